@@ -1,0 +1,21 @@
+#include "app/program.h"
+#include "ui/main/main_form.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tovalune EX"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tovalune EX"));
+    // The main window's shutdown ends the program; other open windows do not keep it alive.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::installJapaneseTranslations();
+
+    platform::QtPlatform services;
+    // The working folder is the current folder, not the program's folder.
+    Program program(services.services(), QDir::currentPath());
+    program.windows().mainForm->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,46 @@
+#include "program.h"
+
+#include "ui/about/about_form.h"
+#include "ui/batch/all_edit_form.h"
+#include "ui/editor/defaults_form.h"
+#include "ui/editor/editing_form.h"
+#include "ui/import/success_form.h"
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+#include "ui/password/chkidoupass_form.h"
+#include "ui/password/kidoupass_form.h"
+#include "ui/password/setpass_form.h"
+
+Program::Program(platform::Platform& services, const QString& folder) : windows_(services, folder)
+{
+    windows_.mainForm = new TMainForm(windows_);
+    windows_.mainForm->FormCreate();
+    windows_.allEdit = new TAllEdit(windows_);
+    windows_.editing = new TEditing(windows_);
+    windows_.about = new TAbout(windows_);
+    windows_.option = new TOption(windows_);
+    windows_.option->FormCreate();
+    windows_.setpass = new Tsetpass(windows_);
+    windows_.setpass->FormCreate();
+    windows_.defaults = new Tdefault(windows_);
+    windows_.defaults->FormCreate();
+    windows_.kidoupass = new Tkidoupass(windows_);
+    windows_.kidoupass->FormCreate();
+    windows_.chkidoupass = new Tchkidoupass(windows_);
+    windows_.success = new Tsuccess(windows_);
+}
+
+Program::~Program()
+{
+    // Later windows may refer to earlier ones while they go: delete in reverse.
+    delete windows_.success;
+    delete windows_.chkidoupass;
+    delete windows_.kidoupass;
+    delete windows_.defaults;
+    delete windows_.setpass;
+    delete windows_.option;
+    delete windows_.about;
+    delete windows_.editing;
+    delete windows_.allEdit;
+    delete windows_.mainForm;
+}

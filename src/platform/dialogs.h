@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+enum class Answer { Yes, No, Cancel };
+
+// The program's message, question, input and file boxes. Every box is
+// captioned with the program's title "Tovalune EX".
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A plain message with an OK button.
+    virtual void message(const QString& text) = 0;
+    // An error message (the general error handler's box).
+    virtual void error(const QString& text) = 0;
+    // A question with Yes and No; closing the box answers No.
+    virtual Answer confirm(const QString& text) = 0;
+    // A question with Yes, No and Cancel; closing the box answers Cancel.
+    virtual Answer confirmWithCancel(const QString& text) = 0;
+    // A one-line input box: the entered text on OK, `initial` on Cancel.
+    virtual QString inputBox(const QString& caption, const QString& prompt,
+                             const QString& initial) = 0;
+    // A file chooser for an existing file; empty when cancelled.
+    virtual QString openFileName(const QString& caption, const QString& filter,
+                                 const QString& folder) = 0;
+    // A file chooser for a file to write (new or existing); empty when cancelled.
+    virtual QString saveFileName(const QString& caption, const QString& filter,
+                                 const QString& folder) = 0;
+};
+
+} // namespace platform

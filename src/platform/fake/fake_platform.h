@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// Dialogs for tests: every box shown is recorded as "<kind>: <text>" in order,
+// and every box that needs an answer takes the next one from a
+// first-in-first-out queue the test fills. A box with no scripted answer, or
+// an answer of the wrong kind, is recorded as a problem.
+class FakeDialogs : public Dialogs {
+public:
+    // Scripts the next answer of a question box.
+    void queueAnswer(Answer answer);
+    // Scripts the next answer of an input box or file chooser (empty = cancel).
+    void queueText(const QString& text);
+
+    // Everything shown so far, e.g. "message: ...", "error: ...",
+    // "confirm: ...", "confirmWithCancel: ...", "input: caption / prompt / initial",
+    // "open: caption", "save: caption".
+    const QStringList& shown() const { return shown_; }
+    // Empty when every box had its answer and no answer is left over.
+    QString problems() const;
+    // Forgets what was shown (the queue must be empty).
+    void clearShown() { shown_.clear(); }
+
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    Answer confirm(const QString& text) override;
+    Answer confirmWithCancel(const QString& text) override;
+    QString inputBox(const QString& caption, const QString& prompt,
+                     const QString& initial) override;
+    QString openFileName(const QString& caption, const QString& filter,
+                         const QString& folder) override;
+    QString saveFileName(const QString& caption, const QString& filter,
+                         const QString& folder) override;
+
+private:
+    Answer nextAnswer(const QString& box, Answer fallback);
+    QString nextText(const QString& box, const QString& fallback);
+
+    std::deque<std::variant<Answer, QString>> queue_;
+    QStringList shown_;
+    QStringList problems_;
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    void setText(const QString& text, Content content) override;
+    QString text() const override { return text_; }
+    Content lastContent() const { return content_; }
+    int setCount() const { return setCount_; }
+
+private:
+    QString text_;
+    Content content_ = Content::Plain;
+    int setCount_ = 0;
+};
+
+class FakeShell : public Shell {
+public:
+    void openAddress(const QString& address) override { opened.append(address); }
+    QStringList opened;
+};
+
+class FakeSound : public Sound {
+public:
+    void playAsync(const QString& wavePath) override { played.append(wavePath); }
+    QStringList played;
+};
+
+class FakeHelpViewer : public HelpViewer {
+public:
+    void showTopic(const QString& helpFile, int topic) override;
+    void showContents(const QString& helpFile) override;
+    // "topic <n> <file>" or "contents <file>", in order.
+    QStringList requests;
+};
+
+class FakeClock : public Clock {
+public:
+    QDate today() const override { return date; }
+    QDate date{2024, 3, 5};
+};
+
+class FakeProcess : public Process {
+public:
+    void endProgram() override { ++endCount; }
+    void processEvents() override;
+    int endCount = 0;
+};
+
+// All fakes together, with the Platform view the windows take.
+class FakePlatform {
+public:
+    FakePlatform();
+    Platform& services() { return services_; }
+
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    FakeShell shell;
+    FakeSound sound;
+    FakeHelpViewer help;
+    FakeClock clock;
+    FakeProcess process;
+
+private:
+    Platform services_;
+};
+
+} // namespace platform

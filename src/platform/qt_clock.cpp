@@ -1,0 +1,10 @@
+#include "qt_services.h"
+
+namespace platform {
+
+QDate QtClock::today() const
+{
+    return QDate::currentDate();
+}
+
+} // namespace platform

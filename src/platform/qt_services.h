@@ -1,0 +1,70 @@
+#pragma once
+
+// The Qt implementations of the platform services; only QtPlatform makes them.
+
+#include "platform.h"
+
+#include <QPointer>
+
+class QSoundEffect;
+class QTextBrowser;
+
+namespace platform {
+
+class QtDialogs : public Dialogs {
+public:
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    Answer confirm(const QString& text) override;
+    Answer confirmWithCancel(const QString& text) override;
+    QString inputBox(const QString& caption, const QString& prompt,
+                     const QString& initial) override;
+    QString openFileName(const QString& caption, const QString& filter,
+                         const QString& folder) override;
+    QString saveFileName(const QString& caption, const QString& filter,
+                         const QString& folder) override;
+};
+
+class QtClipboard : public Clipboard {
+public:
+    void setText(const QString& text, Content content) override;
+    QString text() const override;
+};
+
+class QtShell : public Shell {
+public:
+    void openAddress(const QString& address) override;
+};
+
+class QtSound : public Sound {
+public:
+    ~QtSound() override;
+    void playAsync(const QString& wavePath) override;
+
+private:
+    QSoundEffect* effect_ = nullptr;
+};
+
+class QtHelpViewer : public HelpViewer {
+public:
+    ~QtHelpViewer() override;
+    void showTopic(const QString& helpFile, int topic) override;
+    void showContents(const QString& helpFile) override;
+
+private:
+    void show(const QString& helpFile, const QString& anchor);
+    QPointer<QTextBrowser> browser_;
+};
+
+class QtClock : public Clock {
+public:
+    QDate today() const override;
+};
+
+class QtProcess : public Process {
+public:
+    void endProgram() override;
+    void processEvents() override;
+};
+
+} // namespace platform

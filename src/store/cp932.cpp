@@ -1,0 +1,259 @@
+#include "cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace cp932 {
+
+qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from)
+{
+    for (qsizetype pos = from; pos < text.size(); pos += charLength(text, pos)) {
+        if (text[pos] == byte)
+            return pos;
+    }
+    return -1;
+}
+
+QList<QByteArray> split(const QByteArray& text, char separator)
+{
+    QList<QByteArray> parts;
+    qsizetype start = 0;
+    for (qsizetype at = indexOfByte(text, separator); at >= 0;
+         at = indexOfByte(text, separator, start)) {
+        parts.append(text.mid(start, at - start));
+        start = at + 1;
+    }
+    parts.append(text.mid(start));
+    return parts;
+}
+
+qsizetype characterCount(const QByteArray& text)
+{
+    qsizetype count = 0;
+    for (qsizetype pos = 0; pos < text.size(); pos += charLength(text, pos))
+        ++count;
+    return count;
+}
+
+bool hasDoubleByteCharacter(const QByteArray& text)
+{
+    return characterCount(text) != text.size();
+}
+
+QByteArray trimmed(const QByteArray& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+namespace {
+
+// Lower-case form of a double-byte character, or the same code.
+unsigned lowerDoubleByte(unsigned code)
+{
+    if (code >= 0x8260 && code <= 0x8279) // full-width A-Z
+        return code + 0x21;
+    if (code >= 0x839F && code <= 0x83B6) // Greek capitals
+        return code + 0x20;
+    if (code >= 0x8440 && code <= 0x8460) { // Cyrillic capitals; 847F is not a letter
+        const unsigned index = code - 0x8440;
+        return 0x8470 + index + (index >= 15 ? 1 : 0);
+    }
+    return code;
+}
+
+} // namespace
+
+QByteArray toLower(const QByteArray& text)
+{
+    QByteArray result = text;
+    for (qsizetype pos = 0; pos < result.size();) {
+        const auto byte = static_cast<unsigned char>(result[pos]);
+        if (charLength(result, pos) == 2) {
+            const unsigned code = (byte << 8) | static_cast<unsigned char>(result[pos + 1]);
+            const unsigned lower = lowerDoubleByte(code);
+            if (lower != code) {
+                result[pos] = static_cast<char>(lower >> 8);
+                result[pos + 1] = static_cast<char>(lower & 0xFF);
+            }
+            pos += 2;
+        } else {
+            if (byte >= 'A' && byte <= 'Z')
+                result[pos] = static_cast<char>(byte + 0x20);
+            ++pos;
+        }
+    }
+    return result;
+}
+
+bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && toLower(a) == toLower(b);
+}
+
+qsizetype indexOf(const QByteArray& haystack, const QByteArray& needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return from <= haystack.size() ? from : -1;
+    qsizetype pos = from;
+    while (pos >= 0) {
+        const qsizetype hit = haystack.indexOf(needle, pos);
+        if (hit < 0)
+            return -1;
+        // Accept the hit only when it starts on a character boundary.
+        while (pos < hit)
+            pos += charLength(haystack, pos);
+        if (pos == hit)
+            return hit;
+    }
+    return -1;
+}
+
+namespace {
+
+// glibc's "CP932" matches the Windows code page byte for byte and reports bad
+// input, which Qt's ICU codec does not do reliably. One descriptor per
+// direction, guarded because iconv descriptors hold state.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (handle_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts `input`; on a bad sequence calls `onBad(offset)` which returns
+    // how many input bytes to skip and what to emit instead, or fails.
+    template <typename OnBad>
+    std::optional<QByteArray> convert(const char* input, size_t length, OnBad onBad)
+    {
+        std::lock_guard lock(mutex_);
+        if (handle_ == reinterpret_cast<iconv_t>(-1))
+            return std::nullopt;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        QByteArray output;
+        output.resize(static_cast<qsizetype>(length * 4 + 16));
+        char* in = const_cast<char*>(input);
+        size_t inLeft = length;
+        size_t outUsed = 0;
+        while (inLeft > 0) {
+            char* out = output.data() + outUsed;
+            size_t outLeft = static_cast<size_t>(output.size()) - outUsed;
+            const size_t rc = iconv(handle_, &in, &inLeft, &out, &outLeft);
+            outUsed = static_cast<size_t>(out - output.data());
+            if (rc != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                output.resize(output.size() * 2);
+                continue;
+            }
+            std::optional<std::pair<size_t, QByteArray>> replacement = onBad(in, inLeft);
+            if (!replacement)
+                return std::nullopt;
+            const QByteArray& substitute = replacement->second;
+            if (static_cast<size_t>(output.size()) < outUsed + substitute.size() + 16)
+                output.resize(static_cast<qsizetype>(outUsed + substitute.size()) * 2 + 16);
+            std::memcpy(output.data() + outUsed, substitute.constData(), substitute.size());
+            outUsed += substitute.size();
+            in += replacement->first;
+            inLeft -= replacement->first;
+            iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        }
+        output.resize(static_cast<qsizetype>(outUsed));
+        return output;
+    }
+
+private:
+    iconv_t handle_;
+    std::mutex mutex_;
+};
+
+Converter& decoder()
+{
+    static Converter converter("UTF-16LE", "CP932");
+    return converter;
+}
+
+Converter& encoder()
+{
+    static Converter converter("CP932", "UTF-16LE");
+    return converter;
+}
+
+bool isPlainAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes)
+{
+    if (isPlainAscii(bytes))
+        return QString::fromLatin1(bytes);
+    static const QByteArray replacement = [] {
+        const char16_t ch = 0xFFFD;
+        return QByteArray(reinterpret_cast<const char*>(&ch), 2);
+    }();
+    const auto utf16 = decoder().convert(
+        bytes.constData(), static_cast<size_t>(bytes.size()),
+        [](const char* at, size_t left) -> std::optional<std::pair<size_t, QByteArray>> {
+            // A bad pair is skipped as one character when it starts with a
+            // lead byte, so the next character is not misread.
+            const size_t skip =
+                isLeadByte(static_cast<unsigned char>(*at)) && left >= 2 &&
+                        static_cast<unsigned char>(at[1]) >= 0x40
+                    ? 2
+                    : 1;
+            return std::make_pair(skip, replacement);
+        });
+    if (!utf16)
+        return QString(bytes.size(), QChar(0xFFFD));
+    return QString(reinterpret_cast<const QChar*>(utf16->constData()), utf16->size() / 2);
+}
+
+std::optional<QByteArray> encode(const QString& text)
+{
+    const QByteArray latin = text.toLatin1();
+    if (latin.size() == text.size() && isPlainAscii(latin) && QString::fromLatin1(latin) == text)
+        return latin;
+    auto bytes = encoder().convert(
+        reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2,
+        [](const char*, size_t) -> std::optional<std::pair<size_t, QByteArray>> {
+            return std::nullopt;
+        });
+    // iconv maps a few characters that CP932 lacks (yen sign, em dash, ...) to
+    // near neighbours; such a text does not survive the round trip.
+    if (!bytes || decode(*bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
+QString firstUnencodable(const QString& text)
+{
+    for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype length = text[pos].isHighSurrogate() && pos + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(pos, length);
+        if (!encode(character))
+            return character;
+        pos += length;
+    }
+    return {};
+}
+
+} // namespace cp932

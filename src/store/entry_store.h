@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+
+#include <vector>
+
+// The entry store: for every entry, in the user's order, the title as listed
+// and the entry line. Both live in one vector, so the title list and the
+// entry-line list can never drift apart. The two may differ (a batch
+// write-back lists an untrimmed title), so both are kept.
+//
+// The store is also the list model that views show: the display text of row i
+// is its title, decoded from CP932 only when a view asks for it.
+class EntryStore : public QAbstractListModel {
+    Q_OBJECT
+public:
+    struct Item {
+        QByteArray title;
+        QByteArray line;
+    };
+
+    explicit EntryStore(QObject* parent = nullptr);
+
+    int size() const { return static_cast<int>(items_.size()); }
+    bool isEmpty() const { return items_.empty(); }
+    const QByteArray& title(int index) const { return items_[static_cast<size_t>(index)].title; }
+    const QByteArray& line(int index) const { return items_[static_cast<size_t>(index)].line; }
+    const std::vector<Item>& items() const { return items_; }
+
+    // Appends an entry line; the listed title is the line's Title.
+    void appendLine(const QByteArray& line);
+    void append(const QByteArray& title, const QByteArray& line);
+    void replace(int index, const QByteArray& title, const QByteArray& line);
+    void remove(int index);
+    // Exchanges the entries at two neighbouring or distant positions.
+    void swap(int first, int second);
+    void clear();
+    // Replaces the whole content at once (one reset for any number of entries).
+    void assign(std::vector<Item> items);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Item> items_;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+
+// The data file's single-byte scrambling. The key byte is the sum of the key
+// text's bytes modulo 256; every byte is XORed with it, so applying the
+// routine twice gives back the input and the length never changes.
+QByteArray MyXorPass(const QByteArray& data, const QByteArray& key);

@@ -1,0 +1,93 @@
+#include "whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace write_faults {
+namespace {
+Step injectedStep = Step::None;
+qint64 injectedBytes = 0;
+} // namespace
+
+void inject(Step step, qint64 bytesBeforeFailure)
+{
+    injectedStep = step;
+    injectedBytes = bytesBeforeFailure;
+}
+
+void clear()
+{
+    inject(Step::None);
+}
+} // namespace write_faults
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString cannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("ファイル %1 に書き込めません。(%2)").arg(shown(path), reason);
+}
+
+} // namespace
+
+QByteArray LoadStringFromFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw FileError(shown(path) + QStringLiteral("の情報の取得に失敗しました。"));
+    if (info.size() == 0)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(shown(path) + QStringLiteral(": ") + file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(shown(path) + QStringLiteral(": ") + file.errorString());
+    return bytes;
+}
+
+void SaveStringToFile(const QString& path, const QByteArray& bytes)
+{
+    using write_faults::Step;
+    const QString folder = QFileInfo(path).path();
+    if (!folder.isEmpty() && !QDir(folder).exists() && !QDir().mkpath(folder))
+        throw FileError(QStringLiteral("ディレクトリ") + shown(folder) +
+                        QStringLiteral("が作れません。"));
+
+    // A read-only file stays protected although the rename could replace it.
+    const QFileInfo target(path);
+    const bool readOnlyTarget = target.exists() && !target.isWritable();
+    QSaveFile file(path);
+    if (write_faults::injectedStep == Step::Create || readOnlyTarget ||
+        !file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("ファイル %1 を作成できません").arg(shown(path)));
+
+    qint64 toWrite = bytes.size();
+    const bool failWrite = write_faults::injectedStep == Step::Write;
+    if (failWrite)
+        toWrite = std::min(toWrite, write_faults::injectedBytes);
+    if (file.write(bytes.constData(), toWrite) != toWrite || failWrite) {
+        const QString reason = failWrite ? QStringLiteral("disk full") : file.errorString();
+        file.cancelWriting();
+        throw FileError(cannotWrite(path, reason));
+    }
+    if (write_faults::injectedStep == Step::Flush || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError(cannotWrite(path, reason));
+    }
+    if (write_faults::injectedStep == Step::Rename) {
+        file.cancelWriting();
+        file.commit();
+        throw FileError(cannotWrite(path, QStringLiteral("rename failed")));
+    }
+    if (!file.commit())
+        throw FileError(cannotWrite(path, file.errorString()));
+}

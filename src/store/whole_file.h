@@ -1,0 +1,30 @@
+#pragma once
+
+#include "file_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Whole-file helpers. Paths are shown to the user with the platform's
+// separators.
+
+// The whole file as bytes. Throws FileError with "<path>の情報の取得に失敗しました。"
+// when the file cannot be found, or the system's message on a read failure.
+QByteArray LoadStringFromFile(const QString& path);
+
+// Writes `bytes` as the whole file, creating missing folders. The write is
+// atomic: the bytes go to a temporary file beside the target, which is flushed
+// and then renamed over it, so a failure at any step leaves the old file whole.
+// Throws FileError: "ディレクトリ<folder>が作れません。" when a folder cannot be made,
+// "ファイル <path> を作成できません" when the file cannot be created, and
+// "ファイル <path> に書き込めません。" with the system's reason on a later failure.
+void SaveStringToFile(const QString& path, const QByteArray& bytes);
+
+// Test seam: makes the next saves fail at one step, as a full disk or a
+// crash would. Only tests set it.
+namespace write_faults {
+enum class Step { None, Create, Write, Flush, Rename };
+// Fails `step`; for Write, after `bytesBeforeFailure` bytes have been written.
+void inject(Step step, qint64 bytesBeforeFailure = 0);
+void clear();
+} // namespace write_faults

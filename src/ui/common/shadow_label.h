@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A heading or caption drawn as a label pair: a grey copy of the text a little
+// down and to the right of the coloured text, which gives it a shadow.
+class ShadowLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShadowLabel(const QString& text, QColor color, QWidget* parent = nullptr,
+                         int offset = 1);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    QColor color() const { return color_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor color_;
+    int offset_;
+};

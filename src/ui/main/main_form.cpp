@@ -1,0 +1,253 @@
+#include "main_form.h"
+
+#include "store/cp932.h"
+#include "store/data_file.h"
+#include "ui/common/error_guard.h"
+#include "ui/common/shadow_label.h"
+#include "ui/editor/defaults_form.h"
+#include "ui/options/option_form.h"
+#include "ui/password/kidoupass_form.h"
+#include "ui/password/setpass_form.h"
+#include "ui/windows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QListView>
+#include <QScreen>
+
+TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tovalune EX"));
+    // Fixed single border with system menu and minimise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    buildMenus();
+    buildClientArea();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(200);
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        // Brings the start-up password window to the front once this window is up.
+        QWidget* passwordWindow = nullptr;
+        if (windows_.kidoupass && windows_.kidoupass->isVisible())
+            passwordWindow = windows_.kidoupass;
+        else if (windows_.setpass && windows_.setpass->isVisible())
+            passwordWindow = windows_.setpass;
+        if (passwordWindow) {
+            passwordWindow->activateWindow();
+            passwordWindow->setFocus();
+        }
+    });
+
+    connect(action(QStringLiteral("exit1")), &QAction::triggered, this, &TMainForm::exit1Click);
+    connect(action(QStringLiteral("mnuWindows")), &QAction::triggered, this,
+            &TMainForm::mnuWindowsClick);
+    connect(action(QStringLiteral("N4")), &QAction::triggered, this, &TMainForm::N4Click);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildClientArea()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(459, 377);
+    setCentralWidget(client);
+
+    counter_ = new ShadowLabel(QString(), QColor(128, 0, 0), client);
+    counter_->setObjectName(QStringLiteral("Label1"));
+    counter_->move(1, 46);
+
+    reg1_ = new QListView(client);
+    reg1_->setObjectName(QStringLiteral("Reg1"));
+    reg1_->setGeometry(0, 59, 217, 319);
+    reg1_->setModel(&store_);
+    reg1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    reg1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height, so a long list lays out without measuring.
+    reg1_->setUniformItemSizes(true);
+
+    panel6_ = new QWidget(client);
+    panel6_->setObjectName(QStringLiteral("Panel6"));
+    panel6_->setAutoFillBackground(true);
+    panel6_->setGeometry(0, 41, 459, 336);
+}
+
+QAction* TMainForm::action(const QString& name) const
+{
+    return actions_.value(name, nullptr);
+}
+
+void TMainForm::FormCreate()
+{
+    loadTaskSettings(windows_.taskFilePath(), task_);
+    move(task_.left, task_.top);
+    action(QStringLiteral("mnuWindows"))->setChecked(task_.alwaysOnTop);
+    applyAlwaysOnTop();
+
+    const bool dataFileExists = QFileInfo::exists(windows_.dataFilePath());
+    dataFileIsOurs_ = !dataFileExists;
+    if (task_.startupFlag != "0" && dataFileExists)
+        dataFileIsOurs_ = loadDataFile();
+
+    SetCounter();
+    searchBuffer_.clear();
+}
+
+bool TMainForm::loadDataFile()
+{
+    return guarded(windows_.platform.dialogs, [this] {
+        DataContent content = readDataFile(windows_.dataFilePath());
+        temp1_ = std::move(content.lines);
+        kidoupass1_ = std::move(content.startupPassword);
+        store_.assign(std::move(content.entries));
+    });
+}
+
+void TMainForm::applyAlwaysOnTop()
+{
+    const bool onTop = action(QStringLiteral("mnuWindows"))->isChecked();
+    task_.alwaysOnTop = onTop;
+    task_.formStyle = onTop ? TaskSettings::stayOnTopStyle : TaskSettings::normalStyle;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Changing the flags hides a shown window; show it again where it was.
+    if (wasVisible)
+        show();
+    if (onTop && wasVisible)
+        raise();
+}
+
+void TMainForm::mnuWindowsClick()
+{
+    applyAlwaysOnTop();
+}
+
+void TMainForm::exit1Click()
+{
+    close();
+}
+
+QString TMainForm::counterText() const
+{
+    return QStringLiteral("・登録件数 >> %1 件").arg(store_.size());
+}
+
+void TMainForm::SetCounter()
+{
+    counter_->setText(counterText());
+}
+
+void TMainForm::CenterShow(QWidget* form)
+{
+    const QRect screen = (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
+                             ->geometry();
+    form->move(screen.left() + (screen.width() - form->width()) / 2,
+               screen.top() + (screen.height() - form->height()) / 2);
+    form->show();
+}
+
+void TMainForm::placeOver(QWidget* form) const
+{
+    form->move(x() + (width() - form->width()) / 2, y() + (height() - form->height()) / 2);
+}
+
+void TMainForm::Helper(int topic)
+{
+    const QString helpFile = windows_.helpFilePath();
+    if (!QFileInfo::exists(helpFile)) {
+        windows_.platform.dialogs.message(
+            QStringLiteral("ヘルプファイル『tvlx.hlp』が見つかりません。"));
+        return;
+    }
+    if (topic == 0)
+        windows_.platform.help.showContents(helpFile);
+    else
+        windows_.platform.help.showTopic(helpFile, topic);
+}
+
+void TMainForm::N4Click()
+{
+    if (windows_.platform.dialogs.confirm(QStringLiteral(
+            "誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
+            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) !=
+        platform::Answer::Yes)
+        return;
+    if (QFileInfo::exists(windows_.dataFilePath())) {
+        store_.clear();
+        temp1_.clear();
+        dataFileIsOurs_ = loadDataFile();
+        if (dataFileIsOurs_)
+            windows_.platform.dialogs.message(QStringLiteral("今回の起動時の状態に戻しました。"));
+    }
+    SetCounter();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        SetCounter();
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (windows_.option->options().confirmActions) {
+        switch (windows_.platform.dialogs.confirmWithCancel(
+            QStringLiteral("現在のデータを保存してから終了しますか？"))) {
+        case platform::Answer::Cancel:
+            event->ignore();
+            return;
+        case platform::Answer::No:
+            event->accept();
+            windows_.platform.process.endProgram();
+            return;
+        case platform::Answer::Yes:
+            break;
+        }
+    }
+    if (!saveAtShutdown()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    windows_.platform.process.endProgram();
+}
+
+bool TMainForm::saveAtShutdown()
+{
+    return guarded(windows_.platform.dialogs, [this] {
+        const QByteArray text =
+            buildDataText(windows_.defaults->defaultsLine(), kidoupass1_, store_);
+        if (!dataFileIsOurs_)
+            keepUnreadDataFile();
+        writeDataFile(windows_.dataFilePath(), text);
+        dataFileIsOurs_ = true;
+        task_.left = x();
+        task_.top = y();
+        saveTaskSettings(windows_.taskFilePath(), task_);
+        windows_.platform.clipboard.setText(QStringLiteral(" "),
+                                            platform::Clipboard::Content::Plain);
+    });
+}
+
+void TMainForm::keepUnreadDataFile()
+{
+    // A data file this run did not read (first-run flag, or unreadable) would be
+    // replaced by what is in memory; keep it under a dated name first.
+    const QString dataFile = windows_.dataFilePath();
+    if (!QFileInfo::exists(dataFile))
+        return;
+    const QString stamp = windows_.platform.clock.today().toString(QStringLiteral("yyyyMMdd"));
+    QString backup = dataFile + QStringLiteral(".%1.bak").arg(stamp);
+    for (int n = 2; QFileInfo::exists(backup); ++n)
+        backup = dataFile + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
+    if (!QFile::copy(dataFile, backup))
+        throw FileError(QStringLiteral("ファイル %1 を作成できません").arg(backup));
+}

@@ -1,0 +1,21 @@
+#include "windows.h"
+
+#include <QDir>
+
+Windows::Windows(platform::Platform& services, QString folder)
+    : platform(services), workFolder(workFolderFrom(folder))
+{
+}
+
+QString Windows::path(const QString& relative) const
+{
+    return workFolder + QDir::toNativeSeparators(relative);
+}
+
+QString workFolderFrom(const QString& folder)
+{
+    QString native = QDir::toNativeSeparators(folder);
+    if (!native.endsWith(QDir::separator()))
+        native += QDir::separator();
+    return native;
+}
