@@ -10,6 +10,11 @@ class TAbout : public QWidget {
 public:
     explicit TAbout(Windows& windows);
 
+    // Asks `question` (Yes/No) and opens `address` on Yes.
+    void JumpURL(const QString& question, const QString& address);
+    // Opens `address` at once.
+    void AutoJumpURL(const QString& address);
+
 private:
     Windows& windows_;
 };

@@ -46,10 +46,7 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
         }
     });
 
-    connect(action(QStringLiteral("exit1")), &QAction::triggered, this, &TMainForm::exit1Click);
-    connect(action(QStringLiteral("mnuWindows")), &QAction::triggered, this,
-            &TMainForm::mnuWindowsClick);
-    connect(action(QStringLiteral("N4")), &QAction::triggered, this, &TMainForm::N4Click);
+    connectMenus();
 }
 
 TMainForm::~TMainForm() = default;

@@ -52,9 +52,50 @@ public:
     // topic 0 shows the contents.
     void Helper(int topic);
 
+    // Shows the selected entry in the detail panel.
+    void Reg1Click();
+    // Clears the detail panel.
+    void Eraser();
+    // Masks the detail panel's password with "*" or shows it in clear.
+    void setPasswordShown(bool shown);
+    // Fills the entry editor with the input defaults (Title and URL empty).
+    void defout();
+    // Removes column k of the batch grid (1 <= k < column count).
+    void DeleteCol(int k);
+
+    // Menu commands, each named after its menu item.
     void mnuWindowsClick();
     void exit1Click();
     void N4Click();
+    // Entry list, copies, jump, reordering, deletion and search.
+    void Delete1Click();
+    void alldelete1Click();
+    void up1Click();
+    void down1Click();
+    void suite1Click();
+    void Search1Click();
+    void FindPre1Click();
+    void FindNext1Click();
+    void SearchBuffer1Click();
+    void LoginCopy1Click();
+    void PasswordCopy1Click();
+    void URLCopy1Click();
+    void MailCopy1Click();
+    // Entry editing and input defaults.
+    void new1Click();
+    void change1Click();
+    void default1Click();
+    // Batch list, printing and CSV.
+    void alllist1Click();
+    void print1Click();
+    void CSV1Click();
+    void CSV2Click();
+    // Predecessor import, options, help and About box.
+    void success1Click();
+    void option1Click();
+    void About1Click();
+    void Help2Click();
+    void N7Click();
 
     // The entry counter's text ("・登録件数 >> n 件").
     QString counterText() const;
@@ -65,6 +106,7 @@ protected:
 
 private:
     void buildMenus();
+    void connectMenus();
     void buildClientArea();
     void applyAlwaysOnTop();
     // Reads the data file into the store, the text buffer and the start-up

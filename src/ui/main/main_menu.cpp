@@ -92,3 +92,39 @@ void TMainForm::buildMenus()
         }
     }
 }
+
+void TMainForm::connectMenus()
+{
+    const std::pair<const char*, void (TMainForm::*)()> handlers[] = {
+        {"success1", &TMainForm::success1Click},
+        {"N4", &TMainForm::N4Click},
+        {"CSV2", &TMainForm::CSV2Click},
+        {"CSV1", &TMainForm::CSV1Click},
+        {"mnuWindows", &TMainForm::mnuWindowsClick},
+        {"exit1", &TMainForm::exit1Click},
+        {"new1", &TMainForm::new1Click},
+        {"change1", &TMainForm::change1Click},
+        {"Delete1", &TMainForm::Delete1Click},
+        {"alldelete1", &TMainForm::alldelete1Click},
+        {"up1", &TMainForm::up1Click},
+        {"down1", &TMainForm::down1Click},
+        {"suite1", &TMainForm::suite1Click},
+        {"alllist1", &TMainForm::alllist1Click},
+        {"default1", &TMainForm::default1Click},
+        {"print1", &TMainForm::print1Click},
+        {"option1", &TMainForm::option1Click},
+        {"Search1", &TMainForm::Search1Click},
+        {"FindPre1", &TMainForm::FindPre1Click},
+        {"FindNext1", &TMainForm::FindNext1Click},
+        {"SearchBuffer1", &TMainForm::SearchBuffer1Click},
+        {"LoginCopy1", &TMainForm::LoginCopy1Click},
+        {"PasswordCopy1", &TMainForm::PasswordCopy1Click},
+        {"URLCopy1", &TMainForm::URLCopy1Click},
+        {"MailCopy1", &TMainForm::MailCopy1Click},
+        {"About1", &TMainForm::About1Click},
+        {"Help2", &TMainForm::Help2Click},
+        {"N7", &TMainForm::N7Click},
+    };
+    for (const auto& [name, handler] : handlers)
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/program.h"
+#include "platform/fake/fake_platform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A fresh working folder in a temporary directory, removed afterwards.
+class WorkFolder {
+public:
+    WorkFolder();
+    // The folder path with a trailing separator, as the program takes it.
+    QString path() const;
+    // Path of a file inside ("data/data.tvl").
+    QString file(const QString& relative) const;
+    // Writes bytes to a file inside, creating folders.
+    void write(const QString& relative, const QByteArray& bytes) const;
+    QByteArray read(const QString& relative) const;
+    bool exists(const QString& relative) const;
+    // Writes the data file for an unscrambled data text.
+    void writeDataText(const QByteArray& text) const;
+    // The unscrambled data text of the data file.
+    QByteArray readDataText() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The whole program started on a work folder with fake platform services.
+struct ProgramRun {
+    explicit ProgramRun(const WorkFolder& folder);
+    ~ProgramRun();
+
+    platform::FakePlatform fakes;
+    std::unique_ptr<Program> program;
+    Windows& windows() { return program->windows(); }
+};
+
+// Task file text for a later run (start-up flag "1").
+QByteArray laterRunTaskFile();
+
+// Shift-JIS bytes of a UTF-8 literal (fails the test when it has no Shift-JIS form).
+QByteArray sjis(const char* utf8);
