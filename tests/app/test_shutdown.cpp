@@ -1,0 +1,382 @@
+// Start-up reading and shutdown writing of the data and task files, the
+// state handed over to the later windows, and the main window's own commands.
+#include "fixtures.h"
+
+#include "store/cp932.h"
+#include "store/whole_file.h"
+#include "ui/editor/defaults_form.h"
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+#include "ui/password/kidoupass_form.h"
+#include "ui/password/setpass_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+const QByteArray storedText = "dLogin,dPass,dMail,dGenre\r\n"
+                              "\r\n"
+                              "one,l1,p1,u1,m1,g1,2024/01/02,\r\n"
+                              "two,l2,p2,u2,m2,g2,2024/01/02,2024/02/03\r\n";
+
+void checkNoDialogProblems(ProgramRun& run)
+{
+    QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
+}
+
+} // namespace
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { write_faults::clear(); }
+
+    void firstStartWithNoDataFolder()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        QCOMPARE(main.pos(), QPoint(264, 121));
+        QVERIFY(!main.action(QStringLiteral("mnuWindows"))->isChecked());
+        QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(run.windows().option->options(), Options());
+        // The first-run window took over: flag set, main window disabled, list uncovered.
+        QVERIFY(run.windows().setpass->isVisible());
+        QVERIFY(!main.isEnabled());
+        QCOMPARE(main.startupFlag(), QByteArray("1"));
+        QVERIFY(main.Panel6()->isHidden());
+        QVERIFY(!run.windows().kidoupass->isVisible());
+        QVERIFY(main.Timer1().isActive());
+        QCOMPARE(main.store().size(), 0);
+        QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 0 件"));
+        QVERIFY(!folder.exists(QStringLiteral("data")));
+        checkNoDialogProblems(run);
+    }
+
+    void laterRunReadsTheDataFileAndHandsItOver()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText("dL,,dM,dG\r\nSecret, pw\r\n" + storedText.mid(storedText.indexOf("one")));
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        QCOMPARE(main.store().size(), 2);
+        QCOMPARE(main.store().title(1), QByteArray("two"));
+        QCOMPARE(main.startupPassword(), QByteArray("Secret, pw"));
+        QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 2 件"));
+        // The defaults window took line 0 and emptied the text buffer.
+        QCOMPARE(run.windows().defaults->defaultsLine(), QByteArray("dL,,dM,dG"));
+        QVERIFY(main.textBuffer().isEmpty());
+        // A start-up password is asked: covered and disabled under the login window.
+        QVERIFY(run.windows().kidoupass->isVisible());
+        QVERIFY(!main.isEnabled());
+        QVERIFY(!main.Panel6()->isHidden());
+        QVERIFY(!run.windows().setpass->isVisible());
+        checkNoDialogProblems(run);
+    }
+
+    void laterRunWithoutPasswordIsUsableAtOnce()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        QVERIFY(main.isEnabled());
+        QVERIFY(main.Panel6()->isHidden());
+        QVERIFY(!run.windows().kidoupass->isVisible());
+        QVERIFY(!run.windows().setpass->isVisible());
+        QVERIFY(!main.Timer1().isActive());
+        checkNoDialogProblems(run);
+    }
+
+    void savingShutdownWritesBothFilesAndClearsTheClipboard()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        main.store().appendLine("three,,p3,,,,2024/03/05,");
+        main.startupPassword() = "new pw";
+        run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(main.close());
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？")});
+        QCOMPARE(folder.readDataText(), "dLogin,dPass,dMail,dGenre\r\nnew pw\r\n" +
+                                            storedText.mid(storedText.indexOf("one")) +
+                                            "three,,p3,,,,2024/03/05,\r\n");
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+        QCOMPARE(run.fakes.clipboard.text(), QStringLiteral(" "));
+        QCOMPARE(run.fakes.process.endCount, 1);
+        checkNoDialogProblems(run);
+    }
+
+    void firstRunShutdownWritesTheElevenLineTaskFile()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(run.windows().mainForm->close());
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+        QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
+        checkNoDialogProblems(run);
+    }
+
+    void answeringNoWritesNothing()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
+        ProgramRun run(folder);
+        run.windows().mainForm->store().clear();
+        run.windows().mainForm->action(QStringLiteral("mnuWindows"))->trigger();
+        run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
+        run.fakes.dialogs.queueAnswer(platform::Answer::No);
+        QVERIFY(run.windows().mainForm->close());
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataBefore);
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+        QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
+        QCOMPARE(run.fakes.process.endCount, 1);
+        checkNoDialogProblems(run);
+    }
+
+    void cancelKeepsTheWindowOpen()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Cancel);
+        QVERIFY(!run.windows().mainForm->close());
+        QVERIFY(!folder.exists(QStringLiteral("data")));
+        QCOMPARE(run.fakes.process.endCount, 0);
+        QCOMPARE(run.fakes.clipboard.setCount(), 0);
+        checkNoDialogProblems(run);
+    }
+
+    void withoutConfirmActionsSavesWithoutAsking()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        Options options = run.windows().option->options();
+        options.confirmActions = false;
+        run.windows().option->setOptions(options);
+        QVERIFY(run.windows().mainForm->close());
+        QVERIFY(run.fakes.dialogs.shown().isEmpty());
+        QVERIFY(folder.exists(QStringLiteral("data/data.tvl")));
+        QCOMPARE(run.fakes.clipboard.text(), QStringLiteral(" "));
+        checkNoDialogProblems(run);
+    }
+
+    void failedWriteKeepsTheOldFileAndTheWindowOpen()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        main.store().remove(0);
+        main.move(10, 20);
+        run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
+
+        write_faults::inject(write_faults::Step::Write, 10);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(!main.close());
+        QCOMPARE(run.fakes.dialogs.shown().size(), 2);
+        QVERIFY(run.fakes.dialogs.shown()[1].startsWith(
+            QStringLiteral("error: ファイル %1 に書き込めません。")
+                .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))))));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataBefore);
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+        QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
+        QCOMPARE(run.fakes.process.endCount, 0);
+
+        // Closing again retries.
+        write_faults::clear();
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(main.close());
+        QVERIFY(!folder.readDataText().contains("one,"));
+        QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("Left=10\r\nTop=20\r\n"));
+        checkNoDialogProblems(run);
+    }
+
+    void dataFolderThatCannotBeMadeIsReported()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data"), "a file, not a folder");
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(!run.windows().mainForm->close());
+        QCOMPARE(run.fakes.dialogs.shown().last(),
+                 QStringLiteral("error: ディレクトリ%1が作れません。")
+                     .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data")))));
+        checkNoDialogProblems(run);
+    }
+
+    void unreadDataFileIsKeptBeforeItIsReplaced()
+    {
+        WorkFolder folder;
+        // The task file was lost: the flag reads "0" and the file is not read.
+        folder.writeDataText(storedText);
+        const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
+        ProgramRun run(folder);
+        QCOMPARE(run.windows().mainForm->store().size(), 0);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(run.windows().mainForm->close());
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305.bak")), dataBefore);
+        QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
+
+        // A second run on the same day keeps the next backup beside the first.
+        folder.write(QStringLiteral("data/task.tvl"), QByteArray());
+        folder.writeDataText(storedText);
+        ProgramRun second(folder);
+        second.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(second.windows().mainForm->close());
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305-2.bak")), dataBefore);
+        checkNoDialogProblems(run);
+        checkNoDialogProblems(second);
+    }
+
+    void aFileThisRunReadIsNotBackedUp()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(run.windows().mainForm->close());
+        QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files),
+                 QStringList({QStringLiteral("data.tvl"), QStringLiteral("task.tvl")}));
+    }
+
+    void alwaysOnTopIsRestoredToggledAndSaved()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"),
+                     "[MainForm]\r\nLeft=-50\r\nTop=9000\r\nFormStyle=0\r\n"
+                     "[Kidou1]\r\nCaption=1\r\n[mnuWindows]\r\nChecked=1\r\n");
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        QCOMPARE(main.pos(), QPoint(-50, 9000)); // applied as it stands
+        QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QAction* onTop = main.action(QStringLiteral("mnuWindows"));
+        onTop->trigger();
+        QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        onTop->trigger();
+        QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(main.close());
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")),
+                 QByteArray("[MainForm]\r\nLeft=-50\r\nTop=9000\r\nFormStyle=3\r\n\r\n"
+                            "[Kidou1]\r\nCaption=1\r\n\r\n[mnuWindows]\r\nChecked=1\r\n\r\n"));
+    }
+
+    void exitCommandRunsTheShutdown()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        run.windows().mainForm->show();
+        run.fakes.dialogs.queueAnswer(platform::Answer::Cancel);
+        run.windows().mainForm->action(QStringLiteral("exit1"))->trigger();
+        QCOMPARE(run.fakes.dialogs.shown().size(), 1);
+        QVERIFY(run.windows().mainForm->isVisible());
+        checkNoDialogProblems(run);
+    }
+
+    void helperAsksForTheTopicOrTellsTheFileIsMissing()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        main.Helper(6);
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
+        QVERIFY(run.fakes.help.requests.isEmpty());
+        folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
+        main.Helper(6);
+        main.Helper(0);
+        const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
+        QCOMPARE(run.fakes.help.requests,
+                 QStringList({QStringLiteral("topic 6 ") + helpFile,
+                              QStringLiteral("contents ") + helpFile}));
+        checkNoDialogProblems(run);
+    }
+
+    void reloadReturnsToTheStartUpState()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        main.store().clear();
+        main.startupPassword() = "changed";
+        const QString question = QStringLiteral(
+            "confirm: 誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
+            "データを今回の起動時と同じ状況に戻しますがよろしいですか？");
+
+        run.fakes.dialogs.queueAnswer(platform::Answer::No);
+        main.N4Click();
+        QCOMPARE(main.store().size(), 0);
+
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        main.N4Click();
+        QCOMPARE(main.store().size(), 2);
+        QCOMPARE(main.store().line(0), QByteArray("one,l1,p1,u1,m1,g1,2024/01/02,"));
+        QCOMPARE(main.startupPassword(), QByteArray());
+        QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 2 件"));
+        // The input defaults are not read again.
+        QCOMPARE(run.windows().defaults->defaultsLine(),
+                 QByteArray("dLogin,dPass,dMail,dGenre"));
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList({question, question, QStringLiteral("message: 今回の起動時の状態に戻しました。")}));
+        checkNoDialogProblems(run);
+    }
+
+    void reloadWithoutADataFileChangesNothing()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        main.store().appendLine("x,,p,,,,2024/03/05,");
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        main.N4Click();
+        QCOMPARE(main.store().size(), 1);
+        QCOMPARE(run.fakes.dialogs.shown().size(), 1);
+        QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 1 件"));
+        checkNoDialogProblems(run);
+    }
+
+    void unreadableDataFileIsReportedAndTheRunGoesOn()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        QDir().mkpath(folder.file(QStringLiteral("data/data.tvl"))); // a folder in its place
+        ProgramRun run(folder);
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral("error: ") +
+                             QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))) +
+                             QStringLiteral("の情報の取得に失敗しました。")});
+        QCOMPARE(run.windows().mainForm->store().size(), 0);
+        QVERIFY(run.windows().mainForm->Panel6()->isHidden());
+        checkNoDialogProblems(run);
+    }
+
+    void workFolderEndsWithOneSeparator()
+    {
+        QCOMPARE(workFolderFrom(QStringLiteral("/")), QDir::toNativeSeparators(QStringLiteral("/")));
+        QCOMPARE(workFolderFrom(QStringLiteral("/tmp/x")),
+                 QDir::toNativeSeparators(QStringLiteral("/tmp/x/")));
+        QCOMPARE(workFolderFrom(QStringLiteral("/tmp/x/")),
+                 QDir::toNativeSeparators(QStringLiteral("/tmp/x/")));
+    }
+};
+
+QTEST_MAIN(TestShutdown)
+#include "test_shutdown.moc"
