@@ -10,9 +10,19 @@ namespace cp932 {
 
 qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from)
 {
-    for (qsizetype pos = from; pos < text.size(); pos += charLength(text, pos)) {
-        if (text[pos] == byte)
+    // memchr finds candidates fast; a candidate that is the trail byte of a
+    // double-byte character is skipped. Each byte is looked at a bounded number
+    // of times, so the search stays linear.
+    const char* const base = text.constData();
+    for (qsizetype searchFrom = from; searchFrom < text.size();) {
+        const void* hit = std::memchr(base + searchFrom, byte,
+                                      static_cast<size_t>(text.size() - searchFrom));
+        if (!hit)
+            return -1;
+        const qsizetype pos = static_cast<const char*>(hit) - base;
+        if (startsCharacter(base, from, pos))
             return pos;
+        searchFrom = pos + 1;
     }
     return -1;
 }

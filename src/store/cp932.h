@@ -25,6 +25,17 @@ inline qsizetype charLength(const QByteArray& text, qsizetype pos)
     return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
+// Whether the byte at `pos` starts a character, given that `boundary` (<= pos)
+// does. Only the run of lead-range bytes right before `pos` matters: an odd run
+// ends with a lead byte whose trail byte is at `pos`.
+inline bool startsCharacter(const char* text, qsizetype boundary, qsizetype pos)
+{
+    qsizetype run = 0;
+    while (pos - run > boundary && isLeadByte(static_cast<unsigned char>(text[pos - run - 1])))
+        ++run;
+    return run % 2 == 0;
+}
+
 // Position of the first single-byte character `byte` at or after `from`,
 // stepping by character; -1 when there is none.
 qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from = 0);

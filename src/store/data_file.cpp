@@ -6,24 +6,38 @@
 #include "scramble.h"
 #include "whole_file.h"
 
+#include <cstring>
+
 QList<QByteArray> splitDataLines(const QByteArray& text)
 {
     QList<QByteArray> lines;
-    qsizetype lineStart = 0;
-    qsizetype pos = 0;
+    const char* const base = text.constData();
     const qsizetype size = text.size();
-    while (pos < size) {
-        const char c = text[pos];
-        if (c == '\r' || c == '\n') {
-            lines.append(text.mid(lineStart, pos - lineStart));
-            pos += (c == '\r' && pos + 1 < size && text[pos + 1] == '\n') ? 2 : 1;
-            lineStart = pos;
-        } else {
-            pos += cp932::charLength(text, pos);
+    qsizetype lineStart = 0;
+    qsizetype searchFrom = 0;
+    qsizetype lf = -1; // the next LF at or after searchFrom, found once
+    while (searchFrom < size) {
+        // The next CR or LF; memchr keeps this fast over the whole file.
+        if (lf < searchFrom) {
+            const auto* hit = static_cast<const char*>(
+                std::memchr(base + searchFrom, '\n', static_cast<size_t>(size - searchFrom)));
+            lf = hit ? hit - base : size;
         }
+        const auto* hit = static_cast<const char*>(
+            std::memchr(base + searchFrom, '\r', static_cast<size_t>(lf - searchFrom)));
+        const qsizetype pos = hit ? hit - base : lf;
+        if (pos == size)
+            break;
+        if (!cp932::startsCharacter(base, lineStart, pos)) {
+            searchFrom = pos + 1; // the trail byte of a double-byte character
+            continue;
+        }
+        lines.append(QByteArray(base + lineStart, pos - lineStart));
+        lineStart = pos + ((base[pos] == '\r' && pos + 1 < size && base[pos + 1] == '\n') ? 2 : 1);
+        searchFrom = lineStart;
     }
     if (lineStart < size)
-        lines.append(text.mid(lineStart));
+        lines.append(QByteArray(base + lineStart, size - lineStart));
     return lines;
 }
 
@@ -69,10 +83,13 @@ QByteArray dataKeyText()
 
 DataContent readDataFile(const QString& path)
 {
-    return parseDataText(MyXorPass(LoadStringFromFile(path), dataKeyText()));
+    QByteArray text = LoadStringFromFile(path);
+    scrambleInPlace(text, dataKeyText());
+    return parseDataText(text);
 }
 
-void writeDataFile(const QString& path, const QByteArray& dataText)
+void writeDataFile(const QString& path, QByteArray dataText)
 {
-    SaveStringToFile(path, MyXorPass(dataText, dataKeyText()));
+    scrambleInPlace(dataText, dataKeyText());
+    SaveStringToFile(path, dataText);
 }

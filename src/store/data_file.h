@@ -38,4 +38,4 @@ QByteArray dataKeyText();
 DataContent readDataFile(const QString& path);
 
 // Scramble the data text and write it atomically. Throws FileError.
-void writeDataFile(const QString& path, const QByteArray& dataText);
+void writeDataFile(const QString& path, QByteArray dataText);

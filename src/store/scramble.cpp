@@ -1,14 +1,28 @@
 #include "scramble.h"
 
-QByteArray MyXorPass(const QByteArray& data, const QByteArray& key)
+namespace {
+
+unsigned char keyByteOf(const QByteArray& key)
 {
     unsigned char keyByte = 0;
     for (const char c : key)
         keyByte = static_cast<unsigned char>(keyByte + static_cast<unsigned char>(c));
-    QByteArray result(data.size(), Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
-    auto* out = reinterpret_cast<unsigned char*>(result.data());
-    for (qsizetype i = 0; i < data.size(); ++i)
-        out[i] = in[i] ^ keyByte;
+    return keyByte;
+}
+
+} // namespace
+
+QByteArray MyXorPass(const QByteArray& data, const QByteArray& key)
+{
+    QByteArray result = data;
+    scrambleInPlace(result, key);
     return result;
+}
+
+void scrambleInPlace(QByteArray& data, const QByteArray& key)
+{
+    const unsigned char keyByte = keyByteOf(key);
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    for (qsizetype i = 0; i < data.size(); ++i)
+        bytes[i] ^= keyByte;
 }

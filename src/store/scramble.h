@@ -6,3 +6,6 @@
 // text's bytes modulo 256; every byte is XORed with it, so applying the
 // routine twice gives back the input and the length never changes.
 QByteArray MyXorPass(const QByteArray& data, const QByteArray& key);
+
+// The same scrambling applied to `data` in place (no copy of a large text).
+void scrambleInPlace(QByteArray& data, const QByteArray& key);
