@@ -66,7 +66,8 @@ private Q_SLOTS:
             << "";
         QTest::newRow("pasted line break")
             << QStringList{"new", "", "pw", "line\nbreak", "", ""}
-            << QStringList{QStringLiteral("message: 『URL』の欄に改行があります。改行は使えません。")}
+            << QStringList{QStringLiteral(
+                   "message: 『URL』の欄に改行があります。改行は使えません。")}
             << "";
         QTest::newRow("comma and text Shift-JIS cannot hold")
             << QStringList{"new", "", "pw", "", "m,", "ジャンル😀"}
