@@ -4,6 +4,7 @@
 #include "options.h"
 
 #include <QRandomGenerator>
+#include <QVarLengthArray>
 
 PasswordPool::PasswordPool(const QByteArray& text) : text_(text) {
     for (qsizetype pos = 0; pos < text_.size(); pos += cp932::charLength(text_, pos))
@@ -47,20 +48,30 @@ quint32 uniformBelow(quint32 bound, QRandomGenerator& source) {
 }
 
 QByteArray PasswordPool::generate(int length, QRandomGenerator& source) const {
-    QByteArray password;
     if (starts_.empty() || length <= 0)
-        return password;
+        return {};
     const auto bound = static_cast<quint32>(starts_.size());
     const quint32 limit = rejectionLimit(bound);
     // One request to the source for the whole password; a rejected value
     // (rare: fewer than bound in 2^32) is replaced by a fresh single draw.
-    std::vector<quint32> values(static_cast<size_t>(length));
+    QVarLengthArray<quint32, 64> values(length);
     source.fillRange(values.data(), values.size());
-    password.reserve(length);
-    for (quint32 value : values) {
+    for (quint32& value : values) {
         while (!acceptable(value, limit))
             value = source.generate();
-        const int start = starts_[value % bound];
+        value %= bound;
+    }
+    if (starts_.size() == static_cast<size_t>(text_.size())) {
+        // Single-byte characters only: position and byte offset agree.
+        QByteArray password(length, Qt::Uninitialized);
+        for (int n = 0; n < length; ++n)
+            password[n] = text_[values[n]];
+        return password;
+    }
+    QByteArray password;
+    password.reserve(2 * length);
+    for (quint32 value : values) {
+        const int start = starts_[value];
         password += QByteArrayView(text_).sliced(start, cp932::charLength(text_, start));
     }
     return password;

@@ -47,12 +47,10 @@ QString unencodableMessage(const QString& fieldName, const QString& text) {
         .arg(fieldName, cp932::firstUnencodable(text));
 }
 
-bool hasLineBreak(const QString& text)
-{
+bool hasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-QString lineBreakMessage(const QString& fieldName)
-{
+QString lineBreakMessage(const QString& fieldName) {
     return QStringLiteral("『%1』の欄に改行があります。改行は使えません。").arg(fieldName);
 }
