@@ -84,7 +84,8 @@ private:
     // Sets the stop flag; a running generation makes no further password.
     void stopGeneration();
     void generationPass();
-    // Checks, stores and updates the main window; false when a check failed.
+    // Stops a running generation, then checks, stores and updates the main
+    // window; false when a check failed.
     bool commit();
     void storeLine(const QByteArray& title, const QByteArray& line);
     void learnComboValue(QComboBox& combo, const QByteArray& value);
