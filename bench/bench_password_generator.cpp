@@ -17,7 +17,8 @@ constexpr int length = 16;
 constexpr qint64 minimumNanoseconds = 1'000'000'000;
 
 // Runs `step` until a second has passed; returns steps per second.
-template <typename Step> double perSecond(Step step) {
+template <typename Step> double perSecond(Step step)
+{
     QElapsedTimer timer;
     timer.start();
     qint64 count = 0;
@@ -31,7 +32,8 @@ template <typename Step> double perSecond(Step step) {
 
 } // namespace
 
-int main() {
+int main()
+{
     QRandomGenerator& source = *QRandomGenerator::system();
     quint64 sink = 0;
 

@@ -6,12 +6,14 @@
 #include <QRandomGenerator>
 #include <QVarLengthArray>
 
-PasswordPool::PasswordPool(const QByteArray& text) : text_(text) {
+PasswordPool::PasswordPool(const QByteArray& text) : text_(text)
+{
     for (qsizetype pos = 0; pos < text_.size(); pos += cp932::charLength(text_, pos))
         starts_.push_back(static_cast<int>(pos));
 }
 
-PasswordPool PasswordPool::fromOptions(const Options& options) {
+PasswordPool PasswordPool::fromOptions(const Options& options)
+{
     QByteArray text;
     if (options.genLower)
         text += "abcdefghijklmnopqrstuvwxyz";
@@ -29,17 +31,20 @@ namespace {
 // The largest multiple of `bound` not above 2^32, as a 32-bit value (0 stands
 // for 2^32 itself, when bound divides it). Values from it upwards are drawn
 // again: keeping them would make the low results more likely.
-quint32 rejectionLimit(quint32 bound) {
+quint32 rejectionLimit(quint32 bound)
+{
     return quint32(0) - (quint32(0) - bound) % bound;
 }
 
-bool acceptable(quint32 value, quint32 limit) {
+bool acceptable(quint32 value, quint32 limit)
+{
     return limit == 0 || value < limit;
 }
 
 } // namespace
 
-quint32 uniformBelow(quint32 bound, QRandomGenerator& source) {
+quint32 uniformBelow(quint32 bound, QRandomGenerator& source)
+{
     const quint32 limit = rejectionLimit(bound);
     quint32 value = source.generate();
     while (!acceptable(value, limit))
@@ -47,7 +52,8 @@ quint32 uniformBelow(quint32 bound, QRandomGenerator& source) {
     return value % bound;
 }
 
-QByteArray PasswordPool::generate(int length, QRandomGenerator& source) const {
+QByteArray PasswordPool::generate(int length, QRandomGenerator& source) const
+{
     if (starts_.empty() || length <= 0)
         return {};
     const auto bound = static_cast<quint32>(starts_.size());
@@ -77,7 +83,8 @@ QByteArray PasswordPool::generate(int length, QRandomGenerator& source) const {
     return password;
 }
 
-QByteArray generatePassword(const Options& options) {
+QByteArray generatePassword(const Options& options)
+{
     return PasswordPool::fromOptions(options).generate(options.genLength,
                                                        *QRandomGenerator::system());
 }

@@ -27,7 +27,8 @@ Q_DECLARE_METATYPE(Options)
 
 namespace {
 
-Options optionsWith(bool lower, bool upper, bool digits, bool symbols, const QByteArray& set) {
+Options optionsWith(bool lower, bool upper, bool digits, bool symbols, const QByteArray& set)
+{
     Options options;
     options.genLower = lower;
     options.genUpper = upper;
@@ -39,7 +40,8 @@ Options optionsWith(bool lower, bool upper, bool digits, bool symbols, const QBy
 
 // Pearson's statistic of observed counts against expected probabilities.
 double chiSquare(const std::map<QByteArray, qint64>& observed,
-                 const std::map<QByteArray, double>& probability, qint64 draws) {
+                 const std::map<QByteArray, double>& probability, qint64 draws)
+{
     double sum = 0;
     for (const auto& [character, p] : probability) {
         const auto it = observed.find(character);
@@ -51,7 +53,8 @@ double chiSquare(const std::map<QByteArray, qint64>& observed,
 }
 
 // Counts of every character of `draws` characters drawn from `pool`.
-std::map<QByteArray, qint64> countDraws(const PasswordPool& pool, qint64 draws) {
+std::map<QByteArray, qint64> countDraws(const PasswordPool& pool, qint64 draws)
+{
     std::map<QByteArray, qint64> counts;
     const int chunk = 1000;
     for (qint64 done = 0; done < draws; done += chunk) {
@@ -67,7 +70,8 @@ std::map<QByteArray, qint64> countDraws(const PasswordPool& pool, qint64 draws) 
 class TestPasswordGenerator : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void poolFromOptions_data() {
+    void poolFromOptions_data()
+    {
         QTest::addColumn<Options>("options");
         QTest::addColumn<QByteArray>("pool");
         QTest::newRow("letters and digits")
@@ -84,13 +88,15 @@ private Q_SLOTS:
         QTest::newRow("empty symbol set")
             << optionsWith(false, false, false, true, "") << QByteArray();
     }
-    void poolFromOptions() {
+    void poolFromOptions()
+    {
         QFETCH(Options, options);
         QFETCH(QByteArray, pool);
         QCOMPARE(PasswordPool::fromOptions(options).text(), pool);
     }
 
-    void exactLengthFromPoolCharactersOnly_data() {
+    void exactLengthFromPoolCharactersOnly_data()
+    {
         QTest::addColumn<Options>("options");
         QTest::addColumn<QString>("allowed");
         QTest::newRow("four digits") << [] {
@@ -112,7 +118,8 @@ private Q_SLOTS:
             return o;
         }() << QStringLiteral("x表");
     }
-    void exactLengthFromPoolCharactersOnly() {
+    void exactLengthFromPoolCharactersOnly()
+    {
         QFETCH(Options, options);
         QFETCH(QString, allowed);
         for (int run = 0; run < 500; ++run) {
@@ -125,14 +132,16 @@ private Q_SLOTS:
         }
     }
 
-    void emptyPoolYieldsEmptyPassword() {
+    void emptyPoolYieldsEmptyPassword()
+    {
         Options options = optionsWith(false, false, false, true, "");
         options.genLength = 40;
         QCOMPARE(generatePassword(options), QByteArray());
         QCOMPARE(PasswordPool().generate(16, *QRandomGenerator::system()), QByteArray());
     }
 
-    void everyPoolCharacterEquallyLikely() {
+    void everyPoolCharacterEquallyLikely()
+    {
         const PasswordPool pool("abcdefghijklmnopqrstuvwxyz");
         const qint64 draws = 260000;
         std::map<QByteArray, double> p;
@@ -142,7 +151,8 @@ private Q_SLOTS:
         QVERIFY2(statistic < 90, qPrintable(QString::number(statistic)));
     }
 
-    void duplicatedCharacterDrawnTwiceAsOften() {
+    void duplicatedCharacterDrawnTwiceAsOften()
+    {
         // a-z with the symbol set "a": a holds 2 of the 27 positions.
         const PasswordPool pool =
             PasswordPool::fromOptions(optionsWith(true, false, false, true, "a"));
@@ -158,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(counts.at("a") > 18000);
     }
 
-    void noModuloBias() {
+    void noModuloBias()
+    {
         // With bound 3 * 2^30, taking a 32-bit value modulo the bound would give
         // results below 2^30 half of the time instead of a third.
         const quint32 bound = 3u << 30;
@@ -171,14 +182,16 @@ private Q_SLOTS:
         QVERIFY2(statistic < 35, qPrintable(QString::number(low)));
     }
 
-    void smallBoundsStayInRange() {
+    void smallBoundsStayInRange()
+    {
         for (int n = 0; n < 1000; ++n) {
             QCOMPARE(uniformBelow(1, *QRandomGenerator::system()), 0u);
             QVERIFY(uniformBelow(7, *QRandomGenerator::system()) < 7);
         }
     }
 
-    void neighbouringDrawsIndependent() {
+    void neighbouringDrawsIndependent()
+    {
         // Pairs of digits within passwords: all 100 pairs equally likely.
         const PasswordPool pool("0123456789");
         const qint64 pairs = 200000;

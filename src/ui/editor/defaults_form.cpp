@@ -26,7 +26,8 @@ const std::array<QString, Tdefault::fieldCount> fieldNames = {
 // of case-folded values so each addition is one lookup.
 class ComboList {
 public:
-    void add(const QByteArray& value) {
+    void add(const QByteArray& value)
+    {
         if (value.isEmpty())
             return;
         const QByteArray folded = cp932::toLower(value);
@@ -49,14 +50,16 @@ Tdefault::Tdefault(Windows& windows)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       windows_(windows), login1_(new QComboBox(this)), password1_(new QLineEdit(this)),
-      mail1_(new QComboBox(this)), genre1_(new QComboBox(this)) {
+      mail1_(new QComboBox(this)), genre1_(new QComboBox(this))
+{
     setObjectName(QStringLiteral("default"));
     setWindowTitle(QStringLiteral("新規作成時初期値設定"));
     setFixedSize(223, 261);
     buildWindow();
 }
 
-void Tdefault::buildWindow() {
+void Tdefault::buildWindow()
+{
     auto* toolBar = new QWidget(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     auto* row = new QHBoxLayout(toolBar);
@@ -102,12 +105,14 @@ void Tdefault::buildWindow() {
     setTabOrder(mail1_, genre1_);
 }
 
-QWidget* Tdefault::fieldWidget(Field field) const {
+QWidget* Tdefault::fieldWidget(Field field) const
+{
     const std::array<QWidget*, fieldCount> widgets = {login1_, password1_, mail1_, genre1_};
     return widgets[field];
 }
 
-int Tdefault::fieldOf(QWidget* widget) const {
+int Tdefault::fieldOf(QWidget* widget) const
+{
     for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
         for (int field = 0; field < fieldCount; ++field) {
             if (fieldWidget(Field(field)) == w)
@@ -117,13 +122,15 @@ int Tdefault::fieldOf(QWidget* widget) const {
     return -1;
 }
 
-QString Tdefault::fieldText(Field field) const {
+QString Tdefault::fieldText(Field field) const
+{
     if (field == Password)
         return password1_->text();
     return static_cast<QComboBox*>(fieldWidget(field))->currentText();
 }
 
-void Tdefault::setField(Field field, const QString& text, const QByteArray& bytes) {
+void Tdefault::setField(Field field, const QString& text, const QByteArray& bytes)
+{
     loadedBytes_[field] = bytes;
     if (field == Password)
         password1_->setText(text);
@@ -131,13 +138,15 @@ void Tdefault::setField(Field field, const QString& text, const QByteArray& byte
         static_cast<QComboBox*>(fieldWidget(field))->setEditText(text);
 }
 
-std::optional<QByteArray> Tdefault::currentBytes(Field field) const {
+std::optional<QByteArray> Tdefault::currentBytes(Field field) const
+{
     if (field == Password)
         return ::fieldBytes(password1_->text(), loadedBytes_[field]);
     return comboBytes(*static_cast<QComboBox*>(fieldWidget(field)), loadedBytes_[field]);
 }
 
-QByteArray Tdefault::fieldBytes(Field field) const {
+QByteArray Tdefault::fieldBytes(Field field) const
+{
     const std::optional<QByteArray> bytes = currentBytes(field);
     if (!bytes || cp932::indexOfByte(*bytes, ',') >= 0 || bytes->contains('\n') ||
         bytes->contains('\r'))
@@ -145,7 +154,8 @@ QByteArray Tdefault::fieldBytes(Field field) const {
     return *bytes;
 }
 
-void Tdefault::FormCreate() {
+void Tdefault::FormCreate()
+{
     QList<QByteArray>& buffer = windows_.mainForm->textBuffer();
     const QByteArray line = buffer.isEmpty() ? QByteArray() : buffer.first();
     const QList<QByteArray> parts = cp932::split(line, ',');
@@ -158,7 +168,8 @@ void Tdefault::FormCreate() {
     buildComboLists();
 }
 
-void Tdefault::buildComboLists() {
+void Tdefault::buildComboLists()
+{
     const EntryStore& store = windows_.mainForm->store();
     if (store.isEmpty())
         return;
@@ -187,32 +198,38 @@ void Tdefault::buildComboLists() {
     editor.setComboItems(TEditing::Genre, genres.items());
 }
 
-QByteArray Tdefault::defaultsLine() const {
+QByteArray Tdefault::defaultsLine() const
+{
     return fieldBytes(Login) + ',' + fieldBytes(Password) + ',' + fieldBytes(Mail) + ',' +
            fieldBytes(Genre);
 }
 
-void Tdefault::rememberDefaults() {
+void Tdefault::rememberDefaults()
+{
     for (int field = 0; field < fieldCount; ++field)
         remembered_[field] = {fieldText(Field(field)), loadedBytes_[field]};
 }
 
-void Tdefault::ToolButton1Click() {
+void Tdefault::ToolButton1Click()
+{
     rememberDefaults();
     close();
 }
 
-void Tdefault::ToolButton2Click() {
+void Tdefault::ToolButton2Click()
+{
     for (int field = 0; field < fieldCount; ++field)
         setField(Field(field), remembered_[field].text, remembered_[field].bytes);
     close();
 }
 
-void Tdefault::ToolButton3Click() {
+void Tdefault::ToolButton3Click()
+{
     windows_.mainForm->Helper(29);
 }
 
-void Tdefault::closeEvent(QCloseEvent* event) {
+void Tdefault::closeEvent(QCloseEvent* event)
+{
     for (int field = 0; field < fieldCount; ++field) {
         if (fieldText(Field(field)).contains(QLatin1Char(','))) {
             windows_.platform.dialogs.message(QStringLiteral("『,』（コンマ）は使用できません。"));
@@ -233,7 +250,8 @@ void Tdefault::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool Tdefault::FormKeyDown(int key, QWidget* target) {
+bool Tdefault::FormKeyDown(int key, QWidget* target)
+{
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -254,7 +272,8 @@ bool Tdefault::FormKeyDown(int key, QWidget* target) {
     }
 }
 
-bool Tdefault::eventFilter(QObject* watched, QEvent* event) {
+bool Tdefault::eventFilter(QObject* watched, QEvent* event)
+{
     // The window sees the keys before its fields do.
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -265,7 +284,8 @@ bool Tdefault::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Tdefault::keyPressEvent(QKeyEvent* event) {
+void Tdefault::keyPressEvent(QKeyEvent* event)
+{
     if (!FormKeyDown(event->key(), focusWidget()))
         QWidget::keyPressEvent(event);
 }

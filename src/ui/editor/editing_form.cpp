@@ -40,7 +40,8 @@ TEditing::TEditing(Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      windows_(windows) {
+      windows_(windows)
+{
     setObjectName(QStringLiteral("Editing"));
     setWindowTitle(newModeCaption);
     setFixedSize(254, 347);
@@ -51,7 +52,8 @@ TEditing::TEditing(Windows& windows)
     connect(&runTimer_, &QTimer::timeout, this, &TEditing::generationPass);
 }
 
-void TEditing::buildToolBar() {
+void TEditing::buildToolBar()
+{
     toolBar1_ = new QWidget(this);
     toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
     auto* row = new QHBoxLayout(toolBar1_);
@@ -78,7 +80,8 @@ void TEditing::buildToolBar() {
     toolBar1_->move(27, 0);
 }
 
-void TEditing::buildFields() {
+void TEditing::buildFields()
+{
     regName1_ = new QLineEdit(this);
     login1_ = new QComboBox(this);
     password1_ = new QLineEdit(this);
@@ -131,13 +134,15 @@ void TEditing::buildFields() {
     regDay1_->hide();
 }
 
-QWidget* TEditing::fieldWidget(Field field) const {
+QWidget* TEditing::fieldWidget(Field field) const
+{
     const std::array<QWidget*, fieldCount> widgets = {regName1_, login1_, password1_,
                                                       url1_,     mail1_,  genre1_};
     return widgets[field];
 }
 
-int TEditing::fieldOf(QWidget* widget) const {
+int TEditing::fieldOf(QWidget* widget) const
+{
     for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
         for (int field = 0; field < fieldCount; ++field) {
             if (fieldWidget(Field(field)) == w)
@@ -147,11 +152,13 @@ int TEditing::fieldOf(QWidget* widget) const {
     return -1;
 }
 
-bool TEditing::isNewMode() const {
+bool TEditing::isNewMode() const
+{
     return windowTitle() == newModeCaption;
 }
 
-void TEditing::setField(Field field, const QString& text, const QByteArray& bytes) {
+void TEditing::setField(Field field, const QString& text, const QByteArray& bytes)
+{
     loaded_[field] = bytes;
     QWidget* widget = fieldWidget(field);
     if (auto* combo = qobject_cast<QComboBox*>(widget))
@@ -160,18 +167,21 @@ void TEditing::setField(Field field, const QString& text, const QByteArray& byte
         static_cast<QLineEdit*>(widget)->setText(text);
 }
 
-void TEditing::setField(Field field, const QByteArray& bytes) {
+void TEditing::setField(Field field, const QByteArray& bytes)
+{
     setField(field, cp932::decode(bytes), bytes);
 }
 
-QString TEditing::fieldText(Field field) const {
+QString TEditing::fieldText(Field field) const
+{
     QWidget* widget = fieldWidget(field);
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
     return static_cast<QLineEdit*>(widget)->text();
 }
 
-void TEditing::setComboItems(Field field, const QList<QByteArray>& items) {
+void TEditing::setComboItems(Field field, const QList<QByteArray>& items)
+{
     auto* combo = qobject_cast<QComboBox*>(fieldWidget(field));
     const QString text = combo->currentText();
     combo->clear();
@@ -180,12 +190,14 @@ void TEditing::setComboItems(Field field, const QList<QByteArray>& items) {
     combo->setEditText(text);
 }
 
-void TEditing::focusTitle() {
+void TEditing::focusTitle()
+{
     activateWindow();
     regName1_->setFocus();
 }
 
-void TEditing::openNew() {
+void TEditing::openNew()
+{
     setWindowTitle(newModeCaption);
     editIndex_ = -1;
     windows_.mainForm->defout();
@@ -199,7 +211,8 @@ void TEditing::openNew() {
         RandOut2();
 }
 
-void TEditing::openChange(int index) {
+void TEditing::openChange(int index)
+{
     editIndex_ = index;
     setWindowTitle(changeModeCaption);
     toolButton5_->hide();
@@ -217,7 +230,8 @@ void TEditing::openChange(int index) {
     panel2_->setVisible(windows_.option->options().showGenerateButton);
 }
 
-bool TEditing::commit() {
+bool TEditing::commit()
+{
     stopGeneration();
     const QByteArray today =
         windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
@@ -290,7 +304,8 @@ bool TEditing::commit() {
     return true;
 }
 
-void TEditing::storeLine(const QByteArray& title, const QByteArray& line) {
+void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
+{
     TMainForm& main = *windows_.mainForm;
     EntryStore& store = main.store();
     if (isNewMode()) {
@@ -317,20 +332,22 @@ void TEditing::storeLine(const QByteArray& title, const QByteArray& line) {
                        "変更した内容を新しい項目として末尾に登録しました。"));
 }
 
-void TEditing::learnComboValue(QComboBox& combo, const QByteArray& value) {
+void TEditing::learnComboValue(QComboBox& combo, const QByteArray& value)
+{
     if (!value.isEmpty() && !holdsIgnoringCase(combo, value))
         insertItemKeepingText(combo, 0, value);
 }
 
-void TEditing::ToolButton1Click() {
+void TEditing::ToolButton1Click()
+{
     if (!commit())
         return;
     hide();
     windows_.mainForm->Reg1Click();
 }
 
-void TEditing::ToolButton5Click() {
-    stopGeneration();
+void TEditing::ToolButton5Click()
+{
     if (!commit())
         return;
     // Ready for the next entry, still in new mode.
@@ -339,33 +356,39 @@ void TEditing::ToolButton5Click() {
     windows_.mainForm->Reg1Click();
 }
 
-void TEditing::ToolButton3Click() {
+void TEditing::ToolButton3Click()
+{
     stopGeneration();
     windows_.mainForm->defout();
 }
 
-void TEditing::ToolButton2Click() {
+void TEditing::ToolButton2Click()
+{
     close();
 }
 
-void TEditing::closeEvent(QCloseEvent* event) {
+void TEditing::closeEvent(QCloseEvent* event)
+{
     stopGeneration();
     windows_.mainForm->setEnabled(true);
     event->accept();
 }
 
-void TEditing::stopGeneration() {
+void TEditing::stopGeneration()
+{
     stopFlag_ = 1;
     runTimer_.stop();
 }
 
-void TEditing::RandOut2() {
+void TEditing::RandOut2()
+{
     password1_->clear();
     stopFlag_ = 0;
     setField(Password, generatePassword(windows_.option->options()));
 }
 
-void TEditing::RandOut() {
+void TEditing::RandOut()
+{
     password1_->clear();
     const Options& options = windows_.option->options();
     runPool_ = PasswordPool::fromOptions(options);
@@ -374,7 +397,8 @@ void TEditing::RandOut() {
     runTimer_.start();
 }
 
-void TEditing::generationPass() {
+void TEditing::generationPass()
+{
     if (stopFlag_ == 1) {
         runTimer_.stop();
         return;
@@ -382,7 +406,8 @@ void TEditing::generationPass() {
     setField(Password, runPool_.generate(runLength_, *QRandomGenerator::system()));
 }
 
-void TEditing::Panel2Click() {
+void TEditing::Panel2Click()
+{
     if (panel2_->text() == QLatin1String("Auto")) {
         panel2_->setText(QStringLiteral("Stop"));
         stopFlag_ = 0;
@@ -393,7 +418,8 @@ void TEditing::Panel2Click() {
     }
 }
 
-bool TEditing::FormKeyDown(int key, QWidget* target) {
+bool TEditing::FormKeyDown(int key, QWidget* target)
+{
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -418,7 +444,8 @@ bool TEditing::FormKeyDown(int key, QWidget* target) {
     }
 }
 
-bool TEditing::eventFilter(QObject* watched, QEvent* event) {
+bool TEditing::eventFilter(QObject* watched, QEvent* event)
+{
     // The window sees the keys before its fields do.
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -429,7 +456,8 @@ bool TEditing::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TEditing::keyPressEvent(QKeyEvent* event) {
+void TEditing::keyPressEvent(QKeyEvent* event)
+{
     if (!FormKeyDown(event->key(), focusWidget()))
         QWidget::keyPressEvent(event);
 }

@@ -8,7 +8,8 @@
 #include <QItemSelectionModel>
 #include <QListView>
 
-void TMainForm::new1Click() {
+void TMainForm::new1Click()
+{
     // The main window waits, visible, while the editor is open.
     setEnabled(false);
     windows_.editing->openNew();
@@ -16,7 +17,8 @@ void TMainForm::new1Click() {
     windows_.editing->focusTitle();
 }
 
-void TMainForm::change1Click() {
+void TMainForm::change1Click()
+{
     const QModelIndexList selected = reg1_->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
@@ -26,12 +28,14 @@ void TMainForm::change1Click() {
     windows_.editing->focusTitle();
 }
 
-void TMainForm::default1Click() {
+void TMainForm::default1Click()
+{
     CenterShow(windows_.defaults);
     windows_.defaults->rememberDefaults();
 }
 
-void TMainForm::defout() {
+void TMainForm::defout()
+{
     TEditing& editor = *windows_.editing;
     const Tdefault& defaults = *windows_.defaults;
     editor.setField(TEditing::Title, QByteArray());

@@ -23,7 +23,8 @@
 struct EditorRun {
     // Starts the program on a data file with this defaults line and these
     // entry lines; without a data file when `defaultsLine` is null.
-    explicit EditorRun(const QByteArray& defaultsLine = {}, const QList<QByteArray>& entries = {}) {
+    explicit EditorRun(const QByteArray& defaultsLine = {}, const QList<QByteArray>& entries = {})
+    {
         if (!defaultsLine.isNull()) {
             folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
             QByteArray text = defaultsLine + "\r\n\r\n";
@@ -41,7 +42,8 @@ struct EditorRun {
     platform::FakePlatform& fakes() { return run->fakes; }
     QStringList shown() const { return run->fakes.dialogs.shown(); }
 
-    void setOptions(const std::function<void(Options&)>& change) {
+    void setOptions(const std::function<void(Options&)>& change)
+    {
         Options options = run->windows().option->options();
         change(options);
         run->windows().option->setOptions(options);
@@ -51,7 +53,8 @@ struct EditorRun {
 
     // Puts the six texts into the editor's fields (Title, Login, Password,
     // URL, Mail, Genre) as the user leaves them.
-    void type(const QStringList& texts) {
+    void type(const QStringList& texts)
+    {
         TEditing& e = editor();
         e.RegName1()->setText(texts[0]);
         e.Login1()->setEditText(texts[1]);
@@ -61,21 +64,24 @@ struct EditorRun {
         e.Genre1()->setEditText(texts[5]);
     }
 
-    QStringList editorTexts() {
+    QStringList editorTexts()
+    {
         QStringList texts;
         for (int field = 0; field < TEditing::fieldCount; ++field)
             texts << editor().fieldText(TEditing::Field(field));
         return texts;
     }
 
-    QStringList comboItems(QComboBox* combo) {
+    QStringList comboItems(QComboBox* combo)
+    {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
         return items;
     }
 
-    void click(QWidget* window, const char* button) {
+    void click(QWidget* window, const char* button)
+    {
         auto* tool = window->findChild<QToolButton*>(QLatin1String(button));
         QVERIFY(tool);
         QVERIFY(tool->isVisible());
@@ -89,7 +95,8 @@ struct EditorRun {
 };
 
 // Commits `text` into `widget` as an input method does.
-inline void commitThroughInputMethod(QWidget* widget, const QString& text) {
+inline void commitThroughInputMethod(QWidget* widget, const QString& text)
+{
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(widget, &event);

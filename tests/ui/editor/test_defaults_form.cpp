@@ -5,7 +5,8 @@
 
 namespace {
 
-QStringList defaultTexts(Tdefault& d) {
+QStringList defaultTexts(Tdefault& d)
+{
     return {d.Login1()->currentText(), d.Password1()->text(), d.Mail1()->currentText(),
             d.Genre1()->currentText()};
 }
@@ -17,7 +18,8 @@ const QString commaRefused = QStringLiteral("message: 『,』（コンマ）は�
 class TestDefaultsForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void firstStartHasEmptyDefaultsAndLists() {
+    void firstStartHasEmptyDefaultsAndLists()
+    {
         EditorRun run;
         QCOMPARE(defaultTexts(run.defaults()), (QStringList{"", "", "", ""}));
         for (QComboBox* combo :
@@ -28,7 +30,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void defaultsAndListsFromTheDataFile() {
+    void defaultsAndListsFromTheDataFile()
+    {
         EditorRun run(sjis("Taro,,taro@x,仕事,ignored"),
                       {"A,Foo,p,,mail@a,News,2024/01/01,", sjis("B,foo,p,,,仕事,2024/01/01,"),
                        "C,,p,,MAIL@A,news,2024/01/01,", "D,bar,p,,b@b,Misc,2024/01/01,"});
@@ -48,7 +51,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void noEntriesNoLists_data() {
+    void noEntriesNoLists_data()
+    {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("full line")
@@ -56,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("short line") << QByteArray("me,pw") << QStringList{"me", "pw", "", ""};
         QTest::newRow("empty line") << QByteArray("") << QStringList{"", "", "", ""};
     }
-    void noEntriesNoLists() {
+    void noEntriesNoLists()
+    {
         QFETCH(QByteArray, line);
         QFETCH(QStringList, fields);
         EditorRun run(line);
@@ -67,7 +72,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void keepsInvalidBytesOfUntouchedDefaults() {
+    void keepsInvalidBytesOfUntouchedDefaults()
+    {
         const QByteArray odd = "x\x81 y";
         EditorRun run("me," + odd + ",m@x,web");
         run.main().default1Click();
@@ -82,7 +88,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void commaBlocksEveryWayOfClosing() {
+    void commaBlocksEveryWayOfClosing()
+    {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().default1Click();
@@ -105,7 +112,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void unstorableTextBlocksClosing_data() {
+    void unstorableTextBlocksClosing_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::newRow("not Shift-JIS")
@@ -117,7 +125,8 @@ private Q_SLOTS:
             << QStringLiteral("a\nb")
             << QStringLiteral("message: 『ジャンル』の欄に改行があります。改行は使えません。");
     }
-    void unstorableTextBlocksClosing() {
+    void unstorableTextBlocksClosing()
+    {
         QFETCH(QString, text);
         QFETCH(QString, message);
         EditorRun run("me,pw,m@x,web");
@@ -139,12 +148,14 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void cancelPutsBackTheValuesOfTheOpening_data() {
+    void cancelPutsBackTheValuesOfTheOpening_data()
+    {
         QTest::addColumn<bool>("byEscape");
         QTest::newRow("Esc") << true;
         QTest::newRow("cancel button") << false;
     }
-    void cancelPutsBackTheValuesOfTheOpening() {
+    void cancelPutsBackTheValuesOfTheOpening()
+    {
         QFETCH(bool, byEscape);
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
@@ -162,7 +173,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void closeBoxKeepsEditedDefaultsInEffect() {
+    void closeBoxKeepsEditedDefaultsInEffect()
+    {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().default1Click();
@@ -184,7 +196,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void enterMovesFocusAndConfirmsInGenre() {
+    void enterMovesFocusAndConfirmsInGenre()
+    {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().default1Click();
@@ -204,7 +217,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void helpButtonOpensTopic29() {
+    void helpButtonOpensTopic29()
+    {
         EditorRun run("me,pw,m@x,web");
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
         run.main().default1Click();
@@ -215,7 +229,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void japaneseThroughInputMethodIntoEveryField() {
+    void japaneseThroughInputMethodIntoEveryField()
+    {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().default1Click();

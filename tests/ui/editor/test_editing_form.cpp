@@ -15,7 +15,8 @@ const QList<QByteArray> twoEntries = {"ABC,foo,pw1,http://a,a@x,news,2024/01/02,
 const QString titleRequired = QStringLiteral("message: 登録名は必ず記入して下さい。");
 const QString passwordRequired = QStringLiteral("message: パスワードは必ず記入して下さい。");
 
-QString commaMessage(const char* field) {
+QString commaMessage(const char* field)
+{
     return QStringLiteral("message: 『%1』の欄に「,（コンマ）」があります。この文字は使えません。")
         .arg(QString::fromUtf8(field));
 }
@@ -25,7 +26,8 @@ QString commaMessage(const char* field) {
 class TestEditingForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void failedCommitShowsEachCheckInOrder_data() {
+    void failedCommitShowsEachCheckInOrder_data()
+    {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("focus");
@@ -78,7 +80,8 @@ private Q_SLOTS:
                                "JISで表せない文字「😀」があります。この文字は使えません。")}
             << "";
     }
-    void failedCommitShowsEachCheckInOrder() {
+    void failedCommitShowsEachCheckInOrder()
+    {
         QFETCH(QStringList, texts);
         QFETCH(QStringList, messages);
         QFETCH(QString, focus);
@@ -102,7 +105,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void newAndChangedEntryLinesOnFixedDates() {
+    void newAndChangedEntryLinesOnFixedDates()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
         run.main().new1Click();
@@ -141,12 +145,14 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void changeModeMakesNoDuplicateCheck_data() {
+    void changeModeMakesNoDuplicateCheck_data()
+    {
         QTest::addColumn<QString>("title");
         QTest::newRow("title of another entry") << "abc";
         QTest::newRow("title unchanged") << "Second";
     }
-    void changeModeMakesNoDuplicateCheck() {
+    void changeModeMakesNoDuplicateCheck()
+    {
         QFETCH(QString, title);
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
@@ -159,7 +165,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void changeKeepsBytesOfUntouchedFields() {
+    void changeKeepsBytesOfUntouchedFields()
+    {
         // Mail holds bytes that are not valid Shift-JIS (a lead byte before a blank).
         const QByteArray odd = "x\x81 y";
         EditorRun run(defaultsLine, {"T,l,p,u," + odd + ",g,2024/01/02,"});
@@ -171,7 +178,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void shortEntryLineGivesEmptyRegDay() {
+    void shortEntryLineGivesEmptyRegDay()
+    {
         EditorRun run(defaultsLine, {"T,l,p,u,m,g,2024/01/02"});
         run.select(0);
         run.main().change1Click();
@@ -182,7 +190,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void changeWithoutSelectionDoesNothing() {
+    void changeWithoutSelectionDoesNothing()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.main().change1Click();
         QVERIFY(!run.editor().isVisible());
@@ -191,12 +200,14 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void storeRewrittenUnderOpenChangeEditor_data() {
+    void storeRewrittenUnderOpenChangeEditor_data()
+    {
         QTest::addColumn<int>("removeFirst");
         QTest::newRow("entry moved up") << 0;
         QTest::newRow("entry gone, index beyond the end") << 1;
     }
-    void storeRewrittenUnderOpenChangeEditor() {
+    void storeRewrittenUnderOpenChangeEditor()
+    {
         QFETCH(int, removeFirst);
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
@@ -217,7 +228,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void continuousRegistrationStaysOpenWithDefaults() {
+    void continuousRegistrationStaysOpenWithDefaults()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.setOptions([](Options& o) { o.autoGenerateOnNew = true; });
         run.main().new1Click();
@@ -243,7 +255,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void continuousRegistrationIsNewModeOnly() {
+    void continuousRegistrationIsNewModeOnly()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.select(0);
         run.main().change1Click();
@@ -262,7 +275,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void comboListsLearnNewValues() {
+    void comboListsLearnNewValues()
+    {
         EditorRun run(defaultsLine, twoEntries);
         TEditing& e = run.editor();
         const QStringList logins = run.comboItems(e.Login1());
@@ -284,7 +298,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void enterMovesFocusAndConfirmsInGenre() {
+    void enterMovesFocusAndConfirmsInGenre()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.main().new1Click();
         TEditing& e = run.editor();
@@ -307,12 +322,14 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void escapeAndCloseBoxCancel_data() {
+    void escapeAndCloseBoxCancel_data()
+    {
         QTest::addColumn<bool>("byEscape");
         QTest::newRow("Esc") << true;
         QTest::newRow("close box") << false;
     }
-    void escapeAndCloseBoxCancel() {
+    void escapeAndCloseBoxCancel()
+    {
         QFETCH(bool, byEscape);
         EditorRun run(defaultsLine, twoEntries);
         run.main().new1Click();
@@ -331,7 +348,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void defaultsButtonInChangeModeKeepsRegDay() {
+    void defaultsButtonInChangeModeKeepsRegDay()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.select(0);
         run.main().change1Click();
@@ -347,7 +365,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void generatedPasswordOnOpening() {
+    void generatedPasswordOnOpening()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.setOptions([](Options& o) {
             o.autoGenerateOnNew = true;
@@ -376,7 +395,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void autoRunsUntilStopped() {
+    void autoRunsUntilStopped()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.setOptions([](Options& o) { o.genLength = 12; });
         run.main().new1Click();
@@ -411,7 +431,8 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
-    void endingTheProgramDuringARun() {
+    void endingTheProgramDuringARun()
+    {
         auto run = std::make_unique<EditorRun>(defaultsLine, twoEntries);
         run->main().new1Click();
         run->editor().Panel2()->click();
@@ -421,7 +442,8 @@ private Q_SLOTS:
         QTest::qWait(10);
     }
 
-    void japaneseThroughInputMethodIntoEveryField() {
+    void japaneseThroughInputMethodIntoEveryField()
+    {
         EditorRun run(defaultsLine, twoEntries);
         run.main().new1Click();
         TEditing& e = run.editor();
