@@ -1,44 +1,77 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 struct Windows;
 
 // The input-defaults window: the Login, Password, Mail and Genre that new
-// entries start from. Its four fields are the defaults in effect.
+// entries start from. Its four fields are the defaults in effect, confirmed or
+// not; its creation also builds the combo lists of the editor.
 class Tdefault : public QWidget {
     Q_OBJECT
 public:
+    enum Field { Login, Password, Mail, Genre, fieldCount };
+
     explicit Tdefault(Windows& windows);
 
     // Creation handler: takes the defaults line from the text buffer the main
-    // window filled, then empties the buffer.
+    // window filled, empties the buffer, and builds the combo lists of this
+    // window and the editor from the defaults and the stored entries.
     void FormCreate();
 
     // The defaults line of the data file: Login,Password,Mail,Genre.
     QByteArray defaultsLine() const;
+
+    QString fieldText(Field field) const;
+    // The bytes of a default in effect. A text that cannot be stored as it
+    // stands (a comma, a line break, or a character Shift-JIS cannot hold; the
+    // window does not close with any of them) gives the last value that could.
+    QByteArray fieldBytes(Field field) const;
+
+    // Takes the four field texts as the remembered defaults, which " ｷｬﾝｾﾙ"
+    // puts back (done at every opening and by "決定").
+    void rememberDefaults();
+
+    void ToolButton1Click(); // 決定
+    void ToolButton2Click(); // ｷｬﾝｾﾙ
+    void ToolButton3Click(); // ﾍﾙﾌﾟ
 
     QComboBox* Login1() const { return login1_; }
     QLineEdit* Password1() const { return password1_; }
     QComboBox* Mail1() const { return mail1_; }
     QComboBox* Genre1() const { return genre1_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override; // FormClose: the close check
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    // The field texts as CP932 bytes; a field still showing the bytes it was
-    // given keeps them exactly, even when they are not valid Shift-JIS.
-    QByteArray fieldBytes(int field) const;
-    QString fieldText(int field) const;
-    void setField(int field, const QByteArray& bytes);
+    struct FieldState {
+        QString text;
+        QByteArray bytes;
+    };
+
+    void buildWindow();
+    void buildComboLists();
+    bool FormKeyDown(int key, QWidget* target);
+    QWidget* fieldWidget(Field field) const;
+    int fieldOf(QWidget* widget) const;
+    void setField(Field field, const QString& text, const QByteArray& bytes);
+    std::optional<QByteArray> currentBytes(Field field) const;
 
     Windows& windows_;
     QComboBox* login1_;
     QLineEdit* password1_;
     QComboBox* mail1_;
     QComboBox* genre1_;
-    std::array<QByteArray, 4> loadedBytes_;
+    std::array<QByteArray, fieldCount> loadedBytes_;
+    std::array<FieldState, fieldCount> remembered_;
 };

@@ -1,8 +1,51 @@
 // Commands that open the entry editor and the input-defaults window.
-// (Not yet built.)
 #include "main_form.h"
 
-void TMainForm::new1Click() {}
-void TMainForm::change1Click() {}
-void TMainForm::default1Click() {}
-void TMainForm::defout() {}
+#include "ui/editor/defaults_form.h"
+#include "ui/editor/editing_form.h"
+#include "ui/windows.h"
+
+#include <QItemSelectionModel>
+#include <QListView>
+
+void TMainForm::new1Click()
+{
+    // The main window waits, visible, while the editor is open.
+    setEnabled(false);
+    windows_.editing->openNew();
+    CenterShow(windows_.editing);
+    windows_.editing->focusTitle();
+}
+
+void TMainForm::change1Click()
+{
+    const QModelIndexList selected = reg1_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    setEnabled(false);
+    windows_.editing->openChange(selected.first().row());
+    CenterShow(windows_.editing);
+    windows_.editing->focusTitle();
+}
+
+void TMainForm::default1Click()
+{
+    CenterShow(windows_.defaults);
+    windows_.defaults->rememberDefaults();
+}
+
+void TMainForm::defout()
+{
+    TEditing& editor = *windows_.editing;
+    const Tdefault& defaults = *windows_.defaults;
+    editor.setField(TEditing::Title, QByteArray());
+    editor.setField(TEditing::URL, QByteArray());
+    editor.setField(TEditing::Login, defaults.fieldText(Tdefault::Login),
+                    defaults.fieldBytes(Tdefault::Login));
+    editor.setField(TEditing::Password, defaults.fieldText(Tdefault::Password),
+                    defaults.fieldBytes(Tdefault::Password));
+    editor.setField(TEditing::Mail, defaults.fieldText(Tdefault::Mail),
+                    defaults.fieldBytes(Tdefault::Mail));
+    editor.setField(TEditing::Genre, defaults.fieldText(Tdefault::Genre),
+                    defaults.fieldBytes(Tdefault::Genre));
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// A running program with entries and input defaults, and shortcuts to drive
+// the entry editor and the defaults window through their widgets.
+#include "fixtures.h"
+
+#include "store/cp932.h"
+#include "ui/editor/defaults_form.h"
+#include "ui/editor/editing_form.h"
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+struct EditorRun {
+    // Starts the program on a data file with this defaults line and these
+    // entry lines; without a data file when `defaultsLine` is null.
+    explicit EditorRun(const QByteArray& defaultsLine = {}, const QList<QByteArray>& entries = {})
+    {
+        if (!defaultsLine.isNull()) {
+            folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+            QByteArray text = defaultsLine + "\r\n\r\n";
+            for (const QByteArray& line : entries)
+                text += line + "\r\n";
+            folder.writeDataText(text);
+        }
+        run = std::make_unique<ProgramRun>(folder);
+    }
+
+    TMainForm& main() { return *run->windows().mainForm; }
+    TEditing& editor() { return *run->windows().editing; }
+    Tdefault& defaults() { return *run->windows().defaults; }
+    EntryStore& store() { return main().store(); }
+    platform::FakePlatform& fakes() { return run->fakes; }
+    QStringList shown() const { return run->fakes.dialogs.shown(); }
+
+    void setOptions(const std::function<void(Options&)>& change)
+    {
+        Options options = run->windows().option->options();
+        change(options);
+        run->windows().option->setOptions(options);
+    }
+
+    void select(int row) { main().Reg1()->setCurrentIndex(store().index(row)); }
+
+    // Puts the six texts into the editor's fields (Title, Login, Password,
+    // URL, Mail, Genre) as the user leaves them.
+    void type(const QStringList& texts)
+    {
+        TEditing& e = editor();
+        e.RegName1()->setText(texts[0]);
+        e.Login1()->setEditText(texts[1]);
+        e.Password1()->setText(texts[2]);
+        e.URL1()->setText(texts[3]);
+        e.Mail1()->setEditText(texts[4]);
+        e.Genre1()->setEditText(texts[5]);
+    }
+
+    QStringList editorTexts()
+    {
+        QStringList texts;
+        for (int field = 0; field < TEditing::fieldCount; ++field)
+            texts << editor().fieldText(TEditing::Field(field));
+        return texts;
+    }
+
+    QStringList comboItems(QComboBox* combo)
+    {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+
+    void click(QWidget* window, const char* button)
+    {
+        auto* tool = window->findChild<QToolButton*>(QLatin1String(button));
+        QVERIFY(tool);
+        QVERIFY(tool->isVisible());
+        tool->click();
+    }
+
+    QString problems() const { return run->fakes.dialogs.problems(); }
+
+    WorkFolder folder;
+    std::unique_ptr<ProgramRun> run;
+};
+
+// Commits `text` into `widget` as an input method does.
+inline void commitThroughInputMethod(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+#define CHECK_NO_DIALOG_PROBLEMS(run)                                                              \
+    QVERIFY2((run).problems().isEmpty(), qPrintable((run).problems()))

@@ -1,0 +1,256 @@
+// The input-defaults window: start-up reading of the defaults line, the combo
+// lists built from defaults and entries, confirming, cancelling, the close
+// check, the keys, and the defaults reaching the editor and the data file.
+#include "editor_fixture.h"
+
+namespace {
+
+QStringList defaultTexts(Tdefault& d)
+{
+    return {d.Login1()->currentText(), d.Password1()->text(), d.Mail1()->currentText(),
+            d.Genre1()->currentText()};
+}
+
+const QString commaRefused = QStringLiteral("message: 『,』（コンマ）は使用できません。");
+
+} // namespace
+
+class TestDefaultsForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartHasEmptyDefaultsAndLists()
+    {
+        EditorRun run;
+        QCOMPARE(defaultTexts(run.defaults()), (QStringList{"", "", "", ""}));
+        for (QComboBox* combo :
+             {run.defaults().Login1(), run.defaults().Mail1(), run.defaults().Genre1(),
+              run.editor().Login1(), run.editor().Mail1(), run.editor().Genre1()})
+            QCOMPARE(combo->count(), 0);
+        QCOMPARE(run.defaults().defaultsLine(), QByteArray(",,,"));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void defaultsAndListsFromTheDataFile()
+    {
+        EditorRun run(sjis("Taro,,taro@x,仕事,ignored"),
+                      {"A,Foo,p,,mail@a,News,2024/01/01,", sjis("B,foo,p,,,仕事,2024/01/01,"),
+                       "C,,p,,MAIL@A,news,2024/01/01,", "D,bar,p,,b@b,Misc,2024/01/01,"});
+        Tdefault& d = run.defaults();
+        QCOMPARE(defaultTexts(d), (QStringList{"Taro", "", "taro@x", "仕事"}));
+        QVERIFY(run.main().textBuffer().isEmpty());
+        const QStringList logins{"Taro", "Foo", "bar"};
+        const QStringList mails{"taro@x", "mail@a", "b@b"};
+        const QStringList genres{"仕事", "News", "Misc"};
+        QCOMPARE(run.comboItems(d.Login1()), logins);
+        QCOMPARE(run.comboItems(d.Mail1()), mails);
+        QCOMPARE(run.comboItems(d.Genre1()), genres);
+        QCOMPARE(run.comboItems(run.editor().Login1()), logins);
+        QCOMPARE(run.comboItems(run.editor().Mail1()), mails);
+        QCOMPARE(run.comboItems(run.editor().Genre1()), genres);
+        QCOMPARE(d.defaultsLine(), sjis("Taro,,taro@x,仕事"));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void noEntriesNoLists_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("full line")
+            << QByteArray("me,pw,m@x,web") << QStringList{"me", "pw", "m@x", "web"};
+        QTest::newRow("short line") << QByteArray("me,pw") << QStringList{"me", "pw", "", ""};
+        QTest::newRow("empty line") << QByteArray("") << QStringList{"", "", "", ""};
+    }
+    void noEntriesNoLists()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        EditorRun run(line);
+        QCOMPARE(defaultTexts(run.defaults()), fields);
+        for (QComboBox* combo : {run.defaults().Login1(), run.defaults().Genre1(),
+                                 run.editor().Login1(), run.editor().Genre1()})
+            QCOMPARE(combo->count(), 0);
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void keepsInvalidBytesOfUntouchedDefaults()
+    {
+        const QByteArray odd = "x\x81 y";
+        EditorRun run("me," + odd + ",m@x,web");
+        run.main().default1Click();
+        run.defaults().Genre1()->setEditText("news");
+        run.click(&run.defaults(), "ToolButton1");
+        QCOMPARE(run.defaults().defaultsLine(), "me," + odd + ",m@x,news");
+        // And the editor's new entry takes the same bytes.
+        run.main().new1Click();
+        run.editor().RegName1()->setText("t");
+        run.click(&run.editor(), "ToolButton1");
+        QCOMPARE(run.store().line(0), "t,me," + odd + ",,m@x,news,2024/03/05,");
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void commaBlocksEveryWayOfClosing()
+    {
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        run.main().default1Click();
+        QVERIFY(d.isVisible());
+        d.Mail1()->setEditText("a,b");
+        run.click(&d, "ToolButton1");
+        QVERIFY(d.isVisible());
+        // "決定" remembered the comma, so " ｷｬﾝｾﾙ" and Esc cannot close either.
+        run.click(&d, "ToolButton2");
+        QTest::keyClick(d.Password1(), Qt::Key_Escape);
+        d.close();
+        QVERIFY(d.isVisible());
+        QCOMPARE(run.shown(),
+                 (QStringList{commaRefused, commaRefused, commaRefused, commaRefused}));
+        QCOMPARE(d.defaultsLine(), QByteArray("me,pw,m@x,web"));
+        d.Mail1()->setEditText("ab");
+        run.click(&d, "ToolButton1");
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.defaultsLine(), QByteArray("me,pw,ab,web"));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void unstorableTextBlocksClosing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not Shift-JIS")
+            << QStringLiteral("仕事€")
+            << QStringLiteral("message: "
+                              "『ジャンル』の欄にShift-"
+                              "JISで表せない文字「€」があります。この文字は使えません。");
+        QTest::newRow("line break")
+            << QStringLiteral("a\nb")
+            << QStringLiteral("message: 『ジャンル』の欄に改行があります。改行は使えません。");
+    }
+    void unstorableTextBlocksClosing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        run.main().default1Click();
+        d.Genre1()->setEditText(text);
+        d.close();
+        QVERIFY(d.isVisible());
+        QCOMPARE(run.shown(), QStringList{message});
+        // Written meanwhile (at shutdown), the last storable value stands.
+        QCOMPARE(d.defaultsLine(), QByteArray("me,pw,m@x,web"));
+        // The editor takes the text as it stands and refuses it at its commit.
+        run.main().new1Click();
+        QCOMPARE(run.editor().Genre1()->currentText(), text);
+        run.editor().RegName1()->setText("t");
+        run.click(&run.editor(), "ToolButton1");
+        QCOMPARE(run.store().size(), 0);
+        QCOMPARE(run.shown().size(), 2);
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void cancelPutsBackTheValuesOfTheOpening_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("cancel button") << false;
+    }
+    void cancelPutsBackTheValuesOfTheOpening()
+    {
+        QFETCH(bool, byEscape);
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        d.Genre1()->setEditText("before opening");
+        run.main().default1Click();
+        d.Genre1()->setEditText("changed");
+        d.Login1()->setEditText("other");
+        if (byEscape)
+            QTest::keyClick(d.Genre1()->lineEdit(), Qt::Key_Escape);
+        else
+            run.click(&d, "ToolButton2");
+        QVERIFY(!d.isVisible());
+        QCOMPARE(defaultTexts(d), (QStringList{"me", "pw", "m@x", "before opening"}));
+        QVERIFY(run.main().isEnabled());
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void closeBoxKeepsEditedDefaultsInEffect()
+    {
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        run.main().default1Click();
+        d.Genre1()->setEditText("趣味");
+        d.close();
+        QVERIFY(!d.isVisible());
+        run.main().new1Click();
+        QCOMPARE(run.editor().Genre1()->currentText(), QStringLiteral("趣味"));
+        run.click(&run.editor(), "ToolButton2");
+        // Reopened and cancelled: the close box did not change the remembered
+        // defaults, but the opening took the new Genre as them.
+        run.main().default1Click();
+        run.click(&d, "ToolButton2");
+        QCOMPARE(d.Genre1()->currentText(), QStringLiteral("趣味"));
+
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        run.main().close();
+        QVERIFY(run.folder.readDataText().startsWith(sjis("me,pw,m@x,趣味\r\n")));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void enterMovesFocusAndConfirmsInGenre()
+    {
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        run.main().default1Click();
+        const QList<QWidget*> order = {d.Login1(), d.Password1(), d.Mail1(), d.Genre1()};
+        for (int i = 0; i + 1 < order.size(); ++i) {
+            order[i]->setFocus();
+            QTest::keyClick(order[i], Qt::Key_Return);
+            QCOMPARE(d.focusWidget(), order[i + 1]);
+        }
+        d.Genre1()->setEditText("confirmed");
+        QTest::keyClick(d.Genre1()->lineEdit(), Qt::Key_Enter);
+        QVERIFY(!d.isVisible());
+        // Confirmed: a later cancel keeps it.
+        run.main().default1Click();
+        run.click(&d, "ToolButton2");
+        QCOMPARE(d.Genre1()->currentText(), QStringLiteral("confirmed"));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void helpButtonOpensTopic29()
+    {
+        EditorRun run("me,pw,m@x,web");
+        run.folder.write(QStringLiteral("tvlx.hlp"), "help");
+        run.main().default1Click();
+        run.click(&run.defaults(), "ToolButton3");
+        QCOMPARE(
+            run.fakes().help.requests,
+            QStringList{QStringLiteral("topic 29 ") + run.folder.file(QStringLiteral("tvlx.hlp"))});
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void japaneseThroughInputMethodIntoEveryField()
+    {
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        run.main().default1Click();
+        const QList<QWidget*> fields = {d.Login1(), d.Password1(), d.Mail1(), d.Genre1()};
+        const QStringList words = {"山田", "合言葉", "ｍａｉｌ宛", "仕事"};
+        for (int i = 0; i < fields.size(); ++i) {
+            fields[i]->setFocus();
+            if (auto* combo = qobject_cast<QComboBox*>(fields[i]))
+                combo->setEditText(QString());
+            else
+                d.Password1()->clear();
+            commitThroughInputMethod(fields[i], words[i]);
+        }
+        QCOMPARE(defaultTexts(d), words);
+        run.click(&d, "ToolButton1");
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.defaultsLine(), sjis("山田,合言葉,ｍａｉｌ宛,仕事"));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+};
+
+QTEST_MAIN(TestDefaultsForm)
+#include "test_defaults_form.moc"
