@@ -60,6 +60,8 @@ Tsetpass::Tsetpass(Windows& windows)
     }
     button1_ = made[0];
 
+    // The focus timer focuses the window: the cursor goes into the first field.
+    setFocusProxy(edit1_);
     setTabOrder(edit1_, edit2_);
     setTabOrder(edit2_, made[0]);
     setTabOrder(made[0], made[1]);

@@ -233,7 +233,8 @@ private Q_SLOTS:
         const QByteArray odd = "\xFF\xA0x";
         ImportRun import({}, odd + "\r\n*\r\n*\r\n" + odd + "\r\n*\r\n");
         import.ok();
-        QCOMPARE(lines(import.main().store()), QByteArrayList{odd + ",," + odd + ",,,,2024/03/05,"});
+        QCOMPARE(lines(import.main().store()),
+                 QByteArrayList{odd + ",," + odd + ",,,,2024/03/05,"});
         CHECK_NO_PROBLEMS(*import.run);
     }
 

@@ -87,11 +87,13 @@ Options storedOptions()
     return options;
 }
 
-// storedOptions() as an option file, sections in binding order.
+// `options` as an option file written from nothing, sections in binding order.
 QByteArray optionFile(const Options& options)
 {
     QByteArray file;
-    auto add = [&](const Switch& s) { file += section(s.name, s.key, options.*s.member ? "1" : "0"); };
+    auto add = [&](const Switch& s) {
+        file += section(s.name, s.key, options.*s.member ? "1" : "0");
+    };
     for (int index = 0; index < 12; ++index)
         add(switches[index]);
     file += section("RadioGroup1", "ItemIndex", QByteArray::number(options.doubleClickAction));
@@ -224,7 +226,8 @@ private Q_SLOTS:
         Options expected = stored;
         expected.flashMillis = 1000;
         QCOMPARE(o.options(), expected);
-        QCOMPARE(control<QLineEdit>(window, QStringLiteral("Edit2"))->text(), QStringLiteral("#=;"));
+        QCOMPARE(control<QLineEdit>(window, QStringLiteral("Edit2"))->text(),
+                 QStringLiteral("#=;"));
         QCOMPARE(control<QSpinBox>(window, QStringLiteral("UpDown2"))->value(), 1000);
         QCOMPARE(o.file(), optionFile(stored));
         QVERIFY(o.run->fakes.dialogs.shown().isEmpty());
@@ -368,7 +371,8 @@ private Q_SLOTS:
         o.folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
         button(o.window(), u"ﾍﾙﾌﾟ")->click();
         QCOMPARE(o.run->fakes.help.requests,
-                 QStringList{QStringLiteral("topic 6 ") + o.folder.file(QStringLiteral("tvlx.hlp"))});
+                 QStringList{QStringLiteral("topic 6 ") +
+                             o.folder.file(QStringLiteral("tvlx.hlp"))});
         QVERIFY(o.window()->isVisible());
         CHECK_NO_PROBLEMS(*o.run);
     }

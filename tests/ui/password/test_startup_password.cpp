@@ -188,7 +188,8 @@ private Q_SLOTS:
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
         control<QPushButton>(run.windows().setpass, "Button3")->click();
         QCOMPARE(run.fakes.help.requests,
-                 QStringList{QStringLiteral("topic 10 ") + folder.file(QStringLiteral("tvlx.hlp"))});
+                 QStringList{QStringLiteral("topic 10 ") +
+                             folder.file(QStringLiteral("tvlx.hlp"))});
         CHECK_NO_PROBLEMS(run);
     }
 
