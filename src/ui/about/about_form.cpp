@@ -1,11 +1,88 @@
 #include "about_form.h"
 
+#include "ui/common/shadow_label.h"
 #include "ui/windows.h"
 
-TAbout::TAbout(Windows& windows) : QWidget(nullptr, Qt::Window), windows_(windows)
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+TAbout::TAbout(Windows& windows)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      windows_(windows)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("このソフトについて"));
+    setFixedSize(350, 146);
+
+    auto* panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(1, 1, 348, 144);
+
+    auto* icon = new QLabel(panel);
+    const QIcon programIcon = QApplication::windowIcon().isNull()
+                                  ? style()->standardIcon(QStyle::SP_DialogYesButton)
+                                  : QApplication::windowIcon();
+    icon->setPixmap(programIcon.pixmap(32, 32));
+    icon->setGeometry(8, 8, 32, 32);
+
+    auto* subtitle =
+        new ShadowLabel(QStringLiteral("パスワード一括管理ソフト"), QColor(128, 0, 0), panel);
+    QFont italic = subtitle->font();
+    italic.setItalic(true);
+    subtitle->setFont(italic);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->move(42, 7);
+    subtitle->resize(subtitle->sizeHint());
+
+    auto* title = new ShadowLabel(QStringLiteral("Tovalune EX "), QColor(0, 0, 128), panel, 2);
+    QFont titleFont(QStringLiteral("Times New Roman"));
+    titleFont.setStyleHint(QFont::Serif);
+    titleFont.setPixelSize(24);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    title->setFont(titleFont);
+    title->setObjectName(QStringLiteral("title"));
+    title->move(51, 15);
+    title->resize(title->sizeHint());
+
+    auto* inner = new QFrame(panel);
+    inner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    inner->setGeometry(8, 48, 329, 67);
+    auto* description = new ShadowLabel(
+        QStringLiteral("◆パスワードを一括管理するソフトです。指定したサイトへすぐジャンプできたり、"
+                       "パスワードリストを印刷でき、CSV形式保存などの機能などがあります。。"
+                       "その他の御要望、御意見、文句、バグなどは当サイトにて受け付けております"
+                       "ので、お越し下さい。"),
+        QColor(0, 0, 128), inner);
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setGeometry(4, 3, 321, 61);
+
+    auto* notice = new ShadowLabel(
+        QStringLiteral("データはこのパソコンの中だけに保存されます。"), QColor(0, 0, 128), panel);
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->move(11, 123);
+    notice->resize(notice->sizeHint());
+
+    // A picture only; it does nothing.
+    auto* picture = new QToolButton(panel);
+    picture->setAutoRaise(true);
+    picture->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    picture->setGeometry(324, 2, 22, 22);
+    picture->setFocusPolicy(Qt::NoFocus);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), panel);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setGeometry(288, 119, 50, 21);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TAbout::Button1Click);
 }
 
 void TAbout::JumpURL(const QString& question, const QString& address)
@@ -17,4 +94,18 @@ void TAbout::JumpURL(const QString& question, const QString& address)
 void TAbout::AutoJumpURL(const QString& address)
 {
     windows_.platform.shell.openAddress(address);
+}
+
+void TAbout::Button1Click()
+{
+    hide();
+}
+
+void TAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Button1Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -15,6 +15,13 @@ public:
     // Opens `address` at once.
     void AutoJumpURL(const QString& address);
 
+    // "OK": hides the box.
+    void Button1Click();
+
+protected:
+    // Enter presses "OK" wherever the focus is.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Windows& windows_;
 };

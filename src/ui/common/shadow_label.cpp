@@ -18,6 +18,12 @@ void ShadowLabel::setText(const QString& text)
     update();
 }
 
+void ShadowLabel::setWordWrap(bool wrap)
+{
+    wordWrap_ = wrap;
+    update();
+}
+
 QSize ShadowLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -28,7 +34,8 @@ void ShadowLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = rect().adjusted(0, 0, -offset_, -offset_);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int flags = wordWrap_ ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
+                                : Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     painter.setPen(QColor(128, 128, 128));
     painter.drawText(area.translated(offset_, offset_), flags, text_);
     painter.setPen(color_);

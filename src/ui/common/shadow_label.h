@@ -14,6 +14,8 @@ public:
     QString text() const { return text_; }
     void setText(const QString& text);
     QColor color() const { return color_; }
+    // Wraps the text at the widget's width (set the geometry), top-aligned.
+    void setWordWrap(bool wrap);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -25,4 +27,5 @@ private:
     QString text_;
     QColor color_;
     int offset_;
+    bool wordWrap_ = false;
 };

@@ -1,9 +1,34 @@
 // Commands of the predecessor import, options, help and About box.
-// (Not yet built.)
 #include "main_form.h"
 
-void TMainForm::success1Click() {}
-void TMainForm::option1Click() {}
-void TMainForm::About1Click() {}
-void TMainForm::Help2Click() {}
-void TMainForm::N7Click() {}
+#include "ui/about/about_form.h"
+#include "ui/import/success_form.h"
+#include "ui/options/option_form.h"
+#include "ui/windows.h"
+
+void TMainForm::success1Click()
+{
+    windows_.success->showFromMenu();
+}
+
+void TMainForm::option1Click()
+{
+    CenterShow(windows_.option);
+}
+
+void TMainForm::About1Click()
+{
+    CenterShow(windows_.about);
+}
+
+void TMainForm::Help2Click()
+{
+    // The contents go to the viewer even when the file is missing; the viewer
+    // reports that itself.
+    windows_.platform.help.showContents(windows_.helpFilePath());
+}
+
+void TMainForm::N7Click()
+{
+    Helper(3);
+}

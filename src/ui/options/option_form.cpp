@@ -1,14 +1,391 @@
 #include "option_form.h"
 
+#include "store/cp932.h"
+#include "ui/common/error_guard.h"
+#include "ui/common/shadow_label.h"
+#include "ui/main/main_form.h"
+#include "ui/password/chkidoupass_form.h"
 #include "ui/windows.h"
 
-TOption::TOption(Windows& windows) : QWidget(nullptr, Qt::Window), windows_(windows)
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+const QColor headingColor(0, 0, 128);
+
+void heading(const QString& text, QWidget* parent, int x, int y)
+{
+    auto* label = new ShadowLabel(text, headingColor, parent);
+    label->move(x, y);
+    label->resize(label->sizeHint());
+}
+
+void frame(QWidget* parent, const QRect& geometry)
+{
+    auto* box = new QFrame(parent);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setFrameShadow(QFrame::Sunken);
+    box->setGeometry(geometry);
+    box->lower();
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QRect& geometry)
+{
+    auto* made = new QLabel(text, parent);
+    made->setGeometry(geometry);
+    return made;
+}
+
+QCheckBox* checkBox(const QString& text, QWidget* parent, const QRect& geometry)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setGeometry(geometry);
+    return box;
+}
+} // namespace
+
+TOption::TOption(Windows& windows)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      windows_(windows)
 {
     setObjectName(QStringLiteral("Option"));
     setWindowTitle(QStringLiteral("オプション"));
+    setFixedSize(524, 373);
+
+    buildSecurityArea();
+    buildGeneralArea();
+    buildMouseArea();
+    buildBatchArea();
+    buildGeneratorArea();
+    buildToolBar();
+    showOptions();
+
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+QAbstractButton* TOption::addSwitch(QAbstractButton* button, const char* name,
+                                    bool Options::*member)
+{
+    button->setObjectName(QString::fromLatin1(name));
+    switches_.push_back({button, member});
+    connect(button, &QAbstractButton::toggled, this, &TOption::takeControls);
+    return button;
+}
+
+void TOption::buildSecurityArea()
+{
+    heading(QStringLiteral("・一般セキュリティ"), this, 3, 8);
+    frame(this, {3, 24, 281, 105});
+
+    auto* password = new QToolButton(this);
+    password->setObjectName(QStringLiteral("ToolButton4"));
+    password->setText(QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの設定／変更"));
+    password->setGeometry(25, 30, 230, 22);
+    connect(password, &QToolButton::clicked, this, &TOption::ToolButton4Click);
+
+    addSwitch(checkBox(QStringLiteral("ﾒｲﾝﾌｫｰﾑのﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 56, 268, 18}),
+              "CheckBox2", &Options::showPasswordInMain);
+    addSwitch(checkBox(QStringLiteral("F1で一瞬ﾊﾟｽﾜｰﾄﾞ表示 →"), this, {11, 79, 150, 18}),
+              "CheckBox5", &Options::flashPasswordOnF1);
+    upDown2_ = new QSpinBox(this);
+    upDown2_->setObjectName(QStringLiteral("UpDown2"));
+    upDown2_->setRange(Options::minFlashMillis, Options::maxFlashMillis);
+    upDown2_->setSingleStep(Options::flashMillisStep);
+    upDown2_->setWrapping(false);
+    upDown2_->setGeometry(163, 77, 70, 21);
+    connect(upDown2_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+    label(QStringLiteral("msec"), this, {237, 79, 40, 18});
+    addSwitch(checkBox(QStringLiteral("編集時はﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 103, 268, 18}),
+              "CheckBox3", &Options::showPasswordInEditor);
+}
+
+void TOption::buildGeneralArea()
+{
+    heading(QStringLiteral("・一般オプション"), this, 3, 144);
+    frame(this, {3, 160, 281, 81});
+    addSwitch(checkBox(QStringLiteral("念押しのための確認ﾀﾞｲｱﾛｸﾞを出す（削除時など）"), this,
+                       {11, 166, 268, 18}),
+              "CheckBox4", &Options::confirmActions);
+    addSwitch(checkBox(QStringLiteral("ﾃﾞｰﾀが表示されると同時にﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰする"), this,
+                       {11, 190, 268, 18}),
+              "CheckBox6", &Options::copyPasswordOnShow);
+    addSwitch(checkBox(QStringLiteral("ﾊﾟｽﾜｰﾄﾞｺﾋﾟｰの際には軽い音を鳴らす"), this,
+                       {11, 214, 268, 18}),
+              "CheckBox1", &Options::beepOnPasswordCopy);
+}
+
+void TOption::buildMouseArea()
+{
+    heading(QStringLiteral("・マウスイベント（リスト内をダブルクリック時）"), this, 3, 251);
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("RadioGroup1"));
+    group->setGeometry(3, 267, 282, 54);
+    auto* layout = new QGridLayout(group);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setVerticalSpacing(0);
+    radioGroup1_ = new QButtonGroup(this);
+    const QStringList items = {QStringLiteral("内容変更"), QStringLiteral("削除"),
+                               QStringLiteral("ｻｲﾄへｼﾞｬﾝﾌﾟ"), QStringLiteral("何もしない")};
+    for (int index = 0; index < items.size(); ++index) {
+        auto* button = new QRadioButton(items[index], group);
+        // Two columns, filled top to bottom.
+        layout->addWidget(button, index % 2, index / 2);
+        radioGroup1_->addButton(button, index);
+    }
+    connect(radioGroup1_, &QButtonGroup::idToggled, this, &TOption::takeControls);
+}
+
+void TOption::buildBatchArea()
+{
+    heading(QStringLiteral("・一括リストで表示するもの"), this, 296, 8);
+    frame(this, {296, 24, 225, 105});
+    const struct {
+        const char* name;
+        const char16_t* caption;
+        QPoint at;
+        bool Options::*member;
+    } elements[] = {
+        {"element1", u"ﾛｸﾞｲﾝ名", {304, 32}, &Options::batchShowLogin},
+        {"element2", u"ﾊﾟｽﾜｰﾄﾞ", {304, 56}, &Options::batchShowPassword},
+        {"element3", u"URL", {304, 80}, &Options::batchShowURL},
+        {"element4", u"ﾒｰﾙｱﾄﾞﾚｽ", {304, 104}, &Options::batchShowMail},
+        {"element5", u"ｼﾞｬﾝﾙ", {414, 32}, &Options::batchShowGenre},
+        {"element6", u"登録日", {414, 56}, &Options::batchShowRegDay},
+        {"element7", u"更新日", {414, 80}, &Options::batchShowRefDay},
+    };
+    for (const auto& element : elements) {
+        addSwitch(checkBox(QString::fromUtf16(element.caption), this,
+                           {element.at, QSize(100, 18)}),
+                  element.name, element.member);
+    }
+}
+
+void TOption::buildGeneratorArea()
+{
+    heading(QStringLiteral("・パスワード自動生成"), this, 296, 144);
+    frame(this, {296, 160, 225, 161});
+    addSwitch(checkBox(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ自動生成ﾎﾞﾀﾝを表示する"), this, {304, 165, 212, 18}),
+              "CheckBox11", &Options::showGenerateButton);
+    label(QStringLiteral("（変更／追加時に自動生成ボタンを表示）"), this, {320, 183, 196, 16});
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(304, 203, 209, 2);
+    addSwitch(checkBox(QStringLiteral("新規作成時に自動的にﾊﾟｽﾜｰﾄﾞ生成"), this, {304, 209, 212, 18}),
+              "CheckBox12", &Options::autoGenerateOnNew);
+
+    auto* classes = new QToolBar(this);
+    classes->setGeometry(304, 232, 150, 24);
+    const struct {
+        const char* name;
+        const char* caption;
+        bool Options::*member;
+    } toggles[] = {
+        {"LCB", "a-z", &Options::genLower},
+        {"UCB", "A-Z", &Options::genUpper},
+        {"NumB", "0-9", &Options::genDigits},
+        {"MarkB", "Mark", &Options::genSymbols},
+    };
+    for (const auto& toggle : toggles) {
+        auto* button = new QToolButton(classes);
+        button->setText(QString::fromLatin1(toggle.caption));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        classes->addWidget(button);
+        addSwitch(button, toggle.name, toggle.member);
+    }
+    upDown1_ = new QSpinBox(this);
+    upDown1_->setObjectName(QStringLiteral("UpDown1"));
+    upDown1_->setRange(Options::minGenLength, Options::maxGenLength);
+    upDown1_->setSingleStep(1);
+    upDown1_->setWrapping(false);
+    upDown1_->setGeometry(458, 233, 44, 21);
+    connect(upDown1_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+    label(QStringLiteral("桁"), this, {504, 235, 14, 18});
+
+    label(QStringLiteral("・使用する記号："), this, {304, 264, 96, 18});
+    edit2_ = new QLineEdit(this);
+    edit2_->setObjectName(QStringLiteral("Edit2"));
+    edit2_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edit2_->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    edit2_->setGeometry(400, 262, 113, 21);
+    connect(edit2_, &QLineEdit::textChanged, this, &TOption::takeSymbolSet);
+    auto* note = label(QStringLiteral("※記号は「Mark」を選択している時に有効です。"), this,
+                       {304, 288, 213, 30});
+    note->setWordWrap(true);
+}
+
+void TOption::buildToolBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setGeometry(282, 333, 240, 28);
+    const struct {
+        const char* name;
+        const char16_t* caption;
+        void (TOption::*handler)();
+    } buttons[] = {
+        {"ToolButton1", u"決定", &TOption::ToolButton1Click},
+        {"ToolButton2", u"　ﾃﾞﾌｫﾙﾄ　", &TOption::ToolButton2Click},
+        {"ToolButton3", u"ｷｬﾝｾﾙ", &TOption::ToolButton3Click},
+        {"ToolButton5", u"ﾍﾙﾌﾟ", &TOption::ToolButton5Click},
+    };
+    for (const auto& spec : buttons) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setText(QString::fromUtf16(spec.caption));
+        bar->addWidget(button);
+        connect(button, &QToolButton::clicked, this, spec.handler);
+    }
 }
 
 void TOption::FormCreate()
 {
     loadOptions(windows_.optionFilePath(), options_);
+    showOptions();
+}
+
+void TOption::setOptions(const Options& options)
+{
+    options_ = options;
+    showOptions();
+}
+
+void TOption::showOptions()
+{
+    showing_ = true;
+    for (const SwitchControl& control : switches_)
+        control.button->setChecked(options_.*control.member);
+    if (QAbstractButton* button = radioGroup1_->button(options_.doubleClickAction))
+        button->setChecked(true);
+    upDown1_->setValue(options_.genLength);
+    upDown2_->setValue(options_.flashMillis);
+    // The edit shows the stored bytes; they are taken back only when the user
+    // edits them, so bytes that do not decode survive a load and a save.
+    edit2_->setText(cp932::decode(options_.genSymbolSet));
+    symbolSetEdited_ = false;
+    showing_ = false;
+}
+
+void TOption::takeControls()
+{
+    if (showing_)
+        return;
+    for (const SwitchControl& control : switches_)
+        options_.*control.member = control.button->isChecked();
+    options_.doubleClickAction = radioGroup1_->checkedId();
+    options_.genLength = upDown1_->value();
+    options_.flashMillis = upDown2_->value();
+}
+
+void TOption::takeSymbolSet()
+{
+    if (showing_)
+        return;
+    symbolSetEdited_ = true;
+    // A text the option file cannot hold stays out of force; "決定" names it.
+    if (auto bytes = cp932::encode(edit2_->text()))
+        options_.genSymbolSet = *bytes;
+}
+
+std::optional<QByteArray> TOption::checkedSymbolSet()
+{
+    // Until the user edits the symbol set, the stored bytes are checked as
+    // they are (the edit may only show a stand-in for bytes that do not decode).
+    if (!symbolSetEdited_)
+        return checkedBytes(options_.genSymbolSet);
+    const QString text = edit2_->text();
+    const auto bytes = cp932::encode(text);
+    if (!bytes) {
+        windows_.platform.dialogs.message(
+            QStringLiteral("パスワード自動生成の記号の欄に、保存できない文字「%1」が含まれています。")
+                .arg(cp932::firstUnencodable(text)));
+        return std::nullopt;
+    }
+    return checkedBytes(*bytes);
+}
+
+std::optional<QByteArray> TOption::checkedBytes(const QByteArray& symbols)
+{
+    if (cp932::hasDoubleByteCharacter(symbols)) {
+        windows_.platform.dialogs.message(
+            QStringLiteral("パスワード自動生成の記号の欄に不正な文字（2バイト文字：全角）が"
+                           "含まれています。"));
+        return std::nullopt;
+    }
+    return symbols;
+}
+
+void TOption::ToolButton1Click()
+{
+    const auto symbols = checkedSymbolSet();
+    if (!symbols)
+        return;
+    options_.genSymbolSet = *symbols;
+    windows_.mainForm->setPasswordShown(options_.showPasswordInMain);
+    if (!guarded(windows_.platform.dialogs,
+                 [this] { saveOptions(windows_.optionFilePath(), options_); }))
+        return;
+    hide();
+}
+
+void TOption::ToolButton2Click()
+{
+    setOptions(Options::defaultsButtonValues());
+}
+
+void TOption::ToolButton3Click()
+{
+    close();
+}
+
+void TOption::ToolButton4Click()
+{
+    windows_.mainForm->CenterShow(windows_.chkidoupass);
+}
+
+void TOption::ToolButton5Click()
+{
+    windows_.mainForm->Helper(6);
+}
+
+void TOption::closeEvent(QCloseEvent* event)
+{
+    loadOptions(windows_.optionFilePath(), options_);
+    showOptions();
+    QWidget::closeEvent(event);
+}
+
+bool TOption::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TOption::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -4,10 +4,19 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLineEdit;
+class QSpinBox;
 struct Windows;
 
-// The options window. It owns the Options in force: every other window asks it
-// for them at the moment of use.
+// The options window. Its controls are the Options in force: every change is
+// taken into the record at once, so other windows asking for options() see
+// it. "決定" stores them in the option file; any other way of closing reloads
+// the file, which undoes the unsaved changes (FlashMillis, never stored, stays).
 class TOption : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +26,58 @@ public:
     void FormCreate();
 
     const Options& options() const { return options_; }
-    void setOptions(const Options& options) { options_ = options; }
+    // Puts `options` into the controls (and so into force).
+    void setOptions(const Options& options);
+
+    // "決定": checks the symbol set, applies the password display to the main
+    // window, saves the option file and hides the window.
+    void ToolButton1Click();
+    // "　ﾃﾞﾌｫﾙﾄ　": the defaults into the controls; nothing is stored.
+    void ToolButton2Click();
+    // "ｷｬﾝｾﾙ": closes the window.
+    void ToolButton3Click();
+    // "起動時のﾊﾟｽﾜｰﾄﾞの設定／変更": the start-up password change window.
+    void ToolButton4Click();
+    // "ﾍﾙﾌﾟ": help topic 6.
+    void ToolButton5Click();
+
+protected:
+    // Every closing but "決定" reloads the option file.
+    void closeEvent(QCloseEvent* event) override;
+    // Key preview: Esc anywhere in the window cancels it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct SwitchControl {
+        QAbstractButton* button;
+        bool Options::*member;
+    };
+
+    void buildSecurityArea();
+    void buildGeneralArea();
+    void buildMouseArea();
+    void buildBatchArea();
+    void buildGeneratorArea();
+    void buildToolBar();
+    QAbstractButton* addSwitch(QAbstractButton* button, const char* name, bool Options::*member);
+    void showOptions();
+    void takeControls();
+    void takeSymbolSet();
+    // The symbol set's bytes when it may be stored, else nothing after telling why.
+    std::optional<QByteArray> checkedSymbolSet();
+    // `symbols` when it holds single-byte characters only.
+    std::optional<QByteArray> checkedBytes(const QByteArray& symbols);
+
     Windows& windows_;
     Options options_;
+    std::vector<SwitchControl> switches_;
+    QButtonGroup* radioGroup1_ = nullptr;
+    QLineEdit* edit2_ = nullptr;
+    QSpinBox* upDown1_ = nullptr;
+    QSpinBox* upDown2_ = nullptr;
+    // Set while the controls are being filled from the record.
+    bool showing_ = false;
+    // Whether the user changed the symbol set since the controls were filled.
+    bool symbolSetEdited_ = false;
 };

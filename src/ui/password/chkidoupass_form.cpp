@@ -1,9 +1,131 @@
 #include "chkidoupass_form.h"
 
+#include "navy_window.h"
+#include "password_field.h"
+#include "store/cp932.h"
+#include "ui/main/main_form.h"
 #include "ui/windows.h"
 
-Tchkidoupass::Tchkidoupass(Windows& windows) : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows)
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+Tchkidoupass::Tchkidoupass(Windows& windows)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      windows_(windows)
 {
     setObjectName(QStringLiteral("chkidoupass"));
     setWindowTitle(QStringLiteral("起動時パスワード変更"));
+    setFixedSize(319, 165);
+    makeNavy(this);
+
+    newLabel(QStringLiteral("・パスワードを変更します。以前のパスワードと新規のパスワードを確認のためと"
+                            "記入して下さい。尚、起動時に何も記入していなかった場合は、"
+                            "以前のパスワードを飛ばして下さい。逆も同じです。"),
+             this, {8, 4, 303, 50}, true);
+    newLabel(QStringLiteral("・以前のパスワード"), this, {8, 60, 120, 20});
+    edit3_ = newPasswordField(this, QStringLiteral("Edit3"));
+    edit3_->setGeometry(130, 60, 181, 20);
+    newLabel(QStringLiteral("・パスワード"), this, {8, 84, 120, 20});
+    edit1_ = newPasswordField(this, QStringLiteral("Edit1"));
+    edit1_->setGeometry(130, 84, 181, 20);
+    newLabel(QStringLiteral("・パスワード(確認)"), this, {8, 108, 120, 20});
+    edit2_ = newPasswordField(this, QStringLiteral("Edit2"));
+    edit2_->setGeometry(130, 108, 181, 20);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setGeometry(176, 136, 64, 23);
+    connect(ok, &QPushButton::clicked, this, &Tchkidoupass::Button1Click);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    cancel->setGeometry(247, 136, 64, 23);
+    connect(cancel, &QPushButton::clicked, this, &Tchkidoupass::Button2Click);
+
+    setTabOrder(edit3_, edit1_);
+    setTabOrder(edit1_, edit2_);
+    setTabOrder(edit2_, ok);
+    setTabOrder(ok, cancel);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void Tchkidoupass::Button1Click()
+{
+    platform::Dialogs& dialogs = windows_.platform.dialogs;
+    QByteArray& startupPassword = windows_.mainForm->startupPassword();
+    const auto previous = cp932::encode(edit3_->text());
+    if (!previous || *previous != startupPassword) {
+        dialogs.message(QStringLiteral("以前のパスワードが既存のものとは違います。"));
+        edit3_->clear();
+        edit3_->setFocus();
+        return;
+    }
+    if (edit1_->text() != edit2_->text()) {
+        dialogs.message(QStringLiteral("確認のパスワードと一致しません。再度入力して下さい。"));
+        edit1_->clear();
+        edit2_->clear();
+        edit1_->setFocus();
+        return;
+    }
+    const auto password = passwordBytes(dialogs, QStringLiteral("・パスワード"), edit1_->text());
+    if (!password) {
+        edit1_->clear();
+        edit2_->clear();
+        edit1_->setFocus();
+        return;
+    }
+    startupPassword = *password;
+    dialogs.message(QStringLiteral("パスワードを設定し直しました。次回起動時から有用です。"));
+    hide();
+    clearFields();
+}
+
+void Tchkidoupass::Button2Click()
+{
+    close();
+}
+
+void Tchkidoupass::closeEvent(QCloseEvent* event)
+{
+    clearFields();
+    QWidget::closeEvent(event);
+}
+
+void Tchkidoupass::clearFields()
+{
+    edit1_->clear();
+    edit2_->clear();
+    edit3_->clear();
+}
+
+bool Tchkidoupass::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        FormKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Tchkidoupass::FormKeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() == edit2_)
+            Button1Click();
+        else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        Button2Click();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,7 +1,16 @@
 #include "kidoupass_form.h"
 
+#include "navy_window.h"
+#include "password_field.h"
+#include "store/cp932.h"
 #include "ui/main/main_form.h"
 #include "ui/windows.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 Tkidoupass::Tkidoupass(Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -9,7 +18,38 @@ Tkidoupass::Tkidoupass(Windows& windows)
 {
     setObjectName(QStringLiteral("kidoupass"));
     setWindowTitle(QStringLiteral("ログインパスワード"));
-    resize(174, 92);
+    setFixedSize(174, 92);
+    makeNavy(this);
+
+    newLabel(QStringLiteral("・パスワード入力 >>"), this, {8, 6, 158, 16});
+    edit2_ = newPasswordField(this, QStringLiteral("Edit2"));
+    edit2_->setGeometry(8, 24, 158, 20);
+
+    label2_ = newLabel(QStringLiteral("LOGIN INCORRECT"), this, {8, 46, 158, 16});
+    label2_->setObjectName(QStringLiteral("Label2"));
+    QPalette red = label2_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label2_->setPalette(red);
+    label2_->hide();
+
+    const struct {
+        const char* name;
+        const char16_t* caption;
+        QRect geometry;
+        void (Tkidoupass::*handler)();
+    } buttons[] = {
+        {"ToolButton1", u"決定（Enter）", {8, 64, 78, 22}, &Tkidoupass::ToolButton1Click},
+        {"ToolButton2", u"終了（Esc）", {88, 64, 78, 22}, &Tkidoupass::ToolButton2Click},
+    };
+    for (const auto& spec : buttons) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setText(QString::fromUtf16(spec.caption));
+        button->setGeometry(spec.geometry);
+        connect(button, &QToolButton::clicked, this, spec.handler);
+    }
+    edit2_->installEventFilter(this);
+    setFocusProxy(edit2_);
 }
 
 void Tkidoupass::FormCreate()
@@ -23,4 +63,60 @@ void Tkidoupass::FormCreate()
     main.placeOver(this);
     show();
     main.Timer1().start();
+}
+
+void Tkidoupass::ToolButton1Click()
+{
+    TMainForm& main = *windows_.mainForm;
+    // A character the list cannot store cannot be part of the start-up password.
+    const auto typed = cp932::encode(edit2_->text());
+    edit2_->clear();
+    if (typed && *typed == main.startupPassword()) {
+        main.setEnabled(true);
+        main.Panel6()->hide();
+        hide();
+        return;
+    }
+    label2_->show();
+    edit2_->setFocus();
+}
+
+void Tkidoupass::ToolButton2Click()
+{
+    windows_.platform.process.endProgram();
+}
+
+bool Tkidoupass::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit2_) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            if (!static_cast<QKeyEvent*>(event)->text().isEmpty())
+                label2_->hide();
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                ToolButton1Click();
+            break;
+        }
+        case QEvent::InputMethod:
+            if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
+                label2_->hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tkidoupass::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        ToolButton2Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
 struct Windows;
 
 // The login window: asks for the start-up password before the list is uncovered.
@@ -14,6 +16,19 @@ public:
     // otherwise disables the main window and shows itself over it.
     void FormCreate();
 
+    // Lets the user in when the typed password is the start-up password.
+    void ToolButton1Click();
+    // Ends the program; nothing is written.
+    void ToolButton2Click();
+
+protected:
+    // Esc anywhere in the window ends the program; Enter released in the field
+    // checks it; any character typed hides "LOGIN INCORRECT".
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Windows& windows_;
+    QLineEdit* edit2_ = nullptr;
+    QLabel* label2_ = nullptr;
 };

@@ -1,0 +1,280 @@
+// The predecessor import window: both ways of opening it, the checks of the
+// path, add and replace mode, duplicates and the records it cannot carry.
+#include "fixtures.h"
+
+#include "store/cp932.h"
+#include "ui/import/success_form.h"
+#include "ui/main/main_form.h"
+#include "ui/password/setpass_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QString finished = QStringLiteral("message: 処理は終了しました。");
+
+template <typename T>
+T* control(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("control %s missing", name);
+    return found;
+}
+
+QByteArrayList lines(const EntryStore& store)
+{
+    QByteArrayList all;
+    for (const auto& item : store.items())
+        all.append(item.line);
+    return all;
+}
+
+// A started later run (no login) with `entries` in the list and the import
+// opened from the menu with `file` chosen.
+struct ImportRun {
+    ImportRun(const QByteArrayList& entries, const QByteArray& datFile)
+    {
+        QByteArray text = ",,,\r\n\r\n";
+        for (const QByteArray& line : entries)
+            text += line + "\r\n";
+        folder.writeDataText(text);
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.write(QStringLiteral("old/data.dat"), datFile);
+        run = std::make_unique<ProgramRun>(folder);
+        main().action(QStringLiteral("success1"))->trigger();
+        run->fakes.dialogs.queueText(folder.file(QStringLiteral("old/data.dat")));
+        control<QToolButton>(success(), "SpeedButton1")->click();
+    }
+    TMainForm& main() { return *run->windows().mainForm; }
+    Tsuccess* success() { return run->windows().success; }
+    void chooseVersion(const char* caption)
+    {
+        for (auto* button : success()->findChildren<QRadioButton*>()) {
+            if (button->text() == QString::fromUtf8(caption))
+                button->click();
+        }
+    }
+    void ok() { control<QPushButton>(success(), "Button1")->click(); }
+
+    WorkFolder folder;
+    std::unique_ptr<ProgramRun> run;
+};
+
+#define CHECK_NO_PROBLEMS(run)                                                                     \
+    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
+} // namespace
+
+class TestSuccess : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuOpensOverTheDisabledMainWindowWithAddTicked()
+    {
+        ImportRun import({"a,,,,,,,"}, "");
+        TMainForm& main = import.main();
+        Tsuccess* success = import.success();
+        QVERIFY(success->isVisible());
+        QVERIFY(!main.isEnabled());
+        QCOMPARE(success->size(), QSize(358, 161));
+        QCOMPARE(success->pos(), QPoint(main.x() + (main.width() - 358) / 2,
+                                        main.y() + (main.height() - 161) / 2));
+        auto* add = control<QCheckBox>(success, "CheckBox1");
+        QVERIFY(add->isChecked());
+        QVERIFY(add->isVisibleTo(success));
+        QCOMPARE(control<QLineEdit>(success, "Edit1")->text(),
+                 import.folder.file(QStringLiteral("old/data.dat")));
+        QVERIFY(control<QLineEdit>(success, "Edit1")->isReadOnly());
+        QCOMPARE(import.run->fakes.dialogs.shown(),
+                 QStringList{QStringLiteral("open: 「data.dat」を開く")});
+
+        // Leaving by Cancel imports nothing and gives the main window back.
+        add->setChecked(false);
+        control<QPushButton>(success, "Button2")->click();
+        QVERIFY(!success->isVisible());
+        QVERIFY(main.isEnabled());
+        QVERIFY(main.Panel6()->isHidden());
+        QCOMPARE(lines(main.store()), QByteArrayList{"a,,,,,,,"});
+        // The menu ticks the add box again.
+        main.action(QStringLiteral("success1"))->trigger();
+        QVERIFY(add->isChecked());
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void chooserCancelledKeepsThePath()
+    {
+        ImportRun import({}, "");
+        import.run->fakes.dialogs.queueText(QString());
+        control<QToolButton>(import.success(), "SpeedButton1")->click();
+        QCOMPARE(control<QLineEdit>(import.success(), "Edit1")->text(),
+                 import.folder.file(QStringLiteral("old/data.dat")));
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void pathChecks()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        Tsuccess* success = run.windows().success;
+        main.success1Click();
+        control<QPushButton>(success, "Button1")->click();
+        const QString missing = folder.file(QStringLiteral("nowhere/data.dat"));
+        run.fakes.dialogs.queueText(missing);
+        control<QToolButton>(success, "SpeedButton1")->click();
+        control<QPushButton>(success, "Button1")->click();
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 (QStringList{QStringLiteral("message: 「data.dat」のあるパスを指定して下さい。"),
+                              QStringLiteral("open: 「data.dat」を開く"),
+                              QStringLiteral("message: 『%1』は存在しません。").arg(missing)}));
+        // The window stays open over the disabled main window.
+        QVERIFY(success->isVisible());
+        QVERIFY(!main.isEnabled());
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void addModeAppendsNewTitlesInFileOrder()
+    {
+        ImportRun import({"Old,l,p,u,m,g,2001/01/01,2002/02/02"},
+                         "Bank\r\nhttp://bank\r\nme\r\nsecret\r\nme@bank\r\n"
+                         "Shop\r\n*\r\n*\r\n*\r\n*\r\n");
+        import.ok();
+        QCOMPARE(lines(import.main().store()),
+                 (QByteArrayList{"Old,l,p,u,m,g,2001/01/01,2002/02/02",
+                                 "Bank,me,secret,http://bank,me@bank,,2024/03/05,",
+                                 "Shop,,*,,,,2024/03/05,"}));
+        QCOMPARE(import.main().store().title(2), QByteArray("Shop"));
+        QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
+        QVERIFY(!import.success()->isVisible());
+        QVERIFY(import.main().isEnabled());
+        QVERIFY(import.main().Panel6()->isHidden());
+        QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 3 件"));
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void olderVersionHasNoMail()
+    {
+        ImportRun import({}, "A\r\nu\r\nl\r\np\r\nB\r\n*\r\nl2\r\np2\r\n");
+        import.chooseVersion("～ver1.48");
+        import.ok();
+        QCOMPARE(lines(import.main().store()),
+                 (QByteArrayList{"A,l,p,u,,,2024/03/05,", "B,l2,p2,,,,2024/03/05,"}));
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void duplicateTitlesSkippedIgnoringCase()
+    {
+        // "ｂａｎｋ" (full-width) folds like "bank"'s full-width form only; the
+        // ASCII "BANK" repeats the listed "bank"; "Mail" repeats an earlier
+        // record of the same file.
+        const QByteArray file = "BANK\r\n*\r\n*\r\nx\r\n*\r\n"
+                                "Mail\r\n*\r\n*\r\n1\r\n*\r\n"
+                                "mAIL\r\n*\r\n*\r\n2\r\n*\r\n" +
+                                sjis("ＢＡＮＫ") + "\r\n*\r\n*\r\n3\r\n*\r\n" + sjis("ｶﾅ") +
+                                "\r\n*\r\n*\r\n4\r\n*\r\n";
+        ImportRun import({"bank,,,,,,,", sjis("ｂａｎｋ") + ",,,,,,,", sjis("カナ") + ",,,,,,,"},
+                         file);
+        import.ok();
+        // Half-width and full-width kana are different titles.
+        QCOMPARE(lines(import.main().store()),
+                 (QByteArrayList{"bank,,,,,,,", sjis("ｂａｎｋ") + ",,,,,,,",
+                                 sjis("カナ") + ",,,,,,,", "Mail,,1,,,,2024/03/05,",
+                                 sjis("ｶﾅ") + ",,4,,,,2024/03/05,"}));
+        QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void replaceModeEmptiesTheListEvenWithoutARecord()
+    {
+        ImportRun import({"a,,,,,,,", "b,,,,,,,"}, "only\r\nthree\r\nlines\r\n");
+        control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
+        import.ok();
+        QCOMPARE(import.main().store().size(), 0);
+        QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 0 件"));
+        QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void replaceModeKeepsAListedTitleOnlyOnce()
+    {
+        ImportRun import({"Same,,,,,,,"}, "Same\r\n*\r\n*\r\nnew\r\n*\r\n");
+        control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
+        import.ok();
+        QCOMPARE(lines(import.main().store()), QByteArrayList{"Same,,new,,,,2024/03/05,"});
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void recordsWithACommaAreLeftOutAndNamed()
+    {
+        ImportRun import({}, "Good\r\n*\r\n*\r\npw\r\n*\r\n"
+                             "Comma\r\n*\r\n*\r\np,w\r\n*\r\n"
+                             "A,B\r\n*\r\n*\r\npw\r\n*\r\n"
+                             "Lead\r\n*\r\nx\x81\r\npw\r\n*\r\n"
+                             "Comma\r\n*\r\n*\r\nclean\r\n*\r\n");
+        import.ok();
+        // The later clean record of a left-out title is taken.
+        QCOMPARE(lines(import.main().store()),
+                 (QByteArrayList{"Good,,pw,,,,2024/03/05,", "Comma,,clean,,,,2024/03/05,"}));
+        QCOMPARE(import.run->fakes.dialogs.shown().mid(1),
+                 (QStringList{QStringLiteral("message: 次のデータは項目にカンマ（,）などリストに"
+                                             "登録できない文字を含むため、引き継ぎませんでした。\n"
+                                             "Comma\nA,B\nLead"),
+                              finished}));
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void bytesThatAreNotShiftJisAreKept()
+    {
+        const QByteArray odd = "\xFF\xA0x";
+        ImportRun import({}, odd + "\r\n*\r\n*\r\n" + odd + "\r\n*\r\n");
+        import.ok();
+        QCOMPARE(lines(import.main().store()),
+                 QByteArrayList{odd + ",," + odd + ",,,,2024/03/05,"});
+        CHECK_NO_PROBLEMS(*import.run);
+    }
+
+    void firstRunHandsOverWithTheAddBoxHidden()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("old/data.dat"), "T\r\n*\r\n*\r\npw\r\n*\r\n");
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        control<QCheckBox>(w.setpass, "CheckBox1")->setChecked(true);
+        control<QPushButton>(w.setpass, "Button1")->click();
+        QVERIFY(!w.setpass->isVisible());
+        QVERIFY(w.success->isVisible());
+        QVERIFY(!w.mainForm->isEnabled());
+        auto* add = control<QCheckBox>(w.success, "CheckBox1");
+        QVERIFY(!add->isVisibleTo(w.success));
+        QVERIFY(!add->isChecked());
+        QCOMPARE(w.success->pos(), QPoint(w.mainForm->x() + (w.mainForm->width() - 358) / 2,
+                                          w.mainForm->y() + (w.mainForm->height() - 161) / 2));
+
+        run.fakes.dialogs.queueText(folder.file(QStringLiteral("old/data.dat")));
+        control<QToolButton>(w.success, "SpeedButton1")->click();
+        control<QPushButton>(w.success, "Button1")->click();
+        QCOMPARE(lines(w.mainForm->store()), QByteArrayList{"T,,pw,,,,2024/03/05,"});
+        QVERIFY(w.mainForm->isEnabled());
+        QVERIFY(w.mainForm->Panel6()->isHidden());
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void helpAsksForTopicTwo()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
+        ProgramRun run(folder);
+        control<QPushButton>(run.windows().success, "Button3")->click();
+        QCOMPARE(run.fakes.help.requests,
+                 QStringList{QStringLiteral("topic 2 ") + folder.file(QStringLiteral("tvlx.hlp"))});
+        CHECK_NO_PROBLEMS(run);
+    }
+};
+
+QTEST_MAIN(TestSuccess)
+#include "test_success.moc"

@@ -1,0 +1,461 @@
+// The three start-up paths from the files on disk, the first-run window, the
+// login window and the password change window.
+#include "fixtures.h"
+
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+#include "ui/password/chkidoupass_form.h"
+#include "ui/password/kidoupass_form.h"
+#include "ui/password/setpass_form.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+template <typename T>
+T* control(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("control %s missing", name);
+    return found;
+}
+
+QLineEdit* field(QWidget* window, const char* name)
+{
+    return control<QLineEdit>(window, name);
+}
+
+// Closes the main window answering Yes to the save question.
+void shutDownSaving(ProgramRun& run)
+{
+    run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+    run.windows().mainForm->close();
+}
+
+// Types `text` into the login field and releases Enter.
+void login(Tkidoupass* window, const QString& text)
+{
+    QLineEdit* edit = field(window, "Edit2");
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QPoint centredOver(const QWidget& main, const QWidget& window)
+{
+    return {main.x() + (main.width() - window.width()) / 2,
+            main.y() + (main.height() - window.height()) / 2};
+}
+
+// Every message Qt or the program prints while alive.
+struct LogCapture {
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        captured += text + QLatin1Char('\n');
+    }
+    static inline QString captured;
+    QtMessageHandler previous;
+};
+
+#define CHECK_NO_PROBLEMS(run)                                                                     \
+    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
+} // namespace
+
+class TestStartupPassword : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunWithoutTaskFile()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        QVERIFY(w.setpass->isVisible());
+        QVERIFY(!w.kidoupass->isVisible());
+        QVERIFY(!w.mainForm->isEnabled());
+        QVERIFY(w.mainForm->Panel6()->isHidden());
+        QCOMPARE(w.mainForm->startupFlag(), QByteArray("1"));
+        QVERIFY(w.mainForm->Timer1().isActive());
+        QCOMPARE(w.setpass->size(), QSize(321, 140));
+        QCOMPARE(w.setpass->pos(), centredOver(*w.mainForm, *w.setpass));
+        QVERIFY(w.setpass->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w.setpass->windowFlags() & Qt::WindowStaysOnTopHint);
+        for (const char* name : {"Edit1", "Edit2"})
+            QCOMPARE(field(w.setpass, name)->echoMode(), QLineEdit::Password);
+        QCOMPARE(control<QCheckBox>(w.setpass, "CheckBox1")->toolTip(),
+                 QStringLiteral("「Tovalune」シリーズを前回からお使いの方はここにチェックを入れて"
+                                "下さい。"));
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void firstRunWithoutPasswordAsksNothingNextTime()
+    {
+        WorkFolder folder;
+        {
+            ProgramRun run(folder);
+            Windows& w = run.windows();
+            QTest::keyClick(field(w.setpass, "Edit1"), Qt::Key_Return);
+            QCOMPARE(w.setpass->focusWidget(), field(w.setpass, "Edit2"));
+            QTest::keyClick(field(w.setpass, "Edit2"), Qt::Key_Return);
+            QCOMPARE(w.setpass->focusWidget(), control<QPushButton>(w.setpass, "Button1"));
+            // Enter on the focused OK button presses it.
+            QTest::keyClick(control<QPushButton>(w.setpass, "Button1"), Qt::Key_Return);
+            QVERIFY(!w.setpass->isVisible());
+            QVERIFY(w.mainForm->isEnabled());
+            QVERIFY(w.mainForm->startupPassword().isEmpty());
+            shutDownSaving(run);
+            CHECK_NO_PROBLEMS(run);
+        }
+        QVERIFY(folder.readDataText().startsWith(",,,\r\n\r\n"));
+        QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("[Kidou1]\r\nCaption=1\r\n"));
+        ProgramRun next(folder);
+        Windows& w = next.windows();
+        QVERIFY(!w.setpass->isVisible());
+        QVERIFY(!w.kidoupass->isVisible());
+        QVERIFY(w.mainForm->isEnabled());
+        QVERIFY(w.mainForm->Panel6()->isHidden());
+        CHECK_NO_PROBLEMS(next);
+    }
+
+    void firstRunMismatch()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        QTest::keyClicks(field(w.setpass, "Edit1"), QStringLiteral("secret"));
+        QTest::keyClicks(field(w.setpass, "Edit2"), QStringLiteral("Secret"));
+        control<QPushButton>(w.setpass, "Button1")->click();
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral(
+                     "message: パスワードが異なっています。再度入力しなおして下さい。")});
+        QVERIFY(field(w.setpass, "Edit1")->text().isEmpty());
+        QVERIFY(field(w.setpass, "Edit2")->text().isEmpty());
+        QCOMPARE(w.setpass->focusWidget(), field(w.setpass, "Edit1"));
+        QVERIFY(w.setpass->isVisible());
+        QVERIFY(!w.mainForm->isEnabled());
+        QVERIFY(w.mainForm->startupPassword().isEmpty());
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void firstRunPasswordShiftJisCannotHold()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        field(w.setpass, "Edit1")->setText(QStringLiteral("pw😀"));
+        field(w.setpass, "Edit2")->setText(QStringLiteral("pw😀"));
+        control<QPushButton>(w.setpass, "Button1")->click();
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral("message: 「パスワード」の欄に、保存できない文字「😀」"
+                                            "が含まれています。別の文字で入力して下さい。")});
+        QVERIFY(w.setpass->isVisible());
+        QVERIFY(w.mainForm->startupPassword().isEmpty());
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void firstRunCancelWritesNothing()
+    {
+        WorkFolder folder;
+        {
+            ProgramRun run(folder);
+            QTest::keyClicks(field(run.windows().setpass, "Edit1"), QStringLiteral("pw"));
+            QTest::keyClicks(field(run.windows().setpass, "Edit2"), QStringLiteral("pw"));
+            control<QPushButton>(run.windows().setpass, "Button2")->click();
+            QCOMPARE(run.fakes.process.endCount, 1);
+            CHECK_NO_PROBLEMS(run);
+        }
+        QVERIFY(!folder.exists(QStringLiteral("data")));
+        ProgramRun next(folder);
+        QVERIFY(next.windows().setpass->isVisible());
+        CHECK_NO_PROBLEMS(next);
+    }
+
+    void helpOfTheFirstRunWindow()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        control<QPushButton>(run.windows().setpass, "Button3")->click();
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
+        QVERIFY(run.fakes.help.requests.isEmpty());
+        folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
+        control<QPushButton>(run.windows().setpass, "Button3")->click();
+        QCOMPARE(run.fakes.help.requests,
+                 QStringList{QStringLiteral("topic 10 ") +
+                             folder.file(QStringLiteral("tvlx.hlp"))});
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void laterRunPaths_data()
+    {
+        QTest::addColumn<bool>("dataFile");
+        QTest::addColumn<QByteArray>("dataText");
+        QTest::addColumn<bool>("login");
+        QTest::newRow("no data file") << false << QByteArray() << false;
+        QTest::newRow("no password") << true << QByteArray(",,,\r\n\r\nT,,,,,,,\r\n") << false;
+        QTest::newRow("password") << true << QByteArray(",,,\r\npw\r\nT,,,,,,,\r\n") << true;
+        QTest::newRow("blank password") << true << QByteArray(",,,\r\n \r\n") << true;
+    }
+    void laterRunPaths()
+    {
+        QFETCH(bool, dataFile);
+        QFETCH(QByteArray, dataText);
+        QFETCH(bool, login);
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        if (dataFile)
+            folder.writeDataText(dataText);
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        QVERIFY(!w.setpass->isVisible());
+        QCOMPARE(w.kidoupass->isVisible(), login);
+        QCOMPARE(w.mainForm->isEnabled(), !login);
+        QCOMPARE(w.mainForm->Panel6()->isHidden(), !login);
+        QCOMPARE(w.mainForm->Timer1().isActive(), login);
+        if (login) {
+            QCOMPARE(w.kidoupass->size(), QSize(174, 92));
+            QCOMPARE(w.kidoupass->pos(), centredOver(*w.mainForm, *w.kidoupass));
+            QCOMPARE(field(w.kidoupass, "Edit2")->echoMode(), QLineEdit::Password);
+        }
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void passwordSetOnFirstRunIsAskedNextTime_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("wrong");
+        QTest::newRow("mixed case")
+            << QStringLiteral("PassWord")
+            << QStringList{QStringLiteral("password"), QStringLiteral("PASSWORD"),
+                           QStringLiteral("Password"), QStringLiteral("PassWord "),
+                           QStringLiteral("")};
+        QTest::newRow("commas and blanks")
+            << QStringLiteral(" a, b ,c ")
+            << QStringList{QStringLiteral("a, b ,c"), QStringLiteral(" a,b,c "),
+                           QStringLiteral(" a, b ,c"), QStringLiteral("a"), QStringLiteral(" ")};
+    }
+    void passwordSetOnFirstRunIsAskedNextTime()
+    {
+        QFETCH(QString, password);
+        QFETCH(QStringList, wrong);
+        WorkFolder folder;
+        LogCapture log;
+        {
+            ProgramRun run(folder);
+            QTest::keyClicks(field(run.windows().setpass, "Edit1"), password);
+            QTest::keyClicks(field(run.windows().setpass, "Edit2"), password);
+            control<QPushButton>(run.windows().setpass, "Button1")->click();
+            QCOMPARE(run.windows().mainForm->startupPassword(), password.toLatin1());
+            shutDownSaving(run);
+            CHECK_NO_PROBLEMS(run);
+        }
+        QCOMPARE(folder.readDataText(), ",,,\r\n" + password.toLatin1() + "\r\n");
+
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        QVERIFY(w.kidoupass->isVisible());
+        auto* incorrect = control<QLabel>(w.kidoupass, "Label2");
+        QVERIFY(incorrect->isHidden());
+        for (const QString& attempt : wrong) {
+            login(w.kidoupass, attempt);
+            QVERIFY(!incorrect->isHidden());
+            QVERIFY(field(w.kidoupass, "Edit2")->text().isEmpty());
+            QCOMPARE(w.kidoupass->focusWidget(), field(w.kidoupass, "Edit2"));
+            QVERIFY(w.kidoupass->isVisible());
+            QVERIFY(!w.mainForm->isEnabled());
+            QVERIFY(!w.mainForm->Panel6()->isHidden());
+            // Typing hides the notice again.
+            QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_X);
+            QVERIFY(incorrect->isHidden());
+            field(w.kidoupass, "Edit2")->clear();
+        }
+        login(w.kidoupass, password);
+        QVERIFY(!w.kidoupass->isVisible());
+        QVERIFY(w.mainForm->isEnabled());
+        QVERIFY(w.mainForm->Panel6()->isHidden());
+        QVERIFY(run.fakes.dialogs.shown().isEmpty());
+        QCOMPARE(run.fakes.process.endCount, 0);
+        QVERIFY2(!LogCapture::captured.contains(password.trimmed()),
+                 "the start-up password reached the log");
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void endingFromTheLoginWindowWritesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc in the field") << true;
+        QTest::newRow("end button") << false;
+    }
+    void endingFromTheLoginWindowWritesNothing()
+    {
+        QFETCH(bool, escape);
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(",,,\r\npw\r\nT,,,,,,,\r\n");
+        const QByteArray data = folder.read(QStringLiteral("data/data.tvl"));
+        {
+            ProgramRun run(folder);
+            Tkidoupass* window = run.windows().kidoupass;
+            QTest::keyClicks(field(window, "Edit2"), QStringLiteral("p"));
+            if (escape)
+                QTest::keyClick(field(window, "Edit2"), Qt::Key_Escape);
+            else
+                control<QToolButton>(window, "ToolButton2")->click();
+            QCOMPARE(run.fakes.process.endCount, 1);
+            CHECK_NO_PROBLEMS(run);
+        }
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), data);
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+        QVERIFY(!folder.exists(QStringLiteral("data/option.tvl")));
+    }
+
+    void changeWindowOpensFromTheOptions()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        control<QToolButton>(w.option, "ToolButton4")->click();
+        QVERIFY(w.chkidoupass->isVisible());
+        QVERIFY(w.mainForm->isEnabled());
+        const QRect screen = w.chkidoupass->screen()->geometry();
+        QCOMPARE(w.chkidoupass->pos(),
+                 QPoint((screen.width() - w.chkidoupass->width()) / 2,
+                        (screen.height() - w.chkidoupass->height()) / 2));
+        QCOMPARE(w.chkidoupass->size(), QSize(319, 165));
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            QCOMPARE(field(w.chkidoupass, name)->echoMode(), QLineEdit::Password);
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void changeMessagesAndTwoChangesInOneRun()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(",,,\r\nold\r\n");
+        ProgramRun run(folder);
+        Windows& w = run.windows();
+        login(w.kidoupass, QStringLiteral("old"));
+        Tchkidoupass* change = w.chkidoupass;
+        auto fill = [&](const QString& previous, const QString& next, const QString& again) {
+            w.mainForm->CenterShow(change);
+            field(change, "Edit3")->setText(previous);
+            field(change, "Edit1")->setText(next);
+            field(change, "Edit2")->setText(again);
+            control<QPushButton>(change, "Button1")->click();
+        };
+        const QString wrongPrevious =
+            QStringLiteral("message: 以前のパスワードが既存のものとは違います。");
+        const QString mismatch =
+            QStringLiteral("message: 確認のパスワードと一致しません。再度入力して下さい。");
+        const QString done =
+            QStringLiteral("message: パスワードを設定し直しました。次回起動時から有用です。");
+
+        // An empty previous password while one is set.
+        fill(QString(), QStringLiteral("n"), QStringLiteral("n"));
+        QCOMPARE(run.fakes.dialogs.shown().last(), wrongPrevious);
+        QVERIFY(field(change, "Edit3")->text().isEmpty());
+        QCOMPARE(field(change, "Edit1")->text(), QStringLiteral("n"));
+        QCOMPARE(change->focusWidget(), field(change, "Edit3"));
+        fill(QStringLiteral("OLD"), QStringLiteral("n"), QStringLiteral("n"));
+        QCOMPARE(run.fakes.dialogs.shown().last(), wrongPrevious);
+
+        fill(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("New"));
+        QCOMPARE(run.fakes.dialogs.shown().last(), mismatch);
+        QVERIFY(field(change, "Edit1")->text().isEmpty());
+        QVERIFY(field(change, "Edit2")->text().isEmpty());
+        QCOMPARE(field(change, "Edit3")->text(), QStringLiteral("old"));
+        QCOMPARE(change->focusWidget(), field(change, "Edit1"));
+        QCOMPARE(w.mainForm->startupPassword(), QByteArray("old"));
+
+        fill(QStringLiteral("old"), QStringLiteral("new, 1"), QStringLiteral("new, 1"));
+        QCOMPARE(run.fakes.dialogs.shown().last(), done);
+        QVERIFY(!change->isVisible());
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            QVERIFY(field(change, name)->text().isEmpty());
+        QCOMPARE(w.mainForm->startupPassword(), QByteArray("new, 1"));
+
+        // The second change must give the first one's password.
+        fill(QStringLiteral("old"), QString(), QString());
+        QCOMPARE(run.fakes.dialogs.shown().last(), wrongPrevious);
+        fill(QStringLiteral("new, 1"), QString(), QString());
+        QCOMPARE(run.fakes.dialogs.shown().last(), done);
+        QVERIFY(w.mainForm->startupPassword().isEmpty());
+        QCOMPARE(run.fakes.dialogs.shown().size(), 6);
+
+        // Removed: the next start asks nothing.
+        shutDownSaving(run);
+        QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
+        CHECK_NO_PROBLEMS(run);
+        ProgramRun next(folder);
+        QVERIFY(!next.windows().kidoupass->isVisible());
+        QVERIFY(next.windows().mainForm->isEnabled());
+        CHECK_NO_PROBLEMS(next);
+    }
+
+    void changeWithoutAPasswordSetTakesAnEmptyPrevious()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        ProgramRun run(folder);
+        Tchkidoupass* change = run.windows().chkidoupass;
+        run.windows().mainForm->CenterShow(change);
+        // Enter moves through the fields; Enter in the confirmation confirms.
+        QLineEdit* previous = field(change, "Edit3");
+        previous->setFocus();
+        QTest::keyClick(previous, Qt::Key_Return);
+        QCOMPARE(change->focusWidget(), field(change, "Edit1"));
+        QTest::keyClicks(field(change, "Edit1"), QStringLiteral("first"));
+        QTest::keyClick(field(change, "Edit1"), Qt::Key_Return);
+        QCOMPARE(change->focusWidget(), field(change, "Edit2"));
+        QTest::keyClicks(field(change, "Edit2"), QStringLiteral("first"));
+        QTest::keyClick(field(change, "Edit2"), Qt::Key_Return);
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{QStringLiteral(
+                     "message: パスワードを設定し直しました。次回起動時から有用です。")});
+        QCOMPARE(run.windows().mainForm->startupPassword(), QByteArray("first"));
+        QVERIFY(!change->isVisible());
+        CHECK_NO_PROBLEMS(run);
+    }
+
+    void everyClosingEmptiesTheFields_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void everyClosingEmptiesTheFields()
+    {
+        QFETCH(int, way);
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        ProgramRun run(folder);
+        Tchkidoupass* change = run.windows().chkidoupass;
+        run.windows().mainForm->CenterShow(change);
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            field(change, name)->setText(QStringLiteral("typed"));
+        if (way == 0)
+            control<QPushButton>(change, "Button2")->click();
+        else if (way == 1)
+            QTest::keyClick(field(change, "Edit1"), Qt::Key_Escape);
+        else
+            change->close();
+        QVERIFY(!change->isVisible());
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            QVERIFY(field(change, name)->text().isEmpty());
+        QVERIFY(run.windows().mainForm->startupPassword().isEmpty());
+        QVERIFY(run.fakes.dialogs.shown().isEmpty());
+        CHECK_NO_PROBLEMS(run);
+    }
+};
+
+QTEST_MAIN(TestStartupPassword)
+#include "test_startup_password.moc"
