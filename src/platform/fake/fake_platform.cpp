@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 
 namespace platform {
 
@@ -112,8 +113,19 @@ void FakeProcess::processEvents()
     QCoreApplication::processEvents();
 }
 
+std::unique_ptr<QPrinter> FakePrintDialog::choosePrinter()
+{
+    ++shownCount;
+    if (cancel)
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdfPath);
+    return printer;
+}
+
 FakePlatform::FakePlatform()
-    : services_{dialogs, clipboard, shell, sound, help, clock, process}
+    : services_{dialogs, clipboard, shell, sound, help, clock, process, printDialog}
 {
 }
 
