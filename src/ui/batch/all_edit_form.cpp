@@ -390,6 +390,8 @@ void TAllEdit::ToolButton2Click()
                         QStringLiteral("』を削除してもよろしいですか？")) != platform::Answer::Yes)
         return;
     grid_.removeRowAt(row);
+    // The row that moved up into the deleted one's place becomes current.
+    selectRow(std::min(row, grid_.rowCount() - 1));
     refreshStatus();
     Enabler();
 }
