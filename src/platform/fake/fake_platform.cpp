@@ -120,6 +120,7 @@ std::unique_ptr<QPrinter> FakePrintDialog::choosePrinter()
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setOutputFileName(pdfPath);
     return printer;
 }

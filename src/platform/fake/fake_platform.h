@@ -98,7 +98,7 @@ public:
     int endCount = 0;
 };
 
-// The print dialog for tests: answers with a PDF printer writing to
+// The print dialog for tests: answers with an A4 PDF printer writing to
 // `pdfPath`, or cancels when `cancel` is set.
 class FakePrintDialog : public PrintDialog {
 public:
