@@ -7,13 +7,11 @@ namespace csv {
 
 namespace {
 
-unsigned char byteAt(const QByteArray& text, qsizetype pos)
-{
+unsigned char byteAt(const QByteArray& text, qsizetype pos) {
     return static_cast<unsigned char>(text[pos]);
 }
 
-bool needsQuotes(const QByteArray& value)
-{
+bool needsQuotes(const QByteArray& value) {
     for (qsizetype pos = 0; pos < value.size(); pos += cp932::charLength(value, pos)) {
         const unsigned char byte = byteAt(value, pos);
         if (byte == ',' || byte == '"' || byte < 0x20)
@@ -25,8 +23,7 @@ bool needsQuotes(const QByteArray& value)
 // Length of the character at `pos`. A lead byte takes the next byte only when
 // that can be a trail byte, so a broken character never swallows a line end,
 // a quote or a comma.
-qsizetype step(const QByteArray& text, qsizetype pos)
-{
+qsizetype step(const QByteArray& text, qsizetype pos) {
     return cp932::isLeadByte(byteAt(text, pos)) && pos + 1 < text.size() &&
                    byteAt(text, pos + 1) >= 0x40
                ? 2
@@ -35,8 +32,7 @@ qsizetype step(const QByteArray& text, qsizetype pos)
 
 // Every line end (CR LF, lone CR, lone LF) as CR LF, and a last line without
 // one given one.
-QByteArray normalisedLines(const QByteArray& bytes)
-{
+QByteArray normalisedLines(const QByteArray& bytes) {
     QByteArray text;
     text.reserve(bytes.size() + bytes.size() / 32 + 2);
     const qsizetype n = bytes.size();
@@ -56,8 +52,7 @@ QByteArray normalisedLines(const QByteArray& bytes)
 }
 
 // Steps over control bytes 00 to 1F; true when a line end was among them.
-bool skipControls(const QByteArray& text, qsizetype& pos, int& line)
-{
+bool skipControls(const QByteArray& text, qsizetype& pos, int& line) {
     bool lineEnd = false;
     while (pos < text.size() && byteAt(text, pos) < 0x20) {
         if (text[pos] == '\n') {
@@ -69,8 +64,7 @@ bool skipControls(const QByteArray& text, qsizetype& pos, int& line)
     return lineEnd;
 }
 
-QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
-{
+QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line) {
     QByteArray value;
     ++pos; // the opening quote
     qsizetype start = pos;
@@ -93,24 +87,21 @@ QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
     return value;
 }
 
-QByteArray plainValue(const QByteArray& text, qsizetype& pos)
-{
+QByteArray plainValue(const QByteArray& text, qsizetype& pos) {
     const qsizetype start = pos;
     while (pos < text.size() && text[pos] != ',' && byteAt(text, pos) >= 0x20)
         pos += step(text, pos);
     return text.mid(start, pos - start);
 }
 
-bool fitsEntryLine(const QByteArray& value)
-{
+bool fitsEntryLine(const QByteArray& value) {
     return cp932::indexOfByte(value, ',') < 0 && cp932::indexOfByte(value, '\r') < 0 &&
            cp932::indexOfByte(value, '\n') < 0;
 }
 
 } // namespace
 
-void appendLine(QByteArray& out, std::span<const QByteArray> values)
-{
+void appendLine(QByteArray& out, std::span<const QByteArray> values) {
     for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             out += ',';
@@ -126,8 +117,7 @@ void appendLine(QByteArray& out, std::span<const QByteArray> values)
     out += "\r\n";
 }
 
-QByteArray exportEntryLines(const EntryStore& store)
-{
+QByteArray exportEntryLines(const EntryStore& store) {
     qsizetype size = 0;
     for (const auto& item : store.items())
         size += item.line.size() + 2;
@@ -140,8 +130,7 @@ QByteArray exportEntryLines(const EntryStore& store)
     return out;
 }
 
-std::vector<Row> read(const QByteArray& bytes)
-{
+std::vector<Row> read(const QByteArray& bytes) {
     const QByteArray text = normalisedLines(bytes);
     std::vector<Row> rows;
     qsizetype pos = 0;
@@ -184,13 +173,11 @@ std::vector<Row> read(const QByteArray& bytes)
     return rows;
 }
 
-QByteArray titleKey(const QByteArray& title)
-{
+QByteArray titleKey(const QByteArray& title) {
     return cp932::toLower(cp932::trimmed(title));
 }
 
-ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles)
-{
+ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles) {
     ImportResult result;
     for (const Row& row : rows) {
         const QList<QByteArray>& values = row.values;

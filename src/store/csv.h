@@ -40,8 +40,8 @@ std::vector<Row> read(const QByteArray& bytes);
 
 // Why an import took a row in no form.
 enum class Refusal {
-    TooManyValues,     // a value beyond the eighth that is not empty
-    CommaOrLineBreak,  // a value an entry line cannot hold
+    TooManyValues,    // a value beyond the eighth that is not empty
+    CommaOrLineBreak, // a value an entry line cannot hold
 };
 
 struct RefusedRow {

@@ -8,8 +8,7 @@
 namespace {
 
 // Rows as "v|v|v" lines joined by "\n", values shown as read.
-QByteArray shown(const std::vector<csv::Row>& rows)
-{
+QByteArray shown(const std::vector<csv::Row>& rows) {
     QList<QByteArray> lines;
     for (const csv::Row& row : rows)
         lines.append(row.values.join('|'));
@@ -21,23 +20,25 @@ QByteArray shown(const std::vector<csv::Row>& rows)
 class TestCsv : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void writerLine_data()
-    {
+    void writerLine_data() {
         QTest::addColumn<QList<QByteArray>>("values");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("plain") << QList<QByteArray>{"a", "b", "c"} << QByteArray("a,b,c\r\n");
-        QTest::newRow("trimmed") << QList<QByteArray>{" a\t", "\x01" "b "} << QByteArray("a,b\r\n");
+        QTest::newRow("trimmed") << QList<QByteArray>{" a\t", "\x01"
+                                                              "b "}
+                                 << QByteArray("a,b\r\n");
         QTest::newRow("empty last value") << QList<QByteArray>{"a", ""} << QByteArray("a,\r\n");
         QTest::newRow("all empty") << QList<QByteArray>{"", "", ""} << QByteArray(",,\r\n");
-        QTest::newRow("comma quoted") << QList<QByteArray>{"a,b", "c"} << QByteArray("\"a,b\",c\r\n");
+        QTest::newRow("comma quoted")
+            << QList<QByteArray>{"a,b", "c"} << QByteArray("\"a,b\",c\r\n");
         QTest::newRow("quote doubled")
             << QList<QByteArray>{"say \"hi\", then"} << QByteArray("\"say \"\"hi\"\", then\"\r\n");
-        QTest::newRow("inner tab quoted") << QList<QByteArray>{"a\tb"} << QByteArray("\"a\tb\"\r\n");
-        QTest::newRow("double-byte") << QList<QByteArray>{sjis("表示"), sjis("ソフト")}
-                                     << sjis("表示,ソフト\r\n");
+        QTest::newRow("inner tab quoted")
+            << QList<QByteArray>{"a\tb"} << QByteArray("\"a\tb\"\r\n");
+        QTest::newRow("double-byte")
+            << QList<QByteArray>{sjis("表示"), sjis("ソフト")} << sjis("表示,ソフト\r\n");
     }
-    void writerLine()
-    {
+    void writerLine() {
         QFETCH(QList<QByteArray>, values);
         QFETCH(QByteArray, line);
         QByteArray out = "before\r\n";
@@ -45,8 +46,7 @@ private Q_SLOTS:
         QCOMPARE(out, "before\r\n" + line);
     }
 
-    void exportWritesEveryLineAsStored()
-    {
+    void exportWritesEveryLineAsStored() {
         EntryStore store;
         QCOMPARE(csv::exportEntryLines(store), QByteArray());
         store.appendLine(sjis("銀行,id, pw ,u,m,g,2024/01/02,2024/02/03"));
@@ -56,11 +56,11 @@ private Q_SLOTS:
                      "new,l,p,,,,2024/03/05,\r\n");
     }
 
-    void reader_data()
-    {
+    void reader_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("rows");
-        QTest::newRow("eight values") << QByteArray("t,l,p,u,m,g,r,f\r\n") << QByteArray("t|l|p|u|m|g|r|f");
+        QTest::newRow("eight values")
+            << QByteArray("t,l,p,u,m,g,r,f\r\n") << QByteArray("t|l|p|u|m|g|r|f");
         QTest::newRow("seven with final comma")
             << QByteArray("t,l,p,u,m,g,r,\r\nt2,l,p,u,m,g,r,\r\n")
             << QByteArray("t|l|p|u|m|g|r|\nt2|l|p|u|m|g|r|");
@@ -74,40 +74,39 @@ private Q_SLOTS:
             << QByteArray("\"ab\"cd,e\r\n") << QByteArray("ab|cd|e");
         QTest::newRow("empty lines give no row")
             << QByteArray("\r\n\r\na,b\r\n\r\n\n\rc,d\r\n\r\n") << QByteArray("a|b\nc|d");
-        QTest::newRow("lone CR and LF end lines") << QByteArray("a,b\rc,d\ne") << QByteArray("a|b\nc|d\ne");
+        QTest::newRow("lone CR and LF end lines")
+            << QByteArray("a,b\rc,d\ne") << QByteArray("a|b\nc|d\ne");
         QTest::newRow("values trimmed, blanks inside kept")
             << QByteArray("  a b , c ,\t d\r\n") << QByteArray("a b|c|d");
         QTest::newRow("blanks before the first value skipped")
             << QByteArray("  \"q,r\",s\r\n \"t,u\"\r\n") << QByteArray("q,r|s\n\"t|u\"");
         QTest::newRow("unclosed quote runs to the end")
             << QByteArray("a,\"b,c\r\nd\r\n") << QByteArray("a|b,c\r\nd");
-        QTest::newRow("control byte separates values") << QByteArray("a\tb,c\r\n") << QByteArray("a|b|c");
+        QTest::newRow("control byte separates values")
+            << QByteArray("a\tb,c\r\n") << QByteArray("a|b|c");
         QTest::newRow("comma then blanks then line end")
             << QByteArray("a, \r\nb\r\n") << QByteArray("a|\nb");
         QTest::newRow("empty values in the middle") << QByteArray(",,x,\r\n") << QByteArray("||x|");
-        QTest::newRow("double-byte characters") << sjis("表示,ソフト,\"能\"\r\n")
-                                                << sjis("表示|ソフト|能");
+        QTest::newRow("double-byte characters")
+            << sjis("表示,ソフト,\"能\"\r\n") << sjis("表示|ソフト|能");
         QTest::newRow("NUL byte does not stop the reader")
             << QByteArray("a\0b,c\r\nd\r\n", 10) << QByteArray("a|b|c\nd");
         QTest::newRow("empty file") << QByteArray() << QByteArray();
     }
-    void reader()
-    {
+    void reader() {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, rows);
         QCOMPARE(shown(csv::read(file)), rows);
     }
 
-    void readerNumbersRowsByTheirFirstLine()
-    {
+    void readerNumbersRowsByTheirFirstLine() {
         const auto rows = csv::read("\r\na,\"b\r\nc\"\r\n\r\nd\r\n");
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].line, 2);
         QCOMPARE(rows[1].line, 5);
     }
 
-    void writerOutputReadsBack()
-    {
+    void writerOutputReadsBack() {
         const QList<QByteArray> values{"a,\"b\"", sjis("ソ,\"表\""), "", "x\"", "\"", "plain"};
         QByteArray file;
         csv::appendLine(file, values);
@@ -118,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(rows[1].values, values);
     }
 
-    void importSkipsEmptyAndDuplicateTitles()
-    {
+    void importSkipsEmptyAndDuplicateTitles() {
         QSet<QByteArray> taken{csv::titleKey("Bank")};
         const auto rows = csv::read(sjis("bank,l,p,u,m,g,r,f\r\n"
                                          ",l,p,u,m,g,r,f\r\n"
@@ -136,8 +134,7 @@ private Q_SLOTS:
         QVERIFY(taken.contains(csv::titleKey(sjis("ＭＡＩＬ"))));
     }
 
-    void importRefusesRowsAnEntryLineCannotHold()
-    {
+    void importRefusesRowsAnEntryLineCannotHold() {
         QSet<QByteArray> taken;
         const auto rows = csv::read("a,l,p,u,m,g,r,f,,\r\n"
                                     "b,l,p,u,m,g,r,f,extra\r\n"
@@ -159,8 +156,7 @@ private Q_SLOTS:
         QVERIFY(!taken.contains(csv::titleKey("b")));
     }
 
-    void exportThenImportGivesTheSameEntries()
-    {
+    void exportThenImportGivesTheSameEntries() {
         EntryStore store;
         store.appendLine(sjis("銀行,id,pw,https://b.example,m@x,金融,2024/01/02,2024/02/03"));
         store.appendLine("new,l,p,,,,2024/03/05,");

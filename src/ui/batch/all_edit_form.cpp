@@ -33,18 +33,17 @@ constexpr std::array<const char16_t*, 7> fieldCaptions{
     u"ﾛｸﾞｲﾝ名", u"ﾊﾟｽﾜｰﾄﾞ", u"URL", u"ﾒｰﾙｱﾄﾞﾚｽ", u"ｼﾞｬﾝﾙ", u"登録日", u"更新日"};
 
 constexpr std::array<const char16_t*, 8> sortCaptions{
-    u"登録名 （&Title）\tCtrl+T",     u"ログイン名 （&Login）\tCtrl+L",
+    u"登録名 （&Title）\tCtrl+T",        u"ログイン名 （&Login）\tCtrl+L",
     u"パスワード （&Password）\tCtrl+P", u"URL （&URL）\tCtrl+U",
     u"メールアドレス （&Mail）\tCtrl+M", u"ジャンル （&Genre）\tCtrl+G",
-    u"登録日 （&Day）\tCtrl+D",       u"更新日 （&New）\tCtrl+N"};
+    u"登録日 （&Day）\tCtrl+D",          u"更新日 （&New）\tCtrl+N"};
 
 constexpr int fontPixelSize = 12;
 
-QString headerStyle(int lineWidth)
-{
-    const QString line =
-        lineWidth > 0 ? QStringLiteral("%1px solid rgb(192, 192, 192)").arg(lineWidth)
-                      : QStringLiteral("none");
+QString headerStyle(int lineWidth) {
+    const QString line = lineWidth > 0
+                             ? QStringLiteral("%1px solid rgb(192, 192, 192)").arg(lineWidth)
+                             : QStringLiteral("none");
     return QStringLiteral("QHeaderView::section { background-color: rgb(255, 255, 181); "
                           "border: none; border-right: %1; border-bottom: %1; "
                           "padding-left: 2px; }")
@@ -54,8 +53,7 @@ QString headerStyle(int lineWidth)
 } // namespace
 
 TAllEdit::TAllEdit(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows), grid_(this)
-{
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows), grid_(this) {
     setObjectName(QStringLiteral("AllEdit"));
     setWindowTitle(QStringLiteral("一括リスト"));
     resize(857, 519);
@@ -114,8 +112,7 @@ TAllEdit::TAllEdit(Windows& windows)
 
 TAllEdit::~TAllEdit() = default;
 
-void TAllEdit::buildMenus()
-{
+void TAllEdit::buildMenus() {
     auto* sortMenu = new QMenu(this);
     sortMenu->setObjectName(QStringLiteral("SortPop1"));
     for (int field = 1; field <= 8; ++field) {
@@ -170,8 +167,7 @@ void TAllEdit::buildMenus()
     }
 }
 
-void TAllEdit::buildToolBar()
-{
+void TAllEdit::buildToolBar() {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -216,23 +212,19 @@ void TAllEdit::buildToolBar()
     add(16, u"ﾍﾙﾌﾟ", &TAllEdit::ToolButton16Click);
 }
 
-QToolButton* TAllEdit::button(int number) const
-{
+QToolButton* TAllEdit::button(int number) const {
     return buttons_.at(static_cast<size_t>(number));
 }
 
-QAction* TAllEdit::menuItem(const QString& name) const
-{
+QAction* TAllEdit::menuItem(const QString& name) const {
     return findChild<QAction*>(name);
 }
 
-const Options& TAllEdit::options() const
-{
+const Options& TAllEdit::options() const {
     return windows_.option->options();
 }
 
-void TAllEdit::startBuild(const EntryStore& store, const Options& options)
-{
+void TAllEdit::startBuild(const EntryStore& store, const Options& options) {
     grid_.fill(store);
     shownFields_[0] = true;
     for (int field = 1; field <= 7; ++field) {
@@ -242,8 +234,7 @@ void TAllEdit::startBuild(const EntryStore& store, const Options& options)
     grid_.setHeader(0, QStringLiteral("登録名"));
 }
 
-void TAllEdit::finishBuild(const Options& options)
-{
+void TAllEdit::finishBuild(const Options& options) {
     for (int number : {1, 2, 7, 8})
         button(number)->setEnabled(false);
     setEditMode(false);
@@ -265,27 +256,23 @@ void TAllEdit::finishBuild(const Options& options)
     refreshStatus();
 }
 
-int TAllEdit::currentRow() const
-{
+int TAllEdit::currentRow() const {
     const QModelIndex current = view_->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void TAllEdit::refreshStatus()
-{
+void TAllEdit::refreshStatus() {
     statusBar_->showMessage(QString::number(grid_.rowCount()) +
                             QStringLiteral(" 件が登録されています..."));
 }
 
-void TAllEdit::Enabler()
-{
+void TAllEdit::Enabler() {
     if (grid_.isFullLayout())
         button(8)->setEnabled(true);
     button(7)->setEnabled(true);
 }
 
-QByteArray TAllEdit::RandOut2() const
-{
+QByteArray TAllEdit::RandOut2() const {
     // TODO(merge): replace by the editor's password generator once both exist.
     const Options& settings = options();
     QByteArray pool;
@@ -306,18 +293,15 @@ QByteArray TAllEdit::RandOut2() const
     return password;
 }
 
-int TAllEdit::rowHeight() const
-{
+int TAllEdit::rowHeight() const {
     return view_->verticalHeader()->defaultSectionSize();
 }
 
-int TAllEdit::gridLineWidth() const
-{
+int TAllEdit::gridLineWidth() const {
     return delegate_->lineWidth();
 }
 
-void TAllEdit::setEditMode(bool on)
-{
+void TAllEdit::setEditMode(bool on) {
     button(9)->setChecked(on);
     view_->setSelectionBehavior(on ? QAbstractItemView::SelectItems
                                    : QAbstractItemView::SelectRows);
@@ -327,8 +311,7 @@ void TAllEdit::setEditMode(bool on)
                               : QAbstractItemView::NoEditTriggers);
 }
 
-void TAllEdit::selectCell(int row, int column)
-{
+void TAllEdit::selectCell(int row, int column) {
     const QModelIndex target = grid_.index(row, column);
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
     if (view_->selectionBehavior() == QAbstractItemView::SelectRows)
@@ -337,26 +320,23 @@ void TAllEdit::selectCell(int row, int column)
     view_->scrollTo(target);
 }
 
-void TAllEdit::selectRow(int row)
-{
+void TAllEdit::selectRow(int row) {
     const QModelIndex current = view_->currentIndex();
     selectCell(row, current.isValid() ? current.column() : 0);
 }
 
-void TAllEdit::ToolButton9Click()
-{
+void TAllEdit::ToolButton9Click() {
     if (!grid_.isFullLayout()) {
-        windows_.platform.dialogs.message(QStringLiteral(
-            "各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
-            "一度このウィンドウを閉じてからオプションで変更して下さい。"));
+        windows_.platform.dialogs.message(
+            QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
+                           "一度このウィンドウを閉じてからオプションで変更して下さい。"));
         button(9)->setChecked(false);
         return;
     }
     setEditMode(button(9)->isChecked());
 }
 
-void TAllEdit::ToolButton1Click()
-{
+void TAllEdit::ToolButton1Click() {
     if (!grid_.isFullLayout())
         return;
     QList<QByteArray> defaults = cp932::split(windows_.defaults->defaultsLine(), ',');
@@ -372,8 +352,7 @@ void TAllEdit::ToolButton1Click()
     Enabler();
 }
 
-void TAllEdit::ToolButton2Click()
-{
+void TAllEdit::ToolButton2Click() {
     const int row = currentRow();
     if (!grid_.isFullLayout() || row < 0)
         return;
@@ -396,8 +375,7 @@ void TAllEdit::ToolButton2Click()
     Enabler();
 }
 
-void TAllEdit::ToolButton11Click()
-{
+void TAllEdit::ToolButton11Click() {
     const int row = currentRow();
     if (row == 0) {
         windows_.platform.dialogs.error(QStringLiteral("先頭行なので上に移動できません。"));
@@ -408,8 +386,7 @@ void TAllEdit::ToolButton11Click()
     Enabler();
 }
 
-void TAllEdit::ToolButton12Click()
-{
+void TAllEdit::ToolButton12Click() {
     const int row = currentRow();
     if (row == grid_.rowCount() - 1) {
         windows_.platform.dialogs.error(QStringLiteral("最下位行なので下に移動できません。"));
@@ -420,8 +397,7 @@ void TAllEdit::ToolButton12Click()
     Enabler();
 }
 
-void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
-{
+void TAllEdit::reportProblem(const BatchGrid::Problem& problem) {
     auto& dialogs = windows_.platform.dialogs;
     switch (problem.kind) {
     case BatchGrid::Problem::None:
@@ -452,15 +428,13 @@ void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
     selectCell(problem.row, problem.column);
 }
 
-void TAllEdit::ToolButton8Click()
-{
+void TAllEdit::ToolButton8Click() {
     if (!button(8)->isEnabled() || !grid_.isFullLayout())
         return;
     if (options().confirmActions &&
-        windows_.platform.dialogs.confirm(
-            QStringLiteral("編集したものを反映させますが、よろしいですか？"
-                           "ソートした場合はその通りにリストに反映されてます。")) !=
-            platform::Answer::Yes)
+        windows_.platform.dialogs.confirm(QStringLiteral(
+            "編集したものを反映させますが、よろしいですか？"
+            "ソートした場合はその通りにリストに反映されてます。")) != platform::Answer::Yes)
         return;
     if (const BatchGrid::Problem problem = grid_.checkWriteBack();
         problem.kind != BatchGrid::Problem::None) {
@@ -472,29 +446,25 @@ void TAllEdit::ToolButton8Click()
     hide();
 }
 
-void TAllEdit::ToolButton7Click()
-{
+void TAllEdit::ToolButton7Click() {
     if (!button(7)->isEnabled())
         return;
     if (options().confirmActions &&
-        windows_.platform.dialogs.confirm(QStringLiteral("リストをリロードします。よろしいですか？")) !=
-            platform::Answer::Yes)
+        windows_.platform.dialogs.confirm(
+            QStringLiteral("リストをリロードします。よろしいですか？")) != platform::Answer::Yes)
         return;
     windows_.mainForm->alllist1Click();
 }
 
-void TAllEdit::ToolButton3Click()
-{
+void TAllEdit::ToolButton3Click() {
     close();
 }
 
-void TAllEdit::ToolButton16Click()
-{
+void TAllEdit::ToolButton16Click() {
     windows_.mainForm->Helper(8);
 }
 
-void TAllEdit::ToolButton4Click(bool fromMainWindow)
-{
+void TAllEdit::ToolButton4Click(bool fromMainWindow) {
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(
             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
@@ -506,8 +476,7 @@ void TAllEdit::ToolButton4Click(bool fromMainWindow)
     print();
 }
 
-void TAllEdit::print()
-{
+void TAllEdit::print() {
     const std::unique_ptr<QPrinter> printer = windows_.platform.printDialog.choosePrinter();
     if (!printer)
         return;
@@ -522,8 +491,7 @@ void TAllEdit::print()
         windows_.platform.dialogs.error(QStringLiteral("印刷を開始できませんでした。"));
 }
 
-void TAllEdit::ToolButton18Click()
-{
+void TAllEdit::ToolButton18Click() {
     if (const BatchGrid::Problem problem = grid_.firstUnencodable();
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
@@ -538,15 +506,13 @@ void TAllEdit::ToolButton18Click()
         windows_.platform.dialogs.message(QStringLiteral("CSV形式に保存しました。"));
 }
 
-void TAllEdit::setSortMode(SortMode mode)
-{
+void TAllEdit::setSortMode(SortMode mode) {
     sortMode_ = mode;
     const int index = mode == SortMode::Alternate ? 0 : mode == SortMode::AscendingOnly ? 1 : 2;
     menuItem(QStringLiteral("ptn0%1").arg(index))->setChecked(true);
 }
 
-void TAllEdit::ColSort(int field)
-{
+void TAllEdit::ColSort(int field) {
     if (!shownFields_[static_cast<size_t>(field - 1)])
         return;
     char direction = sort1_[field - 1];
@@ -554,15 +520,14 @@ void TAllEdit::ColSort(int field)
         direction = '0';
     else if (sortMode_ == SortMode::DescendingOnly)
         direction = '1';
-    const int column = static_cast<int>(
-        std::count(shownFields_.begin(), shownFields_.begin() + field - 1, true));
+    const int column =
+        static_cast<int>(std::count(shownFields_.begin(), shownFields_.begin() + field - 1, true));
     grid_.sortByColumn(column, direction == '1');
     sort1_[field - 1] = direction == '0' ? '1' : '0';
     Enabler();
 }
 
-QList<int> TAllEdit::textWidths() const
-{
+QList<int> TAllEdit::textWidths() const {
     const QFontMetrics metrics(gridFont_);
     QList<int> widths;
     for (int column = 0; column < grid_.columnCount(); ++column) {
@@ -577,8 +542,7 @@ QList<int> TAllEdit::textWidths() const
     return widths;
 }
 
-void TAllEdit::applyWidths(int padding)
-{
+void TAllEdit::applyWidths(int padding) {
     const QList<int> widths = textWidths();
     for (int column = 0; column < widths.size(); ++column) {
         view_->horizontalHeader()->resizeSection(
@@ -586,14 +550,12 @@ void TAllEdit::applyWidths(int padding)
     }
 }
 
-void TAllEdit::WidthAdjust2Click()
-{
+void TAllEdit::WidthAdjust2Click() {
     applyWidths(5);
     view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 4);
 }
 
-void TAllEdit::WidthAdjust3Click()
-{
+void TAllEdit::WidthAdjust3Click() {
     applyWidths(15);
     int total = 0;
     for (int column = 0; column < grid_.columnCount(); ++column)
@@ -602,23 +564,20 @@ void TAllEdit::WidthAdjust3Click()
     view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 6);
 }
 
-void TAllEdit::WidthAdjust4Click()
-{
+void TAllEdit::WidthAdjust4Click() {
     defaultColumnWidth_ = 80;
     view_->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth_);
     for (int column = 0; column < grid_.columnCount(); ++column)
         view_->horizontalHeader()->resizeSection(column, defaultColumnWidth_);
 }
 
-void TAllEdit::setGridLineWidth(int width)
-{
+void TAllEdit::setGridLineWidth(int width) {
     delegate_->setLineWidth(width);
     view_->horizontalHeader()->setStyleSheet(headerStyle(width));
     view_->viewport()->update();
 }
 
-bool TAllEdit::eventFilter(QObject* watched, QEvent* event)
-{
+bool TAllEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -627,8 +586,8 @@ bool TAllEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         auto* widget = static_cast<QWidget*>(watched);
-        const bool typesCharacter = !key->text().isEmpty() &&
-                                    (key->text().front().isPrint() || key->key() == Qt::Key_Backspace);
+        const bool typesCharacter = !key->text().isEmpty() && (key->text().front().isPrint() ||
+                                                               key->key() == Qt::Key_Backspace);
         if (typesCharacter && (widget == view_ || view_->isAncestorOf(widget)))
             Enabler();
     }

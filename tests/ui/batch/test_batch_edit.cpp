@@ -17,24 +17,21 @@ namespace {
 
 const QList<QByteArray> threeEntries{
     "  Bank ,id1,pw1,https://bank.example,m1@x,money,2024/01/02,2024/02/03",
-    "Mail,id2,pw2,,m2@x,,2024/01/05,",
-    "Shop,id3,pw3,u3,m3,g3,2023/12/31,a,b,c"};
+    "Mail,id2,pw2,,m2@x,,2024/01/05,", "Shop,id3,pw3,u3,m3,g3,2023/12/31,a,b,c"};
 
 } // namespace
 
 class TestBatchEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void build_data()
-    {
+    void build_data() {
         QTest::addColumn<Options>("options");
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<bool>>("sortItems");
         QTest::newRow("every field")
-            << Options()
-            << QStringList{"登録名", " ﾛｸﾞｲﾝ名 ", " ﾊﾟｽﾜｰﾄﾞ ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ", " ｼﾞｬﾝﾙ ",
-                           " 登録日 ", " 更新日 "}
+            << Options() << QStringList{"登録名",     " ﾛｸﾞｲﾝ名 ", " ﾊﾟｽﾜｰﾄﾞ ", " URL ",
+                                        " ﾒｰﾙｱﾄﾞﾚｽ ", " ｼﾞｬﾝﾙ ",   " 登録日 ",  " 更新日 "}
             << QStringList{"Bank|id1|pw1|https://bank.example|m1@x|money|2024/01/02|2024/02/03",
                            "Mail|id2|pw2||m2@x||2024/01/05|",
                            "Shop|id3|pw3|u3|m3|g3|2023/12/31|a,b,c"}
@@ -45,14 +42,13 @@ private Q_SLOTS:
             << QList<bool>{true, false, false, false, false, false, false, false};
         QTest::newRow("login off")
             << withBatchFields(false, true, true, true, true, true, true)
-            << QStringList{"登録名", " ﾊﾟｽﾜｰﾄﾞ ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ", " ｼﾞｬﾝﾙ ", " 登録日 ",
-                           " 更新日 "}
+            << QStringList{"登録名",  " ﾊﾟｽﾜｰﾄﾞ ", " URL ",   " ﾒｰﾙｱﾄﾞﾚｽ ",
+                           " ｼﾞｬﾝﾙ ", " 登録日 ",  " 更新日 "}
             << QStringList{"Bank|pw1|https://bank.example|m1@x|money|2024/01/02|2024/02/03",
                            "Mail|pw2||m2@x||2024/01/05|", "Shop|pw3|u3|m3|g3|2023/12/31|a,b,c"}
             << QList<bool>{true, false, true, true, true, true, true, true};
     }
-    void build()
-    {
+    void build() {
         QFETCH(Options, options);
         QFETCH(QStringList, headers);
         QFETCH(QStringList, rows);
@@ -75,7 +71,8 @@ private Q_SLOTS:
             QVERIFY(run.list().button(number)->isEnabled());
         QVERIFY(!run.list().button(9)->isChecked());
         QCOMPARE(run.list().XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(run.list().StatusBar1()->currentMessage(), QStringLiteral("3 件が登録されています..."));
+        QCOMPARE(run.list().StatusBar1()->currentMessage(),
+                 QStringLiteral("3 件が登録されています..."));
         QCOMPARE(run.list().sortDirections(), QByteArray("00000000"));
 
         // Edit mode exists only with every field shown.
@@ -93,8 +90,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void buildWithNoEntriesOnlyTells()
-    {
+    void buildWithNoEntriesOnlyTells() {
         BatchRun run({});
         run.main().alllist1Click();
         QVERIFY(!run.list().isVisible());
@@ -102,8 +98,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void rebuildDropsEditsAndEditMode()
-    {
+    void rebuildDropsEditsAndEditMode() {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         const QStringList built = run.rows();
@@ -124,15 +119,13 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void addRow_data()
-    {
+    void addRow_data() {
         QTest::addColumn<bool>("generate");
         QTest::addColumn<QString>("passwordPattern");
         QTest::newRow("input default") << false << QStringLiteral("^dp$");
         QTest::newRow("generated") << true << QStringLiteral("^[0-9!]{6}$");
     }
-    void addRow()
-    {
+    void addRow() {
         QFETCH(bool, generate);
         QFETCH(QString, passwordPattern);
         Options options;
@@ -159,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(added[5], QStringLiteral("dg"));
         QCOMPARE(added[6], QStringLiteral("2024/03/05"));
         QCOMPARE(added[7], QString());
-        QCOMPARE(run.list().StatusBar1()->currentMessage(), QStringLiteral("3 件が登録されています..."));
+        QCOMPARE(run.list().StatusBar1()->currentMessage(),
+                 QStringLiteral("3 件が登録されています..."));
         QVERIFY(run.list().button(7)->isEnabled());
         QVERIFY(run.list().button(8)->isEnabled());
         // The selection stays where it was.
@@ -167,8 +161,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void deleteRowAsksAndKeepsTheLastRow()
-    {
+    void deleteRowAsksAndKeepsTheLastRow() {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         run.list().XlsStringGrid1()->setCurrentIndex(run.grid().index(1, 0));
@@ -196,8 +189,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void moveRows()
-    {
+    void moveRows() {
         BatchRun run(threeEntries, withBatchFields(false, false, false, false, false, false, true));
         run.main().alllist1Click();
         run.list().button(11)->click();
@@ -219,25 +211,25 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void writeBackRefusals_data()
-    {
+    void writeBackRefusals_data() {
         // Edits as "row,column,text"; the refusal's message and selected cell.
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
-        const QString duplicate =
-            QStringLiteral("message: 『%1』は他の場所でも同じ登録名が使われています。名前を変更して下さい！");
+        const QString duplicate = QStringLiteral(
+            "message: 『%1』は他の場所でも同じ登録名が使われています。名前を変更して下さい！");
         const QString password = QStringLiteral("message: パスワードが抜けている個所があります。");
-        const QString comma = QStringLiteral("message: 『,』（コンマ）はセル内で使う事はできません！");
+        const QString comma =
+            QStringLiteral("message: 『,』（コンマ）はセル内で使う事はできません！");
         QTest::newRow("same title in other case")
             << QStringList{"0,0,bank", "2,0, BANK"} << duplicate.arg(QStringLiteral(" BANK")) << 2
             << 0;
         QTest::newRow("full-width title in other case")
-            << QStringList{"0,0,ＭＡＩＬ", "1,0,ｍａｉｌ"} << duplicate.arg(QStringLiteral("ｍａｉｌ"))
-            << 1 << 0;
-        QTest::newRow("two empty titles") << QStringList{"0,0,", "2,0,"} << duplicate.arg(QString())
-                                          << 2 << 0;
+            << QStringList{"0,0,ＭＡＩＬ", "1,0,ｍａｉｌ"}
+            << duplicate.arg(QStringLiteral("ｍａｉｌ")) << 1 << 0;
+        QTest::newRow("two empty titles")
+            << QStringList{"0,0,", "2,0,"} << duplicate.arg(QString()) << 2 << 0;
         QTest::newRow("duplicates before passwords")
             << QStringList{"0,2,", "2,0,Mail"} << duplicate.arg(QStringLiteral("Mail")) << 2 << 0;
         QTest::newRow("passwords before commas")
@@ -246,8 +238,7 @@ private Q_SLOTS:
             << QStringList{"0,1,x|y", "2,0,S|hop"} << comma << 2 << 0;
         QTest::newRow("comma in RefDay") << QStringList{} << comma << 2 << 7;
     }
-    void writeBackRefusals()
-    {
+    void writeBackRefusals() {
         QFETCH(QStringList, edits);
         QFETCH(QString, message);
         QFETCH(int, row);
@@ -274,8 +265,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void writeBackRefusesTextShiftJisCannotHold()
-    {
+    void writeBackRefusesTextShiftJisCannotHold() {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         run.list().button(9)->click();
@@ -296,8 +286,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void writeBackReplacesTheStoreInGridOrder()
-    {
+    void writeBackReplacesTheStoreInGridOrder() {
         Options options;
         options.confirmActions = false;
         BatchRun run(threeEntries, options);
@@ -324,8 +313,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void reloadAsksAndRebuilds()
-    {
+    void reloadAsksAndRebuilds() {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         const QStringList built = run.rows();
@@ -343,8 +331,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void escapeClosesEvenFromACellEditor()
-    {
+    void escapeClosesEvenFromACellEditor() {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         run.list().button(9)->click();
@@ -366,8 +353,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void typedTextReachesTheCell()
-    {
+    void typedTextReachesTheCell() {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         QTableView* view = run.list().XlsStringGrid1();
@@ -395,14 +381,14 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void helpOpensTopicEight()
-    {
+    void helpOpensTopicEight() {
         BatchRun run(threeEntries);
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
         run.main().alllist1Click();
         run.list().button(16)->click();
-        QCOMPARE(run.run->fakes.help.requests,
-                 QStringList{QStringLiteral("topic 8 ") + run.folder.file(QStringLiteral("tvlx.hlp"))});
+        QCOMPARE(
+            run.run->fakes.help.requests,
+            QStringList{QStringLiteral("topic 8 ") + run.folder.file(QStringLiteral("tvlx.hlp"))});
         run.expectNoProblems();
     }
 };

@@ -9,13 +9,11 @@
 
 namespace {
 
-QString tool(const char* name)
-{
+QString tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
+QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
@@ -23,22 +21,19 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int pageCount(const QString& pdf)
-{
+int pageCount(const QString& pdf) {
     const QString info = run(tool("pdfinfo"), {pdf});
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QString pageText(const QString& pdf, int page)
-{
-    return run(tool("pdftotext"), {QStringLiteral("-f"), QString::number(page),
-                                   QStringLiteral("-l"), QString::number(page), pdf,
-                                   QStringLiteral("-")});
+QString pageText(const QString& pdf, int page) {
+    return run(tool("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), pdf, QStringLiteral("-")});
 }
 
-QList<QByteArray> numberedEntries(int count)
-{
+QList<QByteArray> numberedEntries(int count) {
     QList<QByteArray> lines;
     for (int index = 0; index < count; ++index)
         lines.append(QStringLiteral("title%1,login%1,pw%1,url%1,mail%1,genre%1,2024/01/01,")
@@ -52,14 +47,13 @@ QList<QByteArray> numberedEntries(int count)
 class TestBatchPrint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())
-            QSKIP("pdfinfo/pdftotext not found: install poppler-utils (scripts/install-deps.sh test)");
+            QSKIP("pdfinfo/pdftotext not found: install poppler-utils (scripts/install-deps.sh "
+                  "test)");
     }
 
-    void gridWiderAndLongerThanAPage()
-    {
+    void gridWiderAndLongerThanAPage() {
         BatchRun batch(numberedEntries(120));
         batch.main().alllist1Click();
         // Each column wider than half the printable width of A4 (195 mm): one
@@ -71,9 +65,9 @@ private Q_SLOTS:
         batch.run->fakes.printDialog.pdfPath = pdf;
         batch.dialogs().queueAnswer(platform::Answer::Yes);
         batch.list().button(4)->click();
-        batch.expectShown({QStringLiteral(
-            "confirm: テーブルを印刷しますか？印刷はそのまま反映されますので、"
-            "サイズ（幅）の修正は各自でお願いします。")});
+        batch.expectShown(
+            {QStringLiteral("confirm: テーブルを印刷しますか？印刷はそのまま反映されますので、"
+                            "サイズ（幅）の修正は各自でお願いします。")});
 
         QCOMPARE(pageCount(pdf), 8 * 3);
         const QStringList headers = batch.headers();
@@ -97,11 +91,11 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void printKeepsEditsAndShownColumnsOnly()
-    {
+    void printKeepsEditsAndShownColumnsOnly() {
         Options options = withBatchFields(false, false, true, false, false, false, false);
         options.confirmActions = false;
-        BatchRun batch({sjis("銀行,l,p,https://bank.example,m,g,2024/01/01,"), "mail,l,p,u,m,g,,"}, options);
+        BatchRun batch({sjis("銀行,l,p,https://bank.example,m,g,2024/01/01,"), "mail,l,p,u,m,g,,"},
+                       options);
         batch.main().alllist1Click();
         batch.list().ColSort(1);
         const QString pdf = batch.folder.file(QStringLiteral("short.pdf"));
@@ -118,14 +112,13 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void printCommandOfTheMainWindow()
-    {
+    void printCommandOfTheMainWindow() {
         BatchRun batch({"t,l,p,,,,,"});
         const QString pdf = batch.folder.file(QStringLiteral("main.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
-        const QString question = QStringLiteral(
-            "confirm: テーブルを印刷しますか？印刷はそのまま反映されますので、"
-            "サイズ（幅）の修正は各自でお願いします。");
+        const QString question =
+            QStringLiteral("confirm: テーブルを印刷しますか？印刷はそのまま反映されますので、"
+                           "サイズ（幅）の修正は各自でお願いします。");
         // No from the main window's command closes the list again ...
         batch.dialogs().queueAnswer(platform::Answer::No);
         batch.main().print1Click();
@@ -155,8 +148,7 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void csvSave()
-    {
+    void csvSave() {
         BatchRun batch({"b,l1,pw1,https://x.example/?a=1,m1,g1,2024/01/01,",
                         sjis("a,ログイン,p,u,m,ジャンル,2024/01/02,2024/02/02")});
         batch.main().alllist1Click();
@@ -179,8 +171,7 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void csvSaveOfShownColumnsWithoutMessage()
-    {
+    void csvSaveOfShownColumnsWithoutMessage() {
         Options options = withBatchFields(false, true, false, false, false, false, true);
         options.confirmActions = false;
         BatchRun batch({" t ,l,p,u,m,g,r,", "t2,l,p2,u,m,g,r,f"}, options);
@@ -189,7 +180,8 @@ private Q_SLOTS:
         batch.dialogs().queueText(path);
         batch.list().button(18)->click();
         batch.expectShown({QStringLiteral("save: 名前を付けて保存")});
-        QCOMPARE(batch.folder.read(QStringLiteral("sub/few.txt")), QByteArray("t,p,\r\nt2,p2,f\r\n"));
+        QCOMPARE(batch.folder.read(QStringLiteral("sub/few.txt")),
+                 QByteArray("t,p,\r\nt2,p2,f\r\n"));
         batch.expectNoProblems();
     }
 };

@@ -7,22 +7,20 @@ const QString importQuestion = QStringLiteral(
     "confirm: CSVファイルを読み込みます。Excelなどで編集後に再読込ができます。実行しますか？"
     "但し、カラム数（列）は必ず８である事を確認して下さい。そうでなければ正式に表示されません。"
     "７でも構いません（最後に更新日がない場合）。");
-const QString appendQuestion = QStringLiteral(
-    "confirmWithCancel: 現在のリストに追加しますか？\n"
-    "・はい→現在のリストに追加　　・いいえ→新規に作り直します");
+const QString appendQuestion =
+    QStringLiteral("confirmWithCancel: 現在のリストに追加しますか？\n"
+                   "・はい→現在のリストに追加　　・いいえ→新規に作り直します");
 const QString openBox = QStringLiteral("open: 開く");
 
 const QList<QByteArray> entries{
-    "Bank,id1,pw1,https://bank.example,m1@x,money,2024/01/02,2024/02/03",
-    "new,l,p,,,,2024/03/05,"};
+    "Bank,id1,pw1,https://bank.example,m1@x,money,2024/01/02,2024/02/03", "new,l,p,,,,2024/03/05,"};
 
 } // namespace
 
 class TestCsvExchange : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void exportWritesTheEntryLines()
-    {
+    void exportWritesTheEntryLines() {
         BatchRun run(entries);
         const QString path = run.folder.file(QStringLiteral("out.csv"));
         run.dialogs().queueText(path);
@@ -31,12 +29,12 @@ private Q_SLOTS:
                  entries[0] + "\r\n" + entries[1] + "\r\n");
         run.dialogs().queueText(QString());
         run.main().CSV1Click();
-        run.expectShown({QStringLiteral("save: 名前を付けて保存"), QStringLiteral("save: 名前を付けて保存")});
+        run.expectShown(
+            {QStringLiteral("save: 名前を付けて保存"), QStringLiteral("save: 名前を付けて保存")});
         run.expectNoProblems();
     }
 
-    void exportThenReplaceGivesTheSameEntries()
-    {
+    void exportThenReplaceGivesTheSameEntries() {
         BatchRun run(entries);
         const QString path = run.folder.file(QStringLiteral("round.csv"));
         run.dialogs().queueText(path);
@@ -58,8 +56,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void appendSkipsDuplicatesAndReportsWhatItCannotHold()
-    {
+    void appendSkipsDuplicatesAndReportsWhatItCannotHold() {
         Options options;
         options.confirmActions = false;
         BatchRun run(entries, options);
@@ -86,8 +83,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void answersThatStop()
-    {
+    void answersThatStop() {
         BatchRun run(entries);
         run.dialogs().queueAnswer(platform::Answer::No);
         run.main().CSV2Click();
@@ -106,8 +102,7 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void vanishedFileIsReported()
-    {
+    void vanishedFileIsReported() {
         Options options;
         options.confirmActions = false;
         BatchRun run(entries, options);
