@@ -13,9 +13,10 @@ QtPlatform::QtPlatform()
     : dialogs_(std::make_unique<QtDialogs>()), clipboard_(std::make_unique<QtClipboard>()),
       shell_(std::make_unique<QtShell>()), sound_(std::make_unique<QtSound>()),
       help_(std::make_unique<QtHelpViewer>()), clock_(std::make_unique<QtClock>()),
-      process_(std::make_unique<QtProcess>()),
+      process_(std::make_unique<QtProcess>()), printDialog_(std::make_unique<QtPrintDialog>()),
       services_(std::make_unique<Platform>(
-          Platform{*dialogs_, *clipboard_, *shell_, *sound_, *help_, *clock_, *process_}))
+          Platform{*dialogs_, *clipboard_, *shell_, *sound_, *help_, *clock_, *process_,
+                                    *printDialog_}))
 {
 }
 

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "help_viewer.h"
+#include "print_dialog.h"
 #include "process.h"
 #include "shell.h"
 #include "sound.h"
@@ -21,6 +22,7 @@ struct Platform {
     HelpViewer& help;
     Clock& clock;
     Process& process;
+    PrintDialog& printDialog;
 };
 
 // The real services, on Qt.
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<HelpViewer> help_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Process> process_;
+    std::unique_ptr<PrintDialog> printDialog_;
     std::unique_ptr<Platform> services_;
 };
 

@@ -67,4 +67,9 @@ public:
     void processEvents() override;
 };
 
+class QtPrintDialog : public PrintDialog {
+public:
+    std::unique_ptr<QPrinter> choosePrinter() override;
+};
+
 } // namespace platform

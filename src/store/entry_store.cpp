@@ -20,6 +20,17 @@ void EntryStore::append(const QByteArray& title, const QByteArray& line)
     endInsertRows();
 }
 
+void EntryStore::appendItems(std::vector<Item> items)
+{
+    if (items.empty())
+        return;
+    const int first = size();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(items.size()) - 1);
+    items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+    endInsertRows();
+}
+
 void EntryStore::replace(int index, const QByteArray& title, const QByteArray& line)
 {
     items_[static_cast<size_t>(index)] = {title, line};

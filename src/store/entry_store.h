@@ -31,6 +31,8 @@ public:
     // Appends an entry line; the listed title is the line's Title.
     void appendLine(const QByteArray& line);
     void append(const QByteArray& title, const QByteArray& line);
+    // Appends many entries at once (one insertion for any number of entries).
+    void appendItems(std::vector<Item> items);
     void replace(int index, const QByteArray& title, const QByteArray& line);
     void remove(int index);
     // Exchanges the entries at two neighbouring or distant positions.

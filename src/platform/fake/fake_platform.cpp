@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 
 namespace platform {
 
@@ -112,8 +113,20 @@ void FakeProcess::processEvents()
     QCoreApplication::processEvents();
 }
 
+std::unique_ptr<QPrinter> FakePrintDialog::choosePrinter()
+{
+    ++shownCount;
+    if (cancel)
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setOutputFileName(pdfPath);
+    return printer;
+}
+
 FakePlatform::FakePlatform()
-    : services_{dialogs, clipboard, shell, sound, help, clock, process}
+    : services_{dialogs, clipboard, shell, sound, help, clock, process, printDialog}
 {
 }
 

@@ -98,6 +98,16 @@ public:
     int endCount = 0;
 };
 
+// The print dialog for tests: answers with an A4 PDF printer writing to
+// `pdfPath`, or cancels when `cancel` is set.
+class FakePrintDialog : public PrintDialog {
+public:
+    std::unique_ptr<QPrinter> choosePrinter() override;
+    QString pdfPath;
+    bool cancel = false;
+    int shownCount = 0;
+};
+
 // All fakes together, with the Platform view the windows take.
 class FakePlatform {
 public:
@@ -111,6 +121,7 @@ public:
     FakeHelpViewer help;
     FakeClock clock;
     FakeProcess process;
+    FakePrintDialog printDialog;
 
 private:
     Platform services_;

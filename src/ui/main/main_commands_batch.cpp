@@ -1,8 +1,124 @@
-// Commands of the batch list, printing and CSV exchange. (Not yet built.)
+// Commands of the batch list, printing and CSV exchange.
 #include "main_form.h"
 
-void TMainForm::alllist1Click() {}
-void TMainForm::print1Click() {}
-void TMainForm::CSV1Click() {}
-void TMainForm::CSV2Click() {}
-void TMainForm::DeleteCol(int) {}
+#include "store/csv.h"
+#include "store/whole_file.h"
+#include "ui/batch/all_edit_form.h"
+#include "ui/common/error_guard.h"
+#include "ui/options/option_form.h"
+#include "ui/windows.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString refusalText(const std::vector<csv::RefusedRow>& refused) {
+    constexpr size_t listed = 10;
+    QString text = QStringLiteral("次の行は登録できないため読み込みませんでした。");
+    for (size_t index = 0; index < std::min(refused.size(), listed); ++index) {
+        const csv::RefusedRow& row = refused[index];
+        text += QLatin1Char('\n') + QStringLiteral("・%1行目：").arg(row.line) +
+                (row.reason == csv::Refusal::TooManyValues
+                     ? QStringLiteral("９列目以降にも値があります。")
+                     : QStringLiteral("値に『,』（コンマ）か改行が含まれています。"));
+    }
+    if (refused.size() > listed)
+        text += QLatin1Char('\n') + QStringLiteral("ほか %1 行").arg(refused.size() - listed);
+    return text;
+}
+
+} // namespace
+
+void TMainForm::alllist1Click() {
+    if (store_.isEmpty()) {
+        windows_.platform.dialogs.message(QStringLiteral("1件も登録されておりません。"));
+        return;
+    }
+    TAllEdit& list = *windows_.allEdit;
+    const Options options = windows_.option->options();
+    list.startBuild(store_, options);
+    // From the right, so the numbers of the columns still to go stay valid.
+    for (int field = 7; field >= 1; --field) {
+        if (!options.batchShowField(field))
+            DeleteCol(field);
+    }
+    list.finishBuild(options);
+    CenterShow(&list);
+}
+
+void TMainForm::DeleteCol(int k) {
+    BatchGrid& grid = windows_.allEdit->grid();
+    if (k >= 1 && k < grid.columnCount())
+        grid.removeColumnAt(k);
+}
+
+void TMainForm::print1Click() {
+    alllist1Click();
+    if (windows_.allEdit->isVisible())
+        windows_.allEdit->ToolButton4Click(true);
+}
+
+QString TMainForm::SaveDialog1() {
+    // The chooser takes new names too and asks before replacing a file.
+    return windows_.platform.dialogs.saveFileName(
+        QStringLiteral("名前を付けて保存"),
+        QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
+        windows_.workFolder);
+}
+
+QString TMainForm::OpenDialog1() {
+    return windows_.platform.dialogs.openFileName(QStringLiteral("開く"),
+                                                  QStringLiteral("CSVファイル（*.csv） (*.csv)"),
+                                                  windows_.workFolder);
+}
+
+void TMainForm::CSV1Click() {
+    const QString path = SaveDialog1();
+    if (path.isEmpty())
+        return;
+    guarded(windows_.platform.dialogs,
+            [&] { SaveStringToFile(path, csv::exportEntryLines(store_)); });
+}
+
+void TMainForm::CSV2Click() {
+    auto& dialogs = windows_.platform.dialogs;
+    if (windows_.option->options().confirmActions &&
+        dialogs.confirm(QStringLiteral(
+            "CSVファイルを読み込みます。Excelなどで編集後に再読込ができます。実行しますか？"
+            "但し、カラム数（列）は必ず８である事を確認して下さい。そうでなければ正式に表示されま"
+            "せん。７でも構いません（最後に更新日がない場合）。")) != platform::Answer::Yes)
+        return;
+    switch (dialogs.confirmWithCancel(QStringLiteral("現在のリストに追加しますか？\n"
+                                                     "・はい→現在のリストに追加　　"
+                                                     "・いいえ→新規に作り直します"))) {
+    case platform::Answer::Cancel:
+        return;
+    case platform::Answer::No:
+        store_.clear();
+        SetCounter();
+        break;
+    case platform::Answer::Yes:
+        break;
+    }
+    const QString path = OpenDialog1();
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        dialogs.error(QStringLiteral(
+            "CSVファイル名が指定されていないか、指定されたファイルが存在しません。"));
+        return;
+    }
+    guarded(dialogs, [&] {
+        const QByteArray bytes = LoadStringFromFile(path);
+        QSet<QByteArray> taken;
+        taken.reserve(store_.size());
+        for (const auto& item : store_.items())
+            taken.insert(csv::titleKey(item.title));
+        csv::ImportResult result = csv::importRows(csv::read(bytes), taken);
+        store_.appendItems(std::move(result.added));
+        SetCounter();
+        if (!result.refused.empty())
+            dialogs.message(refusalText(result.refused));
+    });
+}

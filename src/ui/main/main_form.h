@@ -62,6 +62,9 @@ public:
     void defout();
     // Removes column k of the batch grid (1 <= k < column count).
     void DeleteCol(int k);
+    // The CSV file choosers: a chosen path, empty when cancelled.
+    QString SaveDialog1();
+    QString OpenDialog1();
 
     // Menu commands, each named after its menu item.
     void mnuWindowsClick();

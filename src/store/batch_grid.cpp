@@ -1,0 +1,264 @@
+#include "batch_grid.h"
+
+#include "cp932.h"
+#include "csv.h"
+#include "entry.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
+
+void BatchGrid::fill(const EntryStore& store) {
+    beginResetModel();
+    columns_ = fullColumnCount;
+    headers_ = {};
+    rows_.clear();
+    rows_.resize(static_cast<size_t>(store.size()));
+    for (int index = 0; index < store.size(); ++index) {
+        const Entry entry = parseEntryLine(store.line(index));
+        Cells& cells = rows_[static_cast<size_t>(index)].cells;
+        for (int field = 0; field < Entry::fieldCount; ++field)
+            cells[static_cast<size_t>(field)] = cp932::trimmed(entry.field(field));
+    }
+    endResetModel();
+}
+
+void BatchGrid::removeColumnAt(int column) {
+    beginRemoveColumns(QModelIndex(), column, column);
+    for (Row& row : rows_) {
+        std::move(row.cells.begin() + column + 1, row.cells.begin() + columns_,
+                  row.cells.begin() + column);
+        row.cells[static_cast<size_t>(columns_ - 1)].clear();
+        if (!row.unencodable.isEmpty()) {
+            QMap<int, QString> moved;
+            for (auto it = row.unencodable.cbegin(); it != row.unencodable.cend(); ++it) {
+                if (it.key() != column)
+                    moved.insert(it.key() > column ? it.key() - 1 : it.key(), it.value());
+            }
+            row.unencodable = moved;
+        }
+    }
+    headers_[static_cast<size_t>(columns_ - 1)].clear();
+    --columns_;
+    endRemoveColumns();
+}
+
+void BatchGrid::setHeader(int column, const QString& text) {
+    headers_[static_cast<size_t>(column)] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+const QByteArray& BatchGrid::cell(int row, int column) const {
+    return rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+}
+
+QString BatchGrid::cellText(int row, int column) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    if (!r.unencodable.isEmpty()) {
+        const auto typed = r.unencodable.constFind(column);
+        if (typed != r.unencodable.cend())
+            return typed.value();
+    }
+    return cp932::decode(r.cells[static_cast<size_t>(column)]);
+}
+
+void BatchGrid::setCell(int row, int column, const QByteArray& bytes) {
+    Row& r = rows_[static_cast<size_t>(row)];
+    r.cells[static_cast<size_t>(column)] = bytes;
+    r.unencodable.remove(column);
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void BatchGrid::appendRow(const Cells& cells) {
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.push_back({cells, {}});
+    endInsertRows();
+}
+
+void BatchGrid::removeRowAt(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+}
+
+void BatchGrid::swapRows(int first, int second) {
+    std::swap(rows_[static_cast<size_t>(first)], rows_[static_cast<size_t>(second)]);
+    Q_EMIT dataChanged(index(std::min(first, second), 0),
+                       index(std::max(first, second), columns_ - 1));
+}
+
+void BatchGrid::sortByColumn(int column, bool descending) {
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QCollator ignoringCase(japanese);
+    ignoringCase.setCaseSensitivity(Qt::CaseInsensitive);
+    QCollator withCase(japanese);
+    withCase.setCaseSensitivity(Qt::CaseSensitive);
+
+    // Sort keys are made once per row, so each comparison is a plain byte compare.
+    struct Key {
+        bool empty;
+        QCollatorSortKey folded;
+        QCollatorSortKey exact;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows_.size());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString text = cellText(row, column);
+        keys.push_back({text.isEmpty(), ignoringCase.sortKey(text), withCase.sortKey(text)});
+    }
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const Key& left = keys[static_cast<size_t>(a)];
+        const Key& right = keys[static_cast<size_t>(b)];
+        if (left.empty != right.empty)
+            return left.empty;
+        if (const int folded = left.folded.compare(right.folded); folded != 0)
+            return folded < 0;
+        return left.exact.compare(right.exact) < 0;
+    });
+    if (descending)
+        std::reverse(order.begin(), order.end());
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    std::vector<int> newRowOf(rows_.size());
+    for (size_t position = 0; position < order.size(); ++position) {
+        sorted.push_back(std::move(rows_[static_cast<size_t>(order[position])]));
+        newRowOf[static_cast<size_t>(order[position])] = static_cast<int>(position);
+    }
+    rows_ = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before)
+        after.append(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+BatchGrid::Problem BatchGrid::firstUnencodable() const {
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto& typed = rows_[static_cast<size_t>(row)].unencodable;
+        if (!typed.isEmpty()) {
+            const auto first = typed.cbegin();
+            return {Problem::Unencodable, row, first.key(), cp932::firstUnencodable(first.value())};
+        }
+    }
+    return {};
+}
+
+BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const {
+    for (int column = 0; column < columns_; ++column) {
+        for (int row = 0; row < rowCount(); ++row) {
+            const QByteArray& bytes = cell(row, column);
+            if (cp932::indexOfByte(bytes, byte) >= 0 &&
+                (byte == ',' || cp932::indexOfByte(cp932::trimmed(bytes), byte) >= 0))
+                return {kind, row, column, {}};
+        }
+    }
+    return {};
+}
+
+BatchGrid::Problem BatchGrid::checkWriteBack() const {
+    if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
+        return unencodable;
+
+    QSet<QByteArray> seen;
+    seen.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QByteArray& title = cell(row, 0);
+        const QByteArray key = csv::titleKey(title);
+        if (seen.contains(key))
+            return {Problem::DuplicateTitle, row, 0, cp932::decode(title)};
+        seen.insert(key);
+    }
+    if (isFullLayout()) {
+        for (int row = 0; row < rowCount(); ++row) {
+            if (cell(row, 2).isEmpty())
+                return {Problem::MissingPassword, row, 2, {}};
+        }
+    }
+    if (Problem comma = firstCellWith(Problem::Comma, ','); comma.kind != Problem::None)
+        return comma;
+    // A cell holding a line break inside would split its entry line in two.
+    if (Problem cr = firstCellWith(Problem::LineBreak, '\r'); cr.kind != Problem::None)
+        return cr;
+    return firstCellWith(Problem::LineBreak, '\n');
+}
+
+std::vector<EntryStore::Item> BatchGrid::entryItems() const {
+    std::vector<EntryStore::Item> items;
+    items.reserve(rows_.size());
+    for (const Row& row : rows_) {
+        QByteArray line;
+        for (int column = 0; column < columns_; ++column) {
+            if (column > 0)
+                line += ',';
+            line += cp932::trimmed(row.cells[static_cast<size_t>(column)]);
+        }
+        items.push_back({row.cells[0], line});
+    }
+    return items;
+}
+
+QByteArray BatchGrid::csvBytes() const {
+    QByteArray out;
+    for (const Row& row : rows_)
+        csv::appendLine(out, std::span(row.cells.data(), static_cast<size_t>(columns_)));
+    return out;
+}
+
+int BatchGrid::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int BatchGrid::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant BatchGrid::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return cellText(index.row(), index.column());
+}
+
+bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const QString text = value.toString();
+    if (text == cellText(index.row(), index.column()))
+        return false;
+    Row& row = rows_[static_cast<size_t>(index.row())];
+    if (const auto bytes = cp932::encode(text)) {
+        row.cells[static_cast<size_t>(index.column())] = *bytes;
+        row.unencodable.remove(index.column());
+    } else {
+        row.cells[static_cast<size_t>(index.column())].clear();
+        row.unencodable.insert(index.column(), text);
+    }
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags BatchGrid::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+QVariant BatchGrid::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return headers_[static_cast<size_t>(section)];
+    return {};
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "entry_store.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// The batch list's grid: every entry as a row of up to eight text cells, with
+// the header texts of its columns. The model's rows are the data rows; the
+// header row is the horizontal header. The grid owns its rows: it starts as a
+// copy of the entry store and changes the store only through entryItems().
+//
+// Cells hold CP932 bytes, shown decoded. A text typed into a cell that CP932
+// cannot hold is kept as typed, so the user sees it, until a write-back or a
+// CSV save refuses it (firstUnencodable()).
+class BatchGrid : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int fullColumnCount = 8;
+    using Cells = std::array<QByteArray, fullColumnCount>;
+
+    explicit BatchGrid(QObject* parent = nullptr);
+
+    // Eight columns, one row per entry in store order, each cell the trimmed
+    // field of the entry line. Header texts are emptied.
+    void fill(const EntryStore& store);
+    // Removes column `column`: the cells right of it move one to the left in
+    // every row; the header texts stay where they are, the last one goes.
+    void removeColumnAt(int column);
+    bool isFullLayout() const { return columns_ == fullColumnCount; }
+
+    QString header(int column) const { return headers_[static_cast<size_t>(column)]; }
+    void setHeader(int column, const QString& text);
+
+    // The bytes of a cell (empty for a cell holding unencodable typed text).
+    const QByteArray& cell(int row, int column) const;
+    // The text a cell shows.
+    QString cellText(int row, int column) const;
+    void setCell(int row, int column, const QByteArray& bytes);
+
+    void appendRow(const Cells& cells);
+    void removeRowAt(int row);
+    void swapRows(int first, int second);
+
+    // Sorts the rows by the text of one column: without regard to letter case
+    // by the Japanese collation, an empty text first, equal texts ordered
+    // case-sensitively. `descending` reverses the whole ascending order.
+    void sortByColumn(int column, bool descending);
+
+    // What stops a write-back, the first found. Checked in this order: a text
+    // CP932 cannot hold (cell by cell, row by row); a Title that an earlier row
+    // already has, ignoring letter case and blanks at the ends; an empty
+    // Password; a comma, column by column; a line break, column by column.
+    struct Problem {
+        enum Kind { None, Unencodable, DuplicateTitle, MissingPassword, Comma, LineBreak };
+        Kind kind = None;
+        int row = -1;
+        int column = -1;
+        // The duplicate title, or the character CP932 cannot hold.
+        QString text;
+    };
+    Problem checkWriteBack() const;
+    // The first cell holding text CP932 cannot hold (kind None when there is none).
+    Problem firstUnencodable() const;
+
+    // The rows as the entry store's items: the Title cell untrimmed as the
+    // listed title, the trimmed cells joined by commas as the line.
+    std::vector<EntryStore::Item> entryItems() const;
+    // The rows in the CSV save form, the shown columns only.
+    QByteArray csvBytes() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        Cells cells;
+        // Typed texts CP932 cannot hold, by column.
+        QMap<int, QString> unencodable;
+    };
+    Problem firstCellWith(Problem::Kind kind, char byte) const;
+
+    std::vector<Row> rows_;
+    int columns_ = fullColumnCount;
+    std::array<QString, fullColumnCount> headers_;
+};

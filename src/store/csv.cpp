@@ -1,0 +1,216 @@
+#include "csv.h"
+
+#include "cp932.h"
+#include "entry.h"
+
+namespace csv {
+
+namespace {
+
+unsigned char byteAt(const QByteArray& text, qsizetype pos) {
+    return static_cast<unsigned char>(text[pos]);
+}
+
+bool needsQuotes(const QByteArray& value) {
+    for (qsizetype pos = 0; pos < value.size(); pos += cp932::charLength(value, pos)) {
+        const unsigned char byte = byteAt(value, pos);
+        if (byte == ',' || byte == '"' || byte < 0x20)
+            return true;
+    }
+    return false;
+}
+
+// Length of the character at `pos`. A lead byte takes the next byte only when
+// that can be a trail byte, so a broken character never swallows a line end,
+// a quote or a comma.
+qsizetype step(const QByteArray& text, qsizetype pos) {
+    return cp932::isLeadByte(byteAt(text, pos)) && pos + 1 < text.size() &&
+                   byteAt(text, pos + 1) >= 0x40
+               ? 2
+               : 1;
+}
+
+// Every line end (CR LF, lone CR, lone LF) as CR LF, and a last line without
+// one given one.
+QByteArray normalisedLines(const QByteArray& bytes) {
+    QByteArray text;
+    text.reserve(bytes.size() + bytes.size() / 32 + 2);
+    const qsizetype n = bytes.size();
+    for (qsizetype pos = 0; pos < n; ++pos) {
+        const char byte = bytes[pos];
+        if (byte == '\r' || byte == '\n') {
+            text += "\r\n";
+            if (byte == '\r' && pos + 1 < n && bytes[pos + 1] == '\n')
+                ++pos;
+        } else {
+            text += byte;
+        }
+    }
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += "\r\n";
+    return text;
+}
+
+// Steps over control bytes 00 to 1F; true when a line end was among them.
+bool skipControls(const QByteArray& text, qsizetype& pos, int& line) {
+    bool lineEnd = false;
+    while (pos < text.size() && byteAt(text, pos) < 0x20) {
+        if (text[pos] == '\n') {
+            lineEnd = true;
+            ++line;
+        }
+        ++pos;
+    }
+    return lineEnd;
+}
+
+QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line) {
+    QByteArray value;
+    ++pos; // the opening quote
+    qsizetype start = pos;
+    while (pos < text.size()) {
+        if (text[pos] == '"') {
+            value += QByteArrayView(text).sliced(start, pos - start);
+            ++pos;
+            if (pos < text.size() && text[pos] == '"') {
+                start = pos; // the second quote of a pair is kept
+                ++pos;
+                continue;
+            }
+            return value;
+        }
+        if (text[pos] == '\n')
+            ++line;
+        pos += step(text, pos);
+    }
+    value += QByteArrayView(text).sliced(start);
+    return value;
+}
+
+QByteArray plainValue(const QByteArray& text, qsizetype& pos) {
+    const qsizetype start = pos;
+    while (pos < text.size() && text[pos] != ',' && byteAt(text, pos) >= 0x20)
+        pos += step(text, pos);
+    return text.mid(start, pos - start);
+}
+
+bool fitsEntryLine(const QByteArray& value) {
+    return cp932::indexOfByte(value, ',') < 0 && cp932::indexOfByte(value, '\r') < 0 &&
+           cp932::indexOfByte(value, '\n') < 0;
+}
+
+} // namespace
+
+void appendLine(QByteArray& out, std::span<const QByteArray> values) {
+    for (size_t index = 0; index < values.size(); ++index) {
+        if (index > 0)
+            out += ',';
+        const QByteArray value = cp932::trimmed(values[index]);
+        if (needsQuotes(value)) {
+            out += '"';
+            out += QByteArray(value).replace('"', "\"\"");
+            out += '"';
+        } else {
+            out += value;
+        }
+    }
+    out += "\r\n";
+}
+
+QByteArray exportEntryLines(const EntryStore& store) {
+    qsizetype size = 0;
+    for (const auto& item : store.items())
+        size += item.line.size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    for (const auto& item : store.items()) {
+        out += item.line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<Row> read(const QByteArray& bytes) {
+    const QByteArray text = normalisedLines(bytes);
+    std::vector<Row> rows;
+    qsizetype pos = 0;
+    int line = 1;
+    // Blanks and control bytes before the first value are no part of it.
+    while (pos < text.size() && byteAt(text, pos) >= 0x01 && byteAt(text, pos) <= 0x20) {
+        if (text[pos] == '\n')
+            ++line;
+        ++pos;
+    }
+    Row row;
+    bool open = false;
+    const auto endRow = [&] {
+        rows.push_back(std::move(row));
+        row = Row();
+        open = false;
+    };
+    while (pos < text.size()) {
+        if (!open) {
+            row.line = line;
+            open = true;
+        }
+        const QByteArray value =
+            text[pos] == '"' ? quotedValue(text, pos, line) : plainValue(text, pos);
+        row.values.append(cp932::trimmed(value));
+        if (skipControls(text, pos, line)) {
+            endRow();
+            continue;
+        }
+        if (pos < text.size() && text[pos] == ',') {
+            ++pos;
+            if (skipControls(text, pos, line)) {
+                row.values.append(QByteArray());
+                endRow();
+            }
+        }
+    }
+    if (open)
+        endRow();
+    return rows;
+}
+
+QByteArray titleKey(const QByteArray& title) {
+    return cp932::toLower(cp932::trimmed(title));
+}
+
+ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles) {
+    ImportResult result;
+    for (const Row& row : rows) {
+        const QList<QByteArray>& values = row.values;
+        const QByteArray title = values.isEmpty() ? QByteArray() : values.first();
+        if (title.isEmpty())
+            continue;
+        const QByteArray key = titleKey(title);
+        if (takenTitles.contains(key))
+            continue;
+        bool tooMany = false;
+        for (qsizetype index = Entry::fieldCount; index < values.size(); ++index)
+            tooMany = tooMany || !values[index].isEmpty();
+        if (tooMany) {
+            result.refused.push_back({row.line, Refusal::TooManyValues});
+            continue;
+        }
+        QByteArray line;
+        bool fits = true;
+        for (int index = 0; index < Entry::fieldCount; ++index) {
+            const QByteArray value = index < values.size() ? values[index] : QByteArray();
+            fits = fits && fitsEntryLine(value);
+            if (index > 0)
+                line += ',';
+            line += value;
+        }
+        if (!fits) {
+            result.refused.push_back({row.line, Refusal::CommaOrLineBreak});
+            continue;
+        }
+        takenTitles.insert(key);
+        result.added.push_back({title, line});
+    }
+    return result;
+}
+
+} // namespace csv

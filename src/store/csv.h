@@ -1,0 +1,66 @@
+#pragma once
+
+#include "entry_store.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+
+#include <span>
+#include <vector>
+
+// CSV files as the program writes and reads them: Shift-JIS bytes, no header
+// row, comma separated, double quotes around values that need them, CR LF
+// after every line.
+namespace csv {
+
+// One line of the batch list's save form: each value trimmed, enclosed in
+// double quotes (inner quotes doubled) when it holds a comma, a double quote
+// or a control byte, the values joined by commas, then CR LF.
+void appendLine(QByteArray& out, std::span<const QByteArray> values);
+
+// The main window's export form: every entry line as stored, each followed by
+// CR LF.
+QByteArray exportEntryLines(const EntryStore& store);
+
+// A row of a read file: its trimmed values and the number of the file line
+// (counted from 1) it starts on.
+struct Row {
+    QList<QByteArray> values;
+    int line = 0;
+};
+
+// Reads CSV bytes into rows. A line end outside double quotes ends a row and
+// an empty line gives no row. A value starting with a double quote runs to
+// the next undoubled double quote, taking commas and line breaks with it;
+// text after the closing quote is a value of its own. A plain value runs to
+// the next comma or control byte. A comma at the end of a line gives a last
+// empty value. Line ends inside values become CR LF.
+std::vector<Row> read(const QByteArray& bytes);
+
+// Why an import took a row in no form.
+enum class Refusal {
+    TooManyValues,    // a value beyond the eighth that is not empty
+    CommaOrLineBreak, // a value an entry line cannot hold
+};
+
+struct RefusedRow {
+    int line;
+    Refusal reason;
+};
+
+struct ImportResult {
+    std::vector<EntryStore::Item> added;
+    std::vector<RefusedRow> refused;
+};
+
+// The case-folded form of a title under which titles count as the same.
+QByteArray titleKey(const QByteArray& title);
+
+// Turns read rows into entries, top to bottom. A row with an empty Title, or
+// with a Title whose key is in `takenTitles` (which grows with every entry
+// added), is skipped. Missing values are empty. A row that an entry line cannot
+// hold is refused.
+ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles);
+
+} // namespace csv

@@ -1,0 +1,176 @@
+// CSV writer, export, reader and import rules, byte for byte.
+#include "fixtures.h"
+
+#include "store/csv.h"
+
+#include <QTest>
+
+namespace {
+
+// Rows as "v|v|v" lines joined by "\n", values shown as read.
+QByteArray shown(const std::vector<csv::Row>& rows) {
+    QList<QByteArray> lines;
+    for (const csv::Row& row : rows)
+        lines.append(row.values.join('|'));
+    return lines.join('\n');
+}
+
+} // namespace
+
+class TestCsv : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writerLine_data() {
+        QTest::addColumn<QList<QByteArray>>("values");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << QList<QByteArray>{"a", "b", "c"} << QByteArray("a,b,c\r\n");
+        QTest::newRow("trimmed") << QList<QByteArray>{" a\t", "\x01"
+                                                              "b "}
+                                 << QByteArray("a,b\r\n");
+        QTest::newRow("empty last value") << QList<QByteArray>{"a", ""} << QByteArray("a,\r\n");
+        QTest::newRow("all empty") << QList<QByteArray>{"", "", ""} << QByteArray(",,\r\n");
+        QTest::newRow("comma quoted")
+            << QList<QByteArray>{"a,b", "c"} << QByteArray("\"a,b\",c\r\n");
+        QTest::newRow("quote doubled")
+            << QList<QByteArray>{"say \"hi\", then"} << QByteArray("\"say \"\"hi\"\", then\"\r\n");
+        QTest::newRow("inner tab quoted")
+            << QList<QByteArray>{"a\tb"} << QByteArray("\"a\tb\"\r\n");
+        QTest::newRow("double-byte")
+            << QList<QByteArray>{sjis("表示"), sjis("ソフト")} << sjis("表示,ソフト\r\n");
+    }
+    void writerLine() {
+        QFETCH(QList<QByteArray>, values);
+        QFETCH(QByteArray, line);
+        QByteArray out = "before\r\n";
+        csv::appendLine(out, values);
+        QCOMPARE(out, "before\r\n" + line);
+    }
+
+    void exportWritesEveryLineAsStored() {
+        EntryStore store;
+        QCOMPARE(csv::exportEntryLines(store), QByteArray());
+        store.appendLine(sjis("銀行,id, pw ,u,m,g,2024/01/02,2024/02/03"));
+        store.appendLine("new,l,p,,,,2024/03/05,");
+        QCOMPARE(csv::exportEntryLines(store),
+                 sjis("銀行,id, pw ,u,m,g,2024/01/02,2024/02/03\r\n") +
+                     "new,l,p,,,,2024/03/05,\r\n");
+    }
+
+    void reader_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::newRow("eight values")
+            << QByteArray("t,l,p,u,m,g,r,f\r\n") << QByteArray("t|l|p|u|m|g|r|f");
+        QTest::newRow("seven with final comma")
+            << QByteArray("t,l,p,u,m,g,r,\r\nt2,l,p,u,m,g,r,\r\n")
+            << QByteArray("t|l|p|u|m|g|r|\nt2|l|p|u|m|g|r|");
+        QTest::newRow("seven without final comma: rows stay apart")
+            << QByteArray("t,l,p,u,m,g,r\nt2,l,p,u,m,g,r\n")
+            << QByteArray("t|l|p|u|m|g|r\nt2|l|p|u|m|g|r");
+        QTest::newRow("quoted with doubled quotes, comma and line break")
+            << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"x\ny\"\r\nnext\r\n")
+            << QByteArray("a,b|say \"hi\"|x\r\ny\nnext");
+        QTest::newRow("text after a closing quote is its own value")
+            << QByteArray("\"ab\"cd,e\r\n") << QByteArray("ab|cd|e");
+        QTest::newRow("empty lines give no row")
+            << QByteArray("\r\n\r\na,b\r\n\r\n\n\rc,d\r\n\r\n") << QByteArray("a|b\nc|d");
+        QTest::newRow("lone CR and LF end lines")
+            << QByteArray("a,b\rc,d\ne") << QByteArray("a|b\nc|d\ne");
+        QTest::newRow("values trimmed, blanks inside kept")
+            << QByteArray("  a b , c ,\t d\r\n") << QByteArray("a b|c|d");
+        QTest::newRow("blanks before the first value skipped")
+            << QByteArray("  \"q,r\",s\r\n \"t,u\"\r\n") << QByteArray("q,r|s\n\"t|u\"");
+        QTest::newRow("unclosed quote runs to the end")
+            << QByteArray("a,\"b,c\r\nd\r\n") << QByteArray("a|b,c\r\nd");
+        QTest::newRow("control byte separates values")
+            << QByteArray("a\tb,c\r\n") << QByteArray("a|b|c");
+        QTest::newRow("comma then blanks then line end")
+            << QByteArray("a, \r\nb\r\n") << QByteArray("a|\nb");
+        QTest::newRow("empty values in the middle") << QByteArray(",,x,\r\n") << QByteArray("||x|");
+        QTest::newRow("double-byte characters")
+            << sjis("表示,ソフト,\"能\"\r\n") << sjis("表示|ソフト|能");
+        QTest::newRow("NUL byte does not stop the reader")
+            << QByteArray("a\0b,c\r\nd\r\n", 10) << QByteArray("a|b|c\nd");
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
+    }
+    void reader() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, rows);
+        QCOMPARE(shown(csv::read(file)), rows);
+    }
+
+    void readerNumbersRowsByTheirFirstLine() {
+        const auto rows = csv::read("\r\na,\"b\r\nc\"\r\n\r\nd\r\n");
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].line, 2);
+        QCOMPARE(rows[1].line, 5);
+    }
+
+    void writerOutputReadsBack() {
+        const QList<QByteArray> values{"a,\"b\"", sjis("ソ,\"表\""), "", "x\"", "\"", "plain"};
+        QByteArray file;
+        csv::appendLine(file, values);
+        csv::appendLine(file, values);
+        const auto rows = csv::read(file);
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].values, values);
+        QCOMPARE(rows[1].values, values);
+    }
+
+    void importSkipsEmptyAndDuplicateTitles() {
+        QSet<QByteArray> taken{csv::titleKey("Bank")};
+        const auto rows = csv::read(sjis("bank,l,p,u,m,g,r,f\r\n"
+                                         ",l,p,u,m,g,r,f\r\n"
+                                         "Ｍａｉｌ,l,p,u,m,g,r\r\n"
+                                         "ｍａｉｌ,l2,p,u,m,g,r,f\r\n"
+                                         "short,l\r\n"));
+        const csv::ImportResult result = csv::importRows(rows, taken);
+        QCOMPARE(result.added.size(), size_t(2));
+        QCOMPARE(result.added[0].title, sjis("Ｍａｉｌ"));
+        QCOMPARE(result.added[0].line, sjis("Ｍａｉｌ,l,p,u,m,g,r,"));
+        QCOMPARE(result.added[1].title, QByteArray("short"));
+        QCOMPARE(result.added[1].line, QByteArray("short,l,,,,,,"));
+        QVERIFY(result.refused.empty());
+        QVERIFY(taken.contains(csv::titleKey(sjis("ＭＡＩＬ"))));
+    }
+
+    void importRefusesRowsAnEntryLineCannotHold() {
+        QSet<QByteArray> taken;
+        const auto rows = csv::read("a,l,p,u,m,g,r,f,,\r\n"
+                                    "b,l,p,u,m,g,r,f,extra\r\n"
+                                    "\"c,d\",l,p,u,m,g,r,f\r\n"
+                                    "e,\"multi\nline\",p,u,m,g,r,f\r\n"
+                                    "f,l,p,u,m,g,r,f\r\n");
+        const csv::ImportResult result = csv::importRows(rows, taken);
+        QCOMPARE(result.added.size(), size_t(2));
+        QCOMPARE(result.added[0].line, QByteArray("a,l,p,u,m,g,r,f"));
+        QCOMPARE(result.added[1].line, QByteArray("f,l,p,u,m,g,r,f"));
+        QCOMPARE(result.refused.size(), size_t(3));
+        QCOMPARE(result.refused[0].line, 2);
+        QVERIFY(result.refused[0].reason == csv::Refusal::TooManyValues);
+        QCOMPARE(result.refused[1].line, 3);
+        QVERIFY(result.refused[1].reason == csv::Refusal::CommaOrLineBreak);
+        QCOMPARE(result.refused[2].line, 4);
+        QVERIFY(result.refused[2].reason == csv::Refusal::CommaOrLineBreak);
+        // A refused title is free for a later row.
+        QVERIFY(!taken.contains(csv::titleKey("b")));
+    }
+
+    void exportThenImportGivesTheSameEntries() {
+        EntryStore store;
+        store.appendLine(sjis("銀行,id,pw,https://b.example,m@x,金融,2024/01/02,2024/02/03"));
+        store.appendLine("new,l,p,,,,2024/03/05,");
+        store.appendLine(sjis("ソフト,,0123,,,,2023/12/31,"));
+        QSet<QByteArray> taken;
+        const csv::ImportResult result =
+            csv::importRows(csv::read(csv::exportEntryLines(store)), taken);
+        QCOMPARE(result.added.size(), size_t(3));
+        for (int index = 0; index < 3; ++index) {
+            QCOMPARE(result.added[size_t(index)].line, store.line(index));
+            QCOMPARE(result.added[size_t(index)].title, store.title(index));
+        }
+    }
+};
+
+QTEST_MAIN(TestCsv)
+#include "test_csv.moc"

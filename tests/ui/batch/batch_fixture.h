@@ -1,0 +1,83 @@
+#pragma once
+
+// A program run over a few entries, for driving the batch list and the CSV
+// commands through their windows.
+
+#include "fixtures.h"
+
+#include "store/batch_grid.h"
+#include "ui/batch/all_edit_form.h"
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+
+#include <QTest>
+
+struct BatchRun {
+    // The input defaults are Login "dl", Password "dp", Mail "dm", Genre "dg".
+    explicit BatchRun(const QList<QByteArray>& entryLines, const Options& options = Options()) {
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        QByteArray text = "dl,dp,dm,dg\r\n\r\n";
+        for (const QByteArray& line : entryLines)
+            text += line + "\r\n";
+        folder.writeDataText(text);
+        run = std::make_unique<ProgramRun>(folder);
+        run->windows().option->setOptions(options);
+    }
+
+    TMainForm& main() { return *run->windows().mainForm; }
+    TAllEdit& list() { return *run->windows().allEdit; }
+    BatchGrid& grid() { return list().grid(); }
+    platform::FakeDialogs& dialogs() { return run->fakes.dialogs; }
+    EntryStore& store() { return main().store(); }
+
+    // The grid's rows as "cell|cell|..." texts.
+    QStringList rows() {
+        QStringList result;
+        for (int row = 0; row < grid().rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < grid().columnCount(); ++column)
+                cells.append(grid().cellText(row, column));
+            result.append(cells.join(QLatin1Char('|')));
+        }
+        return result;
+    }
+    QStringList headers() {
+        QStringList result;
+        for (int column = 0; column < grid().columnCount(); ++column)
+            result.append(grid().header(column));
+        return result;
+    }
+    QList<QByteArray> storeLines() {
+        QList<QByteArray> lines;
+        for (const auto& item : store().items())
+            lines.append(item.line);
+        return lines;
+    }
+    // Types `text` into a cell as a cell editor commits it.
+    void edit(int row, int column, const QString& text) {
+        QVERIFY(grid().setData(grid().index(row, column), text));
+    }
+    void expectShown(const QStringList& expected) {
+        QCOMPARE(dialogs().shown(), expected);
+        dialogs().clearShown();
+    }
+    void expectNoProblems() {
+        QVERIFY2(dialogs().problems().isEmpty(), qPrintable(dialogs().problems()));
+    }
+
+    WorkFolder folder;
+    std::unique_ptr<ProgramRun> run;
+};
+
+inline Options withBatchFields(bool login, bool password, bool url, bool mail, bool genre,
+                               bool regDay, bool refDay) {
+    Options options;
+    options.batchShowLogin = login;
+    options.batchShowPassword = password;
+    options.batchShowURL = url;
+    options.batchShowMail = mail;
+    options.batchShowGenre = genre;
+    options.batchShowRegDay = regDay;
+    options.batchShowRefDay = refDay;
+    return options;
+}

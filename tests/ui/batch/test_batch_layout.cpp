@@ -1,0 +1,208 @@
+// Sorting in its three direction modes, the width rules and the grid lines.
+#include "batch_fixture.h"
+
+#include "ui/batch/grid_line_delegate.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+QStringList column(BatchGrid& grid, int column) {
+    QStringList texts;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        texts.append(grid.cellText(row, column));
+    return texts;
+}
+
+const QList<QByteArray> mixedEntries{
+    "banana,l,p,u,m,g,2024/01/10,2024/02/01", "Apple,l,p,u,m,g,2023/12/31,",
+    "cherry,l,p,u,m,g,2024/01/02,2024/01/15", "apple2,l,p,u,m,g,2024/01/09,"};
+
+} // namespace
+
+class TestBatchLayout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void alternationPerField() {
+        BatchRun run(mixedEntries);
+        run.main().alllist1Click();
+        const QStringList ascending{"Apple", "apple2", "banana", "cherry"};
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+
+        run.list().menuItem(QStringLiteral("Col0"))->trigger();
+        QCOMPARE(column(run.grid(), 0), ascending);
+        QVERIFY(run.list().button(8)->isEnabled());
+        run.list().menuItem(QStringLiteral("Col0"))->trigger();
+        QCOMPARE(column(run.grid(), 0), descending);
+        // RegDay in between keeps its own direction and leaves the Title's alone.
+        run.list().menuItem(QStringLiteral("Col6"))->trigger();
+        QCOMPARE(column(run.grid(), 6),
+                 (QStringList{"2023/12/31", "2024/01/02", "2024/01/09", "2024/01/10"}));
+        run.list().menuItem(QStringLiteral("Col0"))->trigger();
+        QCOMPARE(column(run.grid(), 0), ascending);
+        QCOMPARE(run.list().sortDirections(), QByteArray("10000010"));
+        // Empty RefDays first going up, last going down.
+        run.list().menuItem(QStringLiteral("Col7"))->trigger();
+        QCOMPARE(column(run.grid(), 7), (QStringList{"", "", "2024/01/15", "2024/02/01"}));
+        run.list().menuItem(QStringLiteral("Col7"))->trigger();
+        QCOMPARE(column(run.grid(), 7), (QStringList{"2024/02/01", "2024/01/15", "", ""}));
+        run.expectNoProblems();
+    }
+
+    void fixedDirectionModes() {
+        BatchRun run(mixedEntries);
+        run.main().alllist1Click();
+        run.list().menuItem(QStringLiteral("ptn01"))->trigger();
+        QVERIFY(run.list().menuItem(QStringLiteral("ptn01"))->isChecked());
+        QVERIFY(!run.list().menuItem(QStringLiteral("ptn00"))->isChecked());
+        for (int click = 0; click < 3; ++click) {
+            run.list().ColSort(1);
+            QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("Apple"));
+        }
+        run.list().menuItem(QStringLiteral("ptn02"))->trigger();
+        run.list().ColSort(3);
+        run.list().ColSort(1);
+        QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("cherry"));
+        // Back to alternating: the last sort stored "ascending next" for the Title.
+        run.list().menuItem(QStringLiteral("ptn00"))->trigger();
+        run.list().ColSort(1);
+        QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("Apple"));
+        run.list().ColSort(1);
+        QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("cherry"));
+        run.expectNoProblems();
+    }
+
+    void tiesAreOrderedByCase() {
+        // Whatever order the rows come in, texts equal but for case sort the same way.
+        const QList<QByteArray> one{"abc,l,p,,,,,", "ABC,l,p,,,,,", "Abc,l,p,,,,,"};
+        const QList<QByteArray> other{"Abc,l,p,,,,,", "abc,l,p,,,,,", "ABC,l,p,,,,,"};
+        BatchRun first(one);
+        first.main().alllist1Click();
+        first.list().ColSort(1);
+        BatchRun second(other);
+        second.main().alllist1Click();
+        second.list().ColSort(1);
+        QCOMPARE(column(first.grid(), 0), column(second.grid(), 0));
+        first.expectNoProblems();
+        second.expectNoProblems();
+    }
+
+    void hiddenFieldSortsItsOwnColumn() {
+        BatchRun run({"b,l1,pw2,,,,,", "a,l2,pw3,,,,,", "c,l3,pw1,,,,,"},
+                     withBatchFields(false, true, true, true, true, true, true));
+        run.main().alllist1Click();
+        QVERIFY(!run.list().menuItem(QStringLiteral("Col1"))->isVisible());
+        run.list().menuItem(QStringLiteral("Col2"))->trigger();
+        QCOMPARE(column(run.grid(), 1), (QStringList{"pw1", "pw2", "pw3"}));
+        QCOMPARE(column(run.grid(), 0), (QStringList{"c", "b", "a"}));
+        // Only reload: write-back needs every column.
+        QVERIFY(run.list().button(7)->isEnabled());
+        QVERIFY(!run.list().button(8)->isEnabled());
+        run.expectNoProblems();
+    }
+
+    void widthRules() {
+        BatchRun run({"a-much-longer-title-than-the-header,x,p,,,,2024/01/01,"});
+        run.main().alllist1Click();
+        TAllEdit& list = run.list();
+        QHeaderView* header = list.XlsStringGrid1()->horizontalHeader();
+        const QFontMetrics metrics(list.gridFont());
+        const int title =
+            metrics.horizontalAdvance(QStringLiteral("a-much-longer-title-than-the-header"));
+        const int login = metrics.horizontalAdvance(QStringLiteral(" ﾛｸﾞｲﾝ名 "));
+        const int url = metrics.horizontalAdvance(QStringLiteral(" URL "));
+        QVERIFY(login > metrics.horizontalAdvance(QStringLiteral("x")));
+
+        // The build's rule: widest text + 15, the header text included.
+        QCOMPARE(header->sectionSize(0), title + 15);
+        QCOMPARE(header->sectionSize(1), login + 15);
+        QCOMPARE(header->sectionSize(3), url + 15);
+        int total = 0;
+        for (int c = 0; c < 8; ++c)
+            total += header->sectionSize(c);
+        QCOMPARE(list.width(), total + 20);
+        QCOMPARE(list.rowHeight(), 18);
+
+        const int windowWidth = list.width();
+        list.menuItem(QStringLiteral("WidthAdjust2"))->trigger();
+        QCOMPARE(header->sectionSize(0), title + 5);
+        QCOMPARE(header->sectionSize(1), login + 5);
+        QCOMPARE(list.rowHeight(), 16);
+        QCOMPARE(list.width(), windowWidth);
+
+        list.menuItem(QStringLiteral("WidthAdjust4"))->trigger();
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(header->sectionSize(c), 80);
+        QCOMPARE(list.rowHeight(), 16);
+
+        list.button(6)->click(); // the button itself: comfortable widths
+        QCOMPARE(header->sectionSize(0), title + 15);
+        QCOMPARE(list.rowHeight(), 18);
+        run.expectNoProblems();
+    }
+
+    void emptyColumnTakesTheDefaultWidth() {
+        BatchRun run({"t,l,p,,,,,"});
+        run.main().alllist1Click();
+        QHeaderView* header = run.list().XlsStringGrid1()->horizontalHeader();
+        run.grid().setHeader(3, QString());
+        run.list().WidthAdjust3Click();
+        QCOMPARE(header->sectionSize(3), 100);
+        run.list().WidthAdjust4Click();
+        run.list().WidthAdjust2Click();
+        QCOMPARE(header->sectionSize(3), 80);
+        run.expectNoProblems();
+    }
+
+    void gridLineWidths_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("width");
+        QTest::newRow("none") << QStringLiteral("N01") << 0;
+        QTest::newRow("standard") << QStringLiteral("N11") << 1;
+        QTest::newRow("three") << QStringLiteral("N31") << 3;
+        QTest::newRow("five") << QStringLiteral("N61") << 5;
+    }
+    void gridLineWidths() {
+        QFETCH(QString, item);
+        QFETCH(int, width);
+        BatchRun run({"t1,l,p,,,,,", "t2,l,p,,,,,", "t3,l,p,,,,,"});
+        run.main().alllist1Click();
+        run.list().menuItem(item)->trigger();
+        QCOMPARE(run.list().gridLineWidth(), width);
+        QTableView* view = run.list().XlsStringGrid1();
+        view->setCurrentIndex(run.grid().index(2, 0));
+        const QRect cell = view->visualRect(run.grid().index(0, 1));
+        const QImage image = view->viewport()->grab().toImage();
+        const QColor line = GridLineDelegate::lineColor();
+        // Count line-coloured pixels leftwards from the cell's right edge, in
+        // the middle of the cell's height.
+        int lineCount = 0;
+        for (int x = cell.right(); x > cell.right() - 8; --x) {
+            if (image.pixelColor(x, cell.center().y()) != line)
+                break;
+            ++lineCount;
+        }
+        QCOMPARE(lineCount, width);
+        // The header lines follow the same width.
+        QVERIFY(view->horizontalHeader()->styleSheet().contains(
+            width == 0 ? QStringLiteral("none") : QStringLiteral("%1px solid").arg(width)));
+        run.expectNoProblems();
+    }
+
+    void lineWidthSurvivesABuild() {
+        BatchRun run({"t1,l,p,,,,,"});
+        run.main().alllist1Click();
+        run.list().menuItem(QStringLiteral("N41"))->trigger();
+        run.main().alllist1Click();
+        QCOMPARE(run.list().gridLineWidth(), 4);
+        run.expectNoProblems();
+    }
+};
+
+QTEST_MAIN(TestBatchLayout)
+#include "test_batch_layout.moc"
