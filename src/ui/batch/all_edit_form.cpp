@@ -1,5 +1,7 @@
 #include "all_edit_form.h"
 
+#include "store/password_generator.h"
+
 #include "grid_line_delegate.h"
 #include "grid_printer.h"
 #include "store/cp932.h"
@@ -18,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -273,24 +274,8 @@ void TAllEdit::Enabler() {
 }
 
 QByteArray TAllEdit::RandOut2() const {
-    // TODO(merge): replace by the editor's password generator once both exist.
-    const Options& settings = options();
-    QByteArray pool;
-    if (settings.genLower)
-        pool += "abcdefghijklmnopqrstuvwxyz";
-    if (settings.genUpper)
-        pool += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    if (settings.genDigits)
-        pool += "0123456789";
-    if (settings.genSymbols)
-        pool += settings.genSymbolSet;
-    QByteArray password;
     // An empty pool gives an empty password, which the write-back then refuses.
-    if (pool.isEmpty())
-        return password;
-    for (int index = 0; index < settings.genLength; ++index)
-        password += pool[QRandomGenerator::system()->bounded(static_cast<quint32>(pool.size()))];
-    return password;
+    return generatePassword(options());
 }
 
 int TAllEdit::rowHeight() const {
