@@ -5,12 +5,15 @@
 #include "ui/common/error_guard.h"
 #include "ui/common/shadow_label.h"
 #include "ui/editor/defaults_form.h"
+#include "ui/main/detail_panel.h"
+#include "ui/main/title_list.h"
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
 #include "ui/windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +22,7 @@
 #include <QListView>
 #include <QScreen>
 
-TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
-{
+TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tovalune EX"));
     // Fixed single border with system menu and minimise box.
@@ -46,43 +48,73 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
         }
     });
 
+    timer2_.setObjectName(QStringLiteral("Timer2"));
+    connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+
     connectMenus();
+    connect(reg1_, &TitleList::chosenByUser, this, &TMainForm::Reg1Click);
+    connect(reg1_, &TitleList::doubleClicked, this, &TMainForm::Reg1DblClick);
+    connect(reg1_, &TitleList::enterPressed, this, &TMainForm::Reg1DblClick);
+    connect(panel1_, &DetailPanel::copyClicked, this, &TMainForm::CP);
+    // The window sees every key before its controls.
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::buildClientArea()
-{
+void TMainForm::buildClientArea() {
     auto* client = new QWidget(this);
     client->setFixedSize(459, 377);
     setCentralWidget(client);
 
-    counter_ = new ShadowLabel(QString(), QColor(128, 0, 0), client);
+    buildToolBar(client);
+
+    const QColor maroon(128, 0, 0);
+    counter_ = new ShadowLabel(QString(), maroon, client);
     counter_->setObjectName(QStringLiteral("Label1"));
     counter_->move(1, 46);
+    heading_ = new ShadowLabel(QStringLiteral("・詳細データ"), maroon, client);
+    heading_->setObjectName(QStringLiteral("Label2"));
+    heading_->move(217, 46);
+    heading_->adjustSize();
 
-    reg1_ = new QListView(client);
+    reg1_ = new TitleList(client);
     reg1_->setObjectName(QStringLiteral("Reg1"));
     reg1_->setGeometry(0, 59, 217, 319);
     reg1_->setModel(&store_);
-    reg1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    reg1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every row has the same height, so a long list lays out without measuring.
-    reg1_->setUniformItemSizes(true);
+
+    panel1_ = new DetailPanel(client);
+    panel1_->setGeometry(216, 59, 243, 318);
 
     panel6_ = new QWidget(client);
     panel6_->setObjectName(QStringLiteral("Panel6"));
     panel6_->setAutoFillBackground(true);
     panel6_->setGeometry(0, 41, 459, 336);
+    // The cover lies over the list and the detail panel.
+    panel6_->raise();
 }
 
-QAction* TMainForm::action(const QString& name) const
-{
+QListView* TMainForm::Reg1() const {
+    return reg1_;
+}
+
+int TMainForm::selectedIndex() const {
+    return reg1_->selectedRow();
+}
+
+void TMainForm::selectIndex(int index) {
+    reg1_->selectRow(index);
+}
+
+const Options& TMainForm::options() const {
+    return windows_.option->options();
+}
+
+QAction* TMainForm::action(const QString& name) const {
     return actions_.value(name, nullptr);
 }
 
-void TMainForm::FormCreate()
-{
+void TMainForm::FormCreate() {
     loadTaskSettings(windows_.taskFilePath(), task_);
     move(task_.left, task_.top);
     action(QStringLiteral("mnuWindows"))->setChecked(task_.alwaysOnTop);
@@ -97,8 +129,7 @@ void TMainForm::FormCreate()
     searchBuffer_.clear();
 }
 
-bool TMainForm::loadDataFile()
-{
+bool TMainForm::loadDataFile() {
     return guarded(windows_.platform.dialogs, [this] {
         DataContent content = readDataFile(windows_.dataFilePath());
         temp1_ = std::move(content.lines);
@@ -107,8 +138,7 @@ bool TMainForm::loadDataFile()
     });
 }
 
-void TMainForm::applyAlwaysOnTop()
-{
+void TMainForm::applyAlwaysOnTop() {
     const bool onTop = action(QStringLiteral("mnuWindows"))->isChecked();
     task_.alwaysOnTop = onTop;
     task_.formStyle = onTop ? TaskSettings::stayOnTopStyle : TaskSettings::normalStyle;
@@ -121,42 +151,36 @@ void TMainForm::applyAlwaysOnTop()
         raise();
 }
 
-void TMainForm::mnuWindowsClick()
-{
+void TMainForm::mnuWindowsClick() {
     applyAlwaysOnTop();
 }
 
-void TMainForm::exit1Click()
-{
+void TMainForm::exit1Click() {
     close();
 }
 
-QString TMainForm::counterText() const
-{
+QString TMainForm::counterText() const {
     return QStringLiteral("・登録件数 >> %1 件").arg(store_.size());
 }
 
-void TMainForm::SetCounter()
-{
+void TMainForm::SetCounter() {
     counter_->setText(counterText());
+    counter_->adjustSize();
 }
 
-void TMainForm::CenterShow(QWidget* form)
-{
-    const QRect screen = (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
-                             ->geometry();
+void TMainForm::CenterShow(QWidget* form) {
+    const QRect screen =
+        (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry();
     form->move(screen.left() + (screen.width() - form->width()) / 2,
                screen.top() + (screen.height() - form->height()) / 2);
     form->show();
 }
 
-void TMainForm::placeOver(QWidget* form) const
-{
+void TMainForm::placeOver(QWidget* form) const {
     form->move(x() + (width() - form->width()) / 2, y() + (height() - form->height()) / 2);
 }
 
-void TMainForm::Helper(int topic)
-{
+void TMainForm::Helper(int topic) {
     const QString helpFile = windows_.helpFilePath();
     if (!QFileInfo::exists(helpFile)) {
         windows_.platform.dialogs.message(
@@ -169,12 +193,10 @@ void TMainForm::Helper(int topic)
         windows_.platform.help.showTopic(helpFile, topic);
 }
 
-void TMainForm::N4Click()
-{
+void TMainForm::N4Click() {
     if (windows_.platform.dialogs.confirm(QStringLiteral(
             "誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
-            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) !=
-        platform::Answer::Yes)
+            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) != platform::Answer::Yes)
         return;
     if (QFileInfo::exists(windows_.dataFilePath())) {
         store_.clear();
@@ -186,15 +208,13 @@ void TMainForm::N4Click()
     SetCounter();
 }
 
-void TMainForm::changeEvent(QEvent* event)
-{
+void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         SetCounter();
     QMainWindow::changeEvent(event);
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
-{
+void TMainForm::closeEvent(QCloseEvent* event) {
     if (windows_.option->options().confirmActions) {
         switch (windows_.platform.dialogs.confirmWithCancel(
             QStringLiteral("現在のデータを保存してから終了しますか？"))) {
@@ -217,8 +237,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     windows_.platform.process.endProgram();
 }
 
-bool TMainForm::saveAtShutdown()
-{
+bool TMainForm::saveAtShutdown() {
     return guarded(windows_.platform.dialogs, [this] {
         const QByteArray text =
             buildDataText(windows_.defaults->defaultsLine(), kidoupass1_, store_);
@@ -234,8 +253,7 @@ bool TMainForm::saveAtShutdown()
     });
 }
 
-void TMainForm::keepUnreadDataFile()
-{
+void TMainForm::keepUnreadDataFile() {
     // A data file this run did not read (first-run flag, or unreadable) would be
     // replaced by what is in memory; keep it under a dated name first.
     const QString dataFile = windows_.dataFilePath();

@@ -21,8 +21,7 @@ struct Menu {
 
 const MenuItem separator{nullptr, u"", {}};
 
-std::vector<Menu> menuTable()
-{
+std::vector<Menu> menuTable() {
     using K = QKeySequence;
     const auto ctrlAlt = Qt::CTRL | Qt::ALT;
     return {
@@ -75,8 +74,7 @@ std::vector<Menu> menuTable()
 
 } // namespace
 
-void TMainForm::buildMenus()
-{
+void TMainForm::buildMenus() {
     for (const Menu& menu : menuTable()) {
         QMenu* qmenu = menuBar()->addMenu(QString::fromUtf16(menu.caption));
         for (const MenuItem& item : menu.items) {
@@ -93,8 +91,7 @@ void TMainForm::buildMenus()
     }
 }
 
-void TMainForm::connectMenus()
-{
+void TMainForm::connectMenus() {
     const std::pair<const char*, void (TMainForm::*)()> handlers[] = {
         {"success1", &TMainForm::success1Click},
         {"N4", &TMainForm::N4Click},
