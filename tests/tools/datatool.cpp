@@ -10,7 +10,8 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     if (argc != 2) {
         std::fputs("usage: tovalune_datatool DATA-FILE < data-text\n", stderr);
         return 2;

@@ -19,7 +19,8 @@ const QColor dateColor(0, 128, 0);    // dark green
 class AsteriskMaskStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
+                  QStyleHintReturn* returnData) const override
+    {
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -28,7 +29,8 @@ public:
 
 } // namespace
 
-DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent) {
+DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent)
+{
     setObjectName(QStringLiteral("Panel1"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
@@ -70,7 +72,8 @@ DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent) {
 }
 
 QLineEdit* DetailPanel::addRow(const QString& objectName, const QString& caption,
-                               const QString& copyButtonName) {
+                               const QString& copyButtonName)
+{
     auto* rows = static_cast<QVBoxLayout*>(layout());
     rows->addWidget(new ShadowLabel(caption, captionColor, this));
 
@@ -100,7 +103,8 @@ QLineEdit* DetailPanel::addRow(const QString& objectName, const QString& caption
     return edit;
 }
 
-QWidget* DetailPanel::dateRow(const QString& caption, const QString& dateName, ShadowLabel*& date) {
+QWidget* DetailPanel::dateRow(const QString& caption, const QString& dateName, ShadowLabel*& date)
+{
     auto* row = new QWidget(this);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +120,8 @@ QWidget* DetailPanel::dateRow(const QString& caption, const QString& dateName, S
     return row;
 }
 
-void DetailPanel::showEntry(const Entry& entry) {
+void DetailPanel::showEntry(const Entry& entry)
+{
     regName1_->setText(cp932::decode(entry.title));
     login1_->setText(cp932::decode(entry.login));
     password0_->setText(cp932::decode(entry.password));
@@ -134,7 +139,8 @@ void DetailPanel::showEntry(const Entry& entry) {
     fitDateLine();
 }
 
-void DetailPanel::fitDateLine() {
+void DetailPanel::fitDateLine()
+{
     // Both dates share the foot line; a wide font that would clip them puts
     // the RefDay below the RegDay instead.
     const int needed = regDayRow_->sizeHint().width() + refDayRow_->sizeHint().width();
@@ -143,17 +149,20 @@ void DetailPanel::fitDateLine() {
     dates_->setDirection(needed <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
-void DetailPanel::clear() {
+void DetailPanel::clear()
+{
     for (QLineEdit* edit : {regName1_, url1_, login1_, password0_, password1_, mail1_, genre1_})
         edit->clear();
     regDayRow_->hide();
     refDayRow_->hide();
 }
 
-void DetailPanel::setPasswordShown(bool shown) {
+void DetailPanel::setPasswordShown(bool shown)
+{
     password1_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-bool DetailPanel::passwordShown() const {
+bool DetailPanel::passwordShown() const
+{
     return password1_->echoMode() == QLineEdit::Normal;
 }

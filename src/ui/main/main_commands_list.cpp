@@ -13,7 +13,8 @@
 
 using platform::Answer;
 
-void TMainForm::CP(QLineEdit* edit) {
+void TMainForm::CP(QLineEdit* edit)
+{
     const QString text = edit->text();
     if (text.isEmpty())
         return;
@@ -25,24 +26,29 @@ void TMainForm::CP(QLineEdit* edit) {
         windows_.platform.sound.playAsync(windows_.copySoundPath());
 }
 
-void TMainForm::LoginCopy1Click() {
+void TMainForm::LoginCopy1Click()
+{
     CP(panel1_->login1());
 }
 
-void TMainForm::PasswordCopy1Click() {
+void TMainForm::PasswordCopy1Click()
+{
     // From the clear copy: the shown box may hold "*" marks.
     CP(panel1_->password0());
 }
 
-void TMainForm::URLCopy1Click() {
+void TMainForm::URLCopy1Click()
+{
     CP(panel1_->URL1());
 }
 
-void TMainForm::MailCopy1Click() {
+void TMainForm::MailCopy1Click()
+{
     CP(panel1_->Mail1());
 }
 
-void TMainForm::suite1Click() {
+void TMainForm::suite1Click()
+{
     const QString url = panel1_->URL1()->text();
     if (url.isEmpty()) {
         windows_.platform.dialogs.message(QStringLiteral("URL欄が記入されておりません。"));
@@ -56,7 +62,8 @@ void TMainForm::suite1Click() {
         windows_.about->AutoJumpURL(url);
 }
 
-void TMainForm::up1Click() {
+void TMainForm::up1Click()
+{
     const int index = selectedIndex();
     if (index <= 0)
         return;
@@ -65,7 +72,8 @@ void TMainForm::up1Click() {
     selectIndex(index - 1);
 }
 
-void TMainForm::down1Click() {
+void TMainForm::down1Click()
+{
     const int index = selectedIndex();
     if (index < 0 || index >= store_.size() - 1)
         return;
@@ -73,7 +81,8 @@ void TMainForm::down1Click() {
     selectIndex(index + 1);
 }
 
-void TMainForm::Delete1Click() {
+void TMainForm::Delete1Click()
+{
     // Del belongs to the list only while it has the focus.
     const int index = reg1_->hasFocus() ? selectedIndex() : -1;
     if (index < 0) {
@@ -97,7 +106,8 @@ void TMainForm::Delete1Click() {
     SetCounter();
 }
 
-void TMainForm::alldelete1Click() {
+void TMainForm::alldelete1Click()
+{
     auto& dialogs = windows_.platform.dialogs;
     if (dialogs.confirm(QStringLiteral("データをすべて消去してしまいますが、よろしいですか？")) !=
         Answer::Yes)
@@ -112,7 +122,8 @@ void TMainForm::alldelete1Click() {
     SetCounter();
 }
 
-void TMainForm::findTitle(int from, int to) {
+void TMainForm::findTitle(int from, int to)
+{
     const int found = firstMatchingTitle(store_, searchBuffer_, from, to);
     if (found >= 0) {
         selectIndex(found);
@@ -122,7 +133,8 @@ void TMainForm::findTitle(int from, int to) {
     }
 }
 
-void TMainForm::Search1Click() {
+void TMainForm::Search1Click()
+{
     auto& dialogs = windows_.platform.dialogs;
     const QString entered = dialogs.inputBox(QStringLiteral("リスト内を検索します。"),
                                              QStringLiteral("検索用語を入力してください。"),
@@ -140,14 +152,16 @@ void TMainForm::Search1Click() {
     findTitle(0, store_.size() - 1);
 }
 
-void TMainForm::FindNext1Click() {
+void TMainForm::FindNext1Click()
+{
     if (searchBuffer_.isEmpty() || store_.isEmpty())
         return;
     // No wrap: from the last title nothing is tested.
     findTitle(selectedIndex() + 1, store_.size() - 1);
 }
 
-void TMainForm::FindPre1Click() {
+void TMainForm::FindPre1Click()
+{
     if (searchBuffer_.isEmpty() || store_.isEmpty())
         return;
     const int selected = selectedIndex();
@@ -157,7 +171,8 @@ void TMainForm::FindPre1Click() {
     findTitle(start, 0);
 }
 
-void TMainForm::SearchBuffer1Click() {
+void TMainForm::SearchBuffer1Click()
+{
     if (!searchBuffer_.isEmpty())
         windows_.platform.dialogs.message(cp932::decode(searchBuffer_));
 }

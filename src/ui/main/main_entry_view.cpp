@@ -22,7 +22,8 @@ constexpr int shortestFlashMillis = 100;
 
 } // namespace
 
-void TMainForm::Reg1Click() {
+void TMainForm::Reg1Click()
+{
     const int index = selectedIndex();
     if (index < 0)
         return;
@@ -37,15 +38,18 @@ void TMainForm::Reg1Click() {
         setPasswordShown(true);
 }
 
-void TMainForm::Eraser() {
+void TMainForm::Eraser()
+{
     panel1_->clear();
 }
 
-void TMainForm::setPasswordShown(bool shown) {
+void TMainForm::setPasswordShown(bool shown)
+{
     panel1_->setPasswordShown(shown);
 }
 
-void TMainForm::Reg1DblClick() {
+void TMainForm::Reg1DblClick()
+{
     const char* command = nullptr;
     switch (options().doubleClickAction) {
     case 0:
@@ -63,7 +67,8 @@ void TMainForm::Reg1DblClick() {
     action(QString::fromLatin1(command))->trigger();
 }
 
-void TMainForm::FormKeyUp() {
+void TMainForm::FormKeyUp()
+{
     const Options& current = options();
     if (!current.flashPasswordOnF1)
         return;
@@ -77,14 +82,16 @@ void TMainForm::FormKeyUp() {
         timer2_.start();
 }
 
-void TMainForm::Timer2Timer() {
+void TMainForm::Timer2Timer()
+{
     if (options().showPasswordInMain)
         return;
     setPasswordShown(false);
     timer2_.stop();
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -22,7 +22,8 @@
 #include <QListView>
 #include <QScreen>
 
-TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this) {
+TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
+{
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tovalune EX"));
     // Fixed single border with system menu and minimise box.
@@ -62,7 +63,8 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this) {
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::buildClientArea() {
+void TMainForm::buildClientArea()
+{
     auto* client = new QWidget(this);
     client->setFixedSize(459, 377);
     setCentralWidget(client);
@@ -94,27 +96,33 @@ void TMainForm::buildClientArea() {
     panel6_->raise();
 }
 
-QListView* TMainForm::Reg1() const {
+QListView* TMainForm::Reg1() const
+{
     return reg1_;
 }
 
-int TMainForm::selectedIndex() const {
+int TMainForm::selectedIndex() const
+{
     return reg1_->selectedRow();
 }
 
-void TMainForm::selectIndex(int index) {
+void TMainForm::selectIndex(int index)
+{
     reg1_->selectRow(index);
 }
 
-const Options& TMainForm::options() const {
+const Options& TMainForm::options() const
+{
     return windows_.option->options();
 }
 
-QAction* TMainForm::action(const QString& name) const {
+QAction* TMainForm::action(const QString& name) const
+{
     return actions_.value(name, nullptr);
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::FormCreate()
+{
     loadTaskSettings(windows_.taskFilePath(), task_);
     move(task_.left, task_.top);
     action(QStringLiteral("mnuWindows"))->setChecked(task_.alwaysOnTop);
@@ -129,7 +137,8 @@ void TMainForm::FormCreate() {
     searchBuffer_.clear();
 }
 
-bool TMainForm::loadDataFile() {
+bool TMainForm::loadDataFile()
+{
     return guarded(windows_.platform.dialogs, [this] {
         DataContent content = readDataFile(windows_.dataFilePath());
         temp1_ = std::move(content.lines);
@@ -138,7 +147,8 @@ bool TMainForm::loadDataFile() {
     });
 }
 
-void TMainForm::applyAlwaysOnTop() {
+void TMainForm::applyAlwaysOnTop()
+{
     const bool onTop = action(QStringLiteral("mnuWindows"))->isChecked();
     task_.alwaysOnTop = onTop;
     task_.formStyle = onTop ? TaskSettings::stayOnTopStyle : TaskSettings::normalStyle;
@@ -151,36 +161,43 @@ void TMainForm::applyAlwaysOnTop() {
         raise();
 }
 
-void TMainForm::mnuWindowsClick() {
+void TMainForm::mnuWindowsClick()
+{
     applyAlwaysOnTop();
 }
 
-void TMainForm::exit1Click() {
+void TMainForm::exit1Click()
+{
     close();
 }
 
-QString TMainForm::counterText() const {
+QString TMainForm::counterText() const
+{
     return QStringLiteral("・登録件数 >> %1 件").arg(store_.size());
 }
 
-void TMainForm::SetCounter() {
+void TMainForm::SetCounter()
+{
     counter_->setText(counterText());
     counter_->adjustSize();
 }
 
-void TMainForm::CenterShow(QWidget* form) {
-    const QRect screen =
-        (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry();
+void TMainForm::CenterShow(QWidget* form)
+{
+    const QRect screen = (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
+                             ->geometry();
     form->move(screen.left() + (screen.width() - form->width()) / 2,
                screen.top() + (screen.height() - form->height()) / 2);
     form->show();
 }
 
-void TMainForm::placeOver(QWidget* form) const {
+void TMainForm::placeOver(QWidget* form) const
+{
     form->move(x() + (width() - form->width()) / 2, y() + (height() - form->height()) / 2);
 }
 
-void TMainForm::Helper(int topic) {
+void TMainForm::Helper(int topic)
+{
     const QString helpFile = windows_.helpFilePath();
     if (!QFileInfo::exists(helpFile)) {
         windows_.platform.dialogs.message(
@@ -193,10 +210,12 @@ void TMainForm::Helper(int topic) {
         windows_.platform.help.showTopic(helpFile, topic);
 }
 
-void TMainForm::N4Click() {
+void TMainForm::N4Click()
+{
     if (windows_.platform.dialogs.confirm(QStringLiteral(
             "誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
-            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) != platform::Answer::Yes)
+            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) !=
+        platform::Answer::Yes)
         return;
     if (QFileInfo::exists(windows_.dataFilePath())) {
         store_.clear();
@@ -208,13 +227,15 @@ void TMainForm::N4Click() {
     SetCounter();
 }
 
-void TMainForm::changeEvent(QEvent* event) {
+void TMainForm::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         SetCounter();
     QMainWindow::changeEvent(event);
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void TMainForm::closeEvent(QCloseEvent* event)
+{
     if (windows_.option->options().confirmActions) {
         switch (windows_.platform.dialogs.confirmWithCancel(
             QStringLiteral("現在のデータを保存してから終了しますか？"))) {
@@ -237,7 +258,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     windows_.platform.process.endProgram();
 }
 
-bool TMainForm::saveAtShutdown() {
+bool TMainForm::saveAtShutdown()
+{
     return guarded(windows_.platform.dialogs, [this] {
         const QByteArray text =
             buildDataText(windows_.defaults->defaultsLine(), kidoupass1_, store_);
@@ -253,7 +275,8 @@ bool TMainForm::saveAtShutdown() {
     });
 }
 
-void TMainForm::keepUnreadDataFile() {
+void TMainForm::keepUnreadDataFile()
+{
     // A data file this run did not read (first-run flag, or unreadable) would be
     // replaced by what is in memory; keep it under a dated name first.
     const QString dataFile = windows_.dataFilePath();

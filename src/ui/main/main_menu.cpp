@@ -21,7 +21,8 @@ struct Menu {
 
 const MenuItem separator{nullptr, u"", {}};
 
-std::vector<Menu> menuTable() {
+std::vector<Menu> menuTable()
+{
     using K = QKeySequence;
     const auto ctrlAlt = Qt::CTRL | Qt::ALT;
     return {
@@ -74,7 +75,8 @@ std::vector<Menu> menuTable() {
 
 } // namespace
 
-void TMainForm::buildMenus() {
+void TMainForm::buildMenus()
+{
     for (const Menu& menu : menuTable()) {
         QMenu* qmenu = menuBar()->addMenu(QString::fromUtf16(menu.caption));
         for (const MenuItem& item : menu.items) {
@@ -91,7 +93,8 @@ void TMainForm::buildMenus() {
     }
 }
 
-void TMainForm::connectMenus() {
+void TMainForm::connectMenus()
+{
     const std::pair<const char*, void (TMainForm::*)()> handlers[] = {
         {"success1", &TMainForm::success1Click},
         {"N4", &TMainForm::N4Click},

@@ -34,7 +34,8 @@ constexpr int buttonHeight = 35;
 
 } // namespace
 
-void TMainForm::buildToolBar(QWidget* client) {
+void TMainForm::buildToolBar(QWidget* client)
+{
     auto* bar = new QWidget(client);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setGeometry(0, 0, client->width(), 39);

@@ -3,21 +3,24 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TitleList::TitleList(QWidget* parent) : QListView(parent) {
+TitleList::TitleList(QWidget* parent) : QListView(parent)
+{
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row has the same height, so a long list lays out without measuring.
     setUniformItemSizes(true);
 }
 
-int TitleList::selectedRow() const {
+int TitleList::selectedRow() const
+{
     if (!selectionModel())
         return -1;
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TitleList::selectRow(int row) {
+void TitleList::selectRow(int row)
+{
     if (row < 0) {
         selectionModel()->clear();
         return;
@@ -27,7 +30,8 @@ void TitleList::selectRow(int row) {
     scrollTo(index);
 }
 
-void TitleList::keyPressEvent(QKeyEvent* event) {
+void TitleList::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         Q_EMIT enterPressed();
@@ -52,13 +56,15 @@ void TitleList::keyPressEvent(QKeyEvent* event) {
         Q_EMIT chosenByUser();
 }
 
-void TitleList::mousePressEvent(QMouseEvent* event) {
+void TitleList::mousePressEvent(QMouseEvent* event)
+{
     rowAtPress_ = selectedRow();
     releaseEndsDoubleClick_ = false;
     QListView::mousePressEvent(event);
 }
 
-void TitleList::mouseReleaseEvent(QMouseEvent* event) {
+void TitleList::mouseReleaseEvent(QMouseEvent* event)
+{
     QListView::mouseReleaseEvent(event);
     if (releaseEndsDoubleClick_ || event->button() != Qt::LeftButton) {
         releaseEndsDoubleClick_ = false;
@@ -70,7 +76,8 @@ void TitleList::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT chosenByUser();
 }
 
-void TitleList::mouseDoubleClickEvent(QMouseEvent* event) {
+void TitleList::mouseDoubleClickEvent(QMouseEvent* event)
+{
     releaseEndsDoubleClick_ = true;
     QListView::mouseDoubleClickEvent(event);
 }

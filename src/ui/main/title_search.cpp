@@ -3,7 +3,8 @@
 #include "store/cp932.h"
 #include "store/entry_store.h"
 
-int firstMatchingTitle(const EntryStore& store, const QByteArray& lowerText, int from, int to) {
+int firstMatchingTitle(const EntryStore& store, const QByteArray& lowerText, int from, int to)
+{
     if (store.isEmpty() || from < 0 || to < 0 || from >= store.size() || to >= store.size())
         return -1;
     const int step = from <= to ? 1 : -1;
