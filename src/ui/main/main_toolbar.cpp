@@ -36,6 +36,8 @@ constexpr int buttonHeight = 35;
 
 void TMainForm::buildToolBar(QWidget* client)
 {
+    // The pictures are linked in with the window's library.
+    Q_INIT_RESOURCE(toolbar);
     auto* bar = new QWidget(client);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setGeometry(0, 0, client->width(), 39);
