@@ -4,6 +4,7 @@
 
 #include "ui/common/shadow_label.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -298,6 +299,8 @@ private Q_SLOTS:
         run.clickTitle(0);
         QLineEdit* password = run.field("Password1");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
         QVERIFY(run.main->Timer2().isActive());
@@ -305,8 +308,10 @@ private Q_SLOTS:
 
         // A second F1 while the password shows does not prolong the display.
         QTest::qWait(300);
+        if (sinceFirst.elapsed() > 450)
+            QSKIP("the machine was too busy to press F1 again within the display");
         QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
-        QVERIFY2(run.main->Timer2().remainingTime() <= 200,
+        QVERIFY2(run.main->Timer2().remainingTime() < 400, // a restart would leave about 500
                  qPrintable(QString::number(run.main->Timer2().remainingTime())));
         QTRY_COMPARE_WITH_TIMEOUT(password->echoMode(), QLineEdit::Password, 2000);
         QVERIFY(!run.main->Timer2().isActive());
