@@ -1,20 +1,178 @@
 // Commands on the entry list: copies, site jump, reordering, deletion, search.
-// (Filled by the main-window work; not yet built.)
 #include "main_form.h"
 
-void TMainForm::Delete1Click() {}
-void TMainForm::alldelete1Click() {}
-void TMainForm::up1Click() {}
-void TMainForm::down1Click() {}
-void TMainForm::suite1Click() {}
-void TMainForm::Search1Click() {}
-void TMainForm::FindPre1Click() {}
-void TMainForm::FindNext1Click() {}
-void TMainForm::SearchBuffer1Click() {}
-void TMainForm::LoginCopy1Click() {}
-void TMainForm::PasswordCopy1Click() {}
-void TMainForm::URLCopy1Click() {}
-void TMainForm::MailCopy1Click() {}
-void TMainForm::Reg1Click() {}
-void TMainForm::Eraser() {}
-void TMainForm::setPasswordShown(bool) {}
+#include "store/cp932.h"
+#include "ui/about/about_form.h"
+#include "ui/main/detail_panel.h"
+#include "ui/main/title_list.h"
+#include "ui/main/title_search.h"
+#include "ui/options/option_form.h"
+#include "ui/windows.h"
+
+#include <QLineEdit>
+
+using platform::Answer;
+
+void TMainForm::CP(QLineEdit* edit)
+{
+    const QString text = edit->text();
+    if (text.isEmpty())
+        return;
+    edit->selectAll();
+    windows_.platform.clipboard.setText(text, edit == panel1_->password0()
+                                                  ? platform::Clipboard::Content::Secret
+                                                  : platform::Clipboard::Content::Plain);
+    if (options().beepOnPasswordCopy)
+        windows_.platform.sound.playAsync(windows_.copySoundPath());
+}
+
+void TMainForm::LoginCopy1Click()
+{
+    CP(panel1_->login1());
+}
+
+void TMainForm::PasswordCopy1Click()
+{
+    // From the clear copy: the shown box may hold "*" marks.
+    CP(panel1_->password0());
+}
+
+void TMainForm::URLCopy1Click()
+{
+    CP(panel1_->URL1());
+}
+
+void TMainForm::MailCopy1Click()
+{
+    CP(panel1_->Mail1());
+}
+
+void TMainForm::suite1Click()
+{
+    const QString url = panel1_->URL1()->text();
+    if (url.isEmpty()) {
+        windows_.platform.dialogs.message(QStringLiteral("URL欄が記入されておりません。"));
+        return;
+    }
+    if (options().confirmActions)
+        windows_.about->JumpURL(
+            QStringLiteral("『%1』のページへジャンプしますか？").arg(panel1_->RegName1()->text()),
+            url);
+    else
+        windows_.about->AutoJumpURL(url);
+}
+
+void TMainForm::up1Click()
+{
+    const int index = selectedIndex();
+    if (index <= 0)
+        return;
+    store_.swap(index, index - 1);
+    // The panel already shows the moved entry.
+    selectIndex(index - 1);
+}
+
+void TMainForm::down1Click()
+{
+    const int index = selectedIndex();
+    if (index < 0 || index >= store_.size() - 1)
+        return;
+    store_.swap(index, index + 1);
+    selectIndex(index + 1);
+}
+
+void TMainForm::Delete1Click()
+{
+    // Del belongs to the list only while it has the focus.
+    const int index = reg1_->hasFocus() ? selectedIndex() : -1;
+    if (index < 0) {
+        SetCounter();
+        return;
+    }
+    if (options().confirmActions &&
+        windows_.platform.dialogs.confirm(QStringLiteral("『%1』を削除してもよろしいですか？")
+                                              .arg(cp932::decode(store_.title(index)))) !=
+            Answer::Yes)
+        return;
+    Eraser();
+    store_.remove(index);
+    if (index < store_.size()) {
+        // The entry that took the place is shown.
+        selectIndex(index);
+        Reg1Click();
+    } else {
+        selectIndex(-1);
+    }
+    SetCounter();
+}
+
+void TMainForm::alldelete1Click()
+{
+    auto& dialogs = windows_.platform.dialogs;
+    if (dialogs.confirm(QStringLiteral("データをすべて消去してしまいますが、よろしいですか？")) !=
+        Answer::Yes)
+        return;
+    if (options().confirmActions &&
+        dialogs.confirm(QStringLiteral(
+            "本当によろしいですか？このまま続けるとデータはすべて破棄されます。")) != Answer::Yes)
+        return;
+    store_.clear();
+    Eraser();
+    dialogs.message(QStringLiteral("データはすべて破棄されました。"));
+    SetCounter();
+}
+
+void TMainForm::findTitle(int from, int to)
+{
+    const int found = firstMatchingTitle(store_, searchBuffer_, from, to);
+    if (found >= 0) {
+        selectIndex(found);
+        Reg1Click();
+    } else if (options().confirmActions) {
+        windows_.platform.dialogs.message(QStringLiteral("検索文字列は特に見つかりませんでした。"));
+    }
+}
+
+void TMainForm::Search1Click()
+{
+    auto& dialogs = windows_.platform.dialogs;
+    const QString entered = dialogs.inputBox(QStringLiteral("リスト内を検索します。"),
+                                             QStringLiteral("検索用語を入力してください。"),
+                                             cp932::decode(searchBuffer_));
+    const auto bytes = cp932::encode(entered);
+    if (!bytes) {
+        // No title can hold such a character; the last search text is kept.
+        dialogs.message(QStringLiteral("検索用語の「%1」は使えない文字です。")
+                            .arg(cp932::firstUnencodable(entered)));
+        return;
+    }
+    searchBuffer_ = cp932::toLower(*bytes);
+    if (searchBuffer_.isEmpty())
+        return;
+    findTitle(0, store_.size() - 1);
+}
+
+void TMainForm::FindNext1Click()
+{
+    if (searchBuffer_.isEmpty() || store_.isEmpty())
+        return;
+    // No wrap: from the last title nothing is tested.
+    findTitle(selectedIndex() + 1, store_.size() - 1);
+}
+
+void TMainForm::FindPre1Click()
+{
+    if (searchBuffer_.isEmpty() || store_.isEmpty())
+        return;
+    const int selected = selectedIndex();
+    // From the first title the search wraps once to the last; with nothing
+    // selected nothing is tested.
+    const int start = selected < 0 ? -1 : selected == 0 ? store_.size() - 1 : selected - 1;
+    findTitle(start, 0);
+}
+
+void TMainForm::SearchBuffer1Click()
+{
+    if (!searchBuffer_.isEmpty())
+        windows_.platform.dialogs.message(cp932::decode(searchBuffer_));
+}

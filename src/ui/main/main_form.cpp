@@ -5,12 +5,15 @@
 #include "ui/common/error_guard.h"
 #include "ui/common/shadow_label.h"
 #include "ui/editor/defaults_form.h"
+#include "ui/main/detail_panel.h"
+#include "ui/main/title_list.h"
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
 #include "ui/windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +49,16 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
         }
     });
 
+    timer2_.setObjectName(QStringLiteral("Timer2"));
+    connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+
     connectMenus();
+    connect(reg1_, &TitleList::chosenByUser, this, &TMainForm::Reg1Click);
+    connect(reg1_, &TitleList::doubleClicked, this, &TMainForm::Reg1DblClick);
+    connect(reg1_, &TitleList::enterPressed, this, &TMainForm::Reg1DblClick);
+    connect(panel1_, &DetailPanel::copyClicked, this, &TMainForm::CP);
+    // The window sees every key before its controls.
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -57,23 +69,51 @@ void TMainForm::buildClientArea()
     client->setFixedSize(459, 377);
     setCentralWidget(client);
 
-    counter_ = new ShadowLabel(QString(), QColor(128, 0, 0), client);
+    buildToolBar(client);
+
+    const QColor maroon(128, 0, 0);
+    counter_ = new ShadowLabel(QString(), maroon, client);
     counter_->setObjectName(QStringLiteral("Label1"));
     counter_->move(1, 46);
+    heading_ = new ShadowLabel(QStringLiteral("・詳細データ"), maroon, client);
+    heading_->setObjectName(QStringLiteral("Label2"));
+    heading_->move(217, 46);
+    heading_->adjustSize();
 
-    reg1_ = new QListView(client);
+    reg1_ = new TitleList(client);
     reg1_->setObjectName(QStringLiteral("Reg1"));
     reg1_->setGeometry(0, 59, 217, 319);
     reg1_->setModel(&store_);
-    reg1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    reg1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every row has the same height, so a long list lays out without measuring.
-    reg1_->setUniformItemSizes(true);
+
+    panel1_ = new DetailPanel(client);
+    panel1_->setGeometry(216, 59, 243, 318);
 
     panel6_ = new QWidget(client);
     panel6_->setObjectName(QStringLiteral("Panel6"));
     panel6_->setAutoFillBackground(true);
     panel6_->setGeometry(0, 41, 459, 336);
+    // The cover lies over the list and the detail panel.
+    panel6_->raise();
+}
+
+QListView* TMainForm::Reg1() const
+{
+    return reg1_;
+}
+
+int TMainForm::selectedIndex() const
+{
+    return reg1_->selectedRow();
+}
+
+void TMainForm::selectIndex(int index)
+{
+    reg1_->selectRow(index);
+}
+
+const Options& TMainForm::options() const
+{
+    return windows_.option->options();
 }
 
 QAction* TMainForm::action(const QString& name) const
@@ -139,6 +179,7 @@ QString TMainForm::counterText() const
 void TMainForm::SetCounter()
 {
     counter_->setText(counterText());
+    counter_->adjustSize();
 }
 
 void TMainForm::CenterShow(QWidget* form)

@@ -9,9 +9,13 @@
 #include <QMainWindow>
 #include <QTimer>
 
+class DetailPanel;
 class QAction;
+class QLineEdit;
 class QListView;
 class ShadowLabel;
+class TitleList;
+struct Options;
 struct Windows;
 
 // The main window: the title list over the entry store, the detail panel, the
@@ -28,11 +32,20 @@ public:
 
     // The entry store (the title list Reg1 and the entry-line list PW1).
     EntryStore& store() { return store_; }
-    QListView* Reg1() const { return reg1_; }
+    QListView* Reg1() const;
+    // The selected index of the title list, or -1.
+    int selectedIndex() const;
+    // Selects index `index` of the title list (-1: nothing); the detail panel
+    // is not redrawn (Reg1Click does that).
+    void selectIndex(int index);
+    // The detail panel.
+    DetailPanel* Panel1() const { return panel1_; }
     // The cover panel over the list and the detail panel.
     QWidget* Panel6() const { return panel6_; }
     // The focus timer started by the start-up password windows.
     QTimer& Timer1() { return timer1_; }
+    // The flash timer of the F1 password display.
+    QTimer& Timer2() { return timer2_; }
 
     // The start-up password (kidoupass1), the start-up flag (Kidou1) and the
     // text buffer (Temp1).
@@ -58,6 +71,8 @@ public:
     void Eraser();
     // Masks the detail panel's password with "*" or shows it in clear.
     void setPasswordShown(bool shown);
+    // The double-click action (also Enter in the title list).
+    void Reg1DblClick();
     // Fills the entry editor with the input defaults (Title and URL empty).
     void defout();
     // Removes column k of the batch grid (1 <= k < column count).
@@ -104,6 +119,8 @@ public:
     QString counterText() const;
 
 protected:
+    // Sees the keys of every control of this window first (the F1 display).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -111,6 +128,15 @@ private:
     void buildMenus();
     void connectMenus();
     void buildClientArea();
+    void buildToolBar(QWidget* client);
+    const Options& options() const;
+    // Copies a detail panel box to the clipboard, with the copy sound.
+    void CP(QLineEdit* edit);
+    void FormKeyUp();
+    void Timer2Timer();
+    // Selects and shows the first title in [from, to] (stepping towards `to`)
+    // that contains the search buffer; tells when there is none.
+    void findTitle(int from, int to);
     void applyAlwaysOnTop();
     // Reads the data file into the store, the text buffer and the start-up
     // password. Returns false (after showing the error) when it fails.
@@ -129,8 +155,11 @@ private:
     // loses nothing).
     bool dataFileIsOurs_ = false;
     QTimer timer1_;
+    QTimer timer2_;
     QHash<QString, QAction*> actions_;
-    QListView* reg1_ = nullptr;
+    TitleList* reg1_ = nullptr;
+    DetailPanel* panel1_ = nullptr;
     QWidget* panel6_ = nullptr;
     ShadowLabel* counter_ = nullptr;
+    ShadowLabel* heading_ = nullptr;
 };

@@ -1,0 +1,168 @@
+#include "detail_panel.h"
+
+#include "store/cp932.h"
+#include "store/entry.h"
+#include "ui/common/shadow_label.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor captionColor(0, 0, 128); // navy
+const QColor dateColor(0, 128, 0);    // dark green
+
+// Masks a password box with "*" whatever the platform's own mask character is.
+class AsteriskMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(6, 4, 6, 4);
+    rows->setSpacing(1);
+
+    regName1_ = addRow(QStringLiteral("RegName1"), QStringLiteral("・登録名"));
+    login1_ =
+        addRow(QStringLiteral("login1"), QStringLiteral("・ログイン名"), QStringLiteral("Panel2"));
+    password1_ = addRow(QStringLiteral("Password1"), QStringLiteral("・パスワード"),
+                        QStringLiteral("Panel3"));
+    url1_ = addRow(QStringLiteral("URL1"), QStringLiteral("・URL"), QStringLiteral("Panel4"));
+    mail1_ = addRow(QStringLiteral("Mail1"), QStringLiteral("・メールアドレス"),
+                    QStringLiteral("Panel5"));
+    genre1_ = addRow(QStringLiteral("genre1"), QStringLiteral("・ジャンル"));
+    rows->addStretch(1);
+
+    dates_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    dates_->setSpacing(0);
+    regDayRow_ = dateRow(QStringLiteral("・登録日："), QStringLiteral("Regday1"), regDay1_);
+    refDayRow_ = dateRow(QStringLiteral("・更新日："), QStringLiteral("RefDay1"), refDay1_);
+    dates_->addWidget(regDayRow_, 0, Qt::AlignLeft);
+    dates_->addWidget(refDayRow_, 0, Qt::AlignRight);
+    rows->addLayout(dates_);
+
+    auto* style = new AsteriskMaskStyle;
+    style->setParent(password1_);
+    password1_->setStyle(style);
+    password1_->setEchoMode(QLineEdit::Password);
+
+    // The copy source of the password: never shown.
+    password0_ = new QLineEdit(this);
+    password0_->setObjectName(QStringLiteral("password0"));
+    password0_->setFocusPolicy(Qt::NoFocus);
+    password0_->hide();
+
+    clear();
+}
+
+QLineEdit* DetailPanel::addRow(const QString& objectName, const QString& caption,
+                               const QString& copyButtonName)
+{
+    auto* rows = static_cast<QVBoxLayout*>(layout());
+    rows->addWidget(new ShadowLabel(caption, captionColor, this));
+
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(true);
+    // The boxes take no part in the tab order.
+    edit->setFocusPolicy(Qt::ClickFocus);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(edit, 1);
+    if (!copyButtonName.isEmpty()) {
+        auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+        copy->setObjectName(copyButtonName);
+        copy->setFixedSize(38, 20);
+        copy->setCursor(Qt::PointingHandCursor);
+        // Like a panel, the button takes no focus: the list keeps it.
+        copy->setFocusPolicy(Qt::NoFocus);
+        connect(copy, &QPushButton::clicked, this, [this, edit] { Q_EMIT copyClicked(edit); });
+        line->addWidget(copy);
+    } else {
+        // Boxes without a button end where those with one do.
+        line->addSpacing(38 + line->spacing());
+    }
+    rows->addLayout(line);
+    return edit;
+}
+
+QWidget* DetailPanel::dateRow(const QString& caption, const QString& dateName, ShadowLabel*& date)
+{
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    line->addWidget(new ShadowLabel(caption, captionColor, row));
+    date = new ShadowLabel(QString(), dateColor, row);
+    date->setObjectName(dateName);
+    line->addWidget(date);
+    // A hidden row keeps its place, so the other one does not move.
+    QSizePolicy policy = row->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    row->setSizePolicy(policy);
+    return row;
+}
+
+void DetailPanel::showEntry(const Entry& entry)
+{
+    regName1_->setText(cp932::decode(entry.title));
+    login1_->setText(cp932::decode(entry.login));
+    password0_->setText(cp932::decode(entry.password));
+    password1_->setText(password0_->text());
+    url1_->setText(cp932::decode(entry.url));
+    mail1_->setText(cp932::decode(entry.mail));
+    genre1_->setText(cp932::decode(entry.genre));
+    // Long texts show from their start, as a freshly filled box does.
+    for (QLineEdit* edit : {regName1_, login1_, password1_, url1_, mail1_, genre1_})
+        edit->setCursorPosition(0);
+    regDay1_->setText(cp932::decode(entry.regDay));
+    regDayRow_->show();
+    refDay1_->setText(cp932::decode(entry.refDay));
+    refDayRow_->setVisible(!entry.refDay.isEmpty());
+    fitDateLine();
+}
+
+void DetailPanel::fitDateLine()
+{
+    // Both dates share the foot line; a wide font that would clip them puts
+    // the RefDay below the RegDay instead.
+    const int needed = regDayRow_->sizeHint().width() + refDayRow_->sizeHint().width();
+    const QMargins margins = layout()->contentsMargins();
+    const int available = contentsRect().width() - margins.left() - margins.right();
+    dates_->setDirection(needed <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void DetailPanel::clear()
+{
+    for (QLineEdit* edit : {regName1_, url1_, login1_, password0_, password1_, mail1_, genre1_})
+        edit->clear();
+    regDayRow_->hide();
+    refDayRow_->hide();
+}
+
+void DetailPanel::setPasswordShown(bool shown)
+{
+    password1_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+bool DetailPanel::passwordShown() const
+{
+    return password1_->echoMode() == QLineEdit::Normal;
+}

@@ -1,0 +1,106 @@
+// Showing the selected entry: the detail panel, the double-click action and
+// the momentary password display on F1.
+#include "main_form.h"
+
+#include "store/entry.h"
+#include "ui/main/detail_panel.h"
+#include "ui/main/title_list.h"
+#include "ui/options/option_form.h"
+#include "ui/windows.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+// A zero period would flash for no time at all in some timer systems and spin
+// in others; the display then lasts this long instead.
+constexpr int shortestFlashMillis = 100;
+
+} // namespace
+
+void TMainForm::Reg1Click()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    panel1_->showEntry(parseEntryLine(store_.line(index)));
+    const Options& current = options();
+    // A copy made by showing plays no sound.
+    const QString password = panel1_->password0()->text();
+    if (current.copyPasswordOnShow && !password.isEmpty())
+        windows_.platform.clipboard.setText(password, platform::Clipboard::Content::Secret);
+    // Only shows in clear; the mask returns by the options dialog or the flash timer.
+    if (current.showPasswordInMain)
+        setPasswordShown(true);
+}
+
+void TMainForm::Eraser()
+{
+    panel1_->clear();
+}
+
+void TMainForm::setPasswordShown(bool shown)
+{
+    panel1_->setPasswordShown(shown);
+}
+
+void TMainForm::Reg1DblClick()
+{
+    const char* command = nullptr;
+    switch (options().doubleClickAction) {
+    case 0:
+        command = "change1";
+        break;
+    case 1:
+        command = "Delete1";
+        break;
+    case 2:
+        command = "suite1";
+        break;
+    default:
+        return;
+    }
+    action(QString::fromLatin1(command))->trigger();
+}
+
+void TMainForm::FormKeyUp()
+{
+    const Options& current = options();
+    if (!current.flashPasswordOnF1)
+        return;
+    setPasswordShown(true);
+    // Pressing F1 again while the password shows does not prolong the display:
+    // the timer is restarted only by a new period and never by starting it.
+    const int period = std::max(current.flashMillis, shortestFlashMillis);
+    if (timer2_.interval() != period)
+        timer2_.setInterval(period);
+    if (!timer2_.isActive())
+        timer2_.start();
+}
+
+void TMainForm::Timer2Timer()
+{
+    if (options().showPasswordInMain)
+        return;
+    setPasswordShown(false);
+    timer2_.stop();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat() && widget &&
+            widget->window() == this) {
+            FormKeyUp();
+            // Handled once, not again by each parent the release passes to.
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

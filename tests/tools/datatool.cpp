@@ -1,0 +1,35 @@
+// Writes a data file for end-to-end runs: reads a data text in UTF-8 from
+// standard input, converts it to Shift-JIS and writes it scrambled with this
+// build's key text to the path given.
+#include "store/cp932.h"
+#include "store/data_file.h"
+#include "store/file_error.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fputs("usage: tovalune_datatool DATA-FILE < data-text\n", stderr);
+        return 2;
+    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QString text = QString::fromUtf8(input.readAll());
+    const auto bytes = cp932::encode(text);
+    if (!bytes) {
+        std::fputs("the text has a character Shift-JIS cannot hold\n", stderr);
+        return 1;
+    }
+    try {
+        writeDataFile(QString::fromLocal8Bit(argv[1]), *bytes);
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}

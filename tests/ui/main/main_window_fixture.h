@@ -1,0 +1,104 @@
+#pragma once
+
+// The whole program on fakes with a data file of given entries, the main
+// window shown and active, for the main window's tests.
+
+#include "fixtures.h"
+
+#include "store/cp932.h"
+#include "store/entry.h"
+#include "store/options.h"
+#include "ui/main/detail_panel.h"
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <functional>
+
+// Two entries: one changed (both dates), one never changed (no RefDay).
+inline QList<QByteArray> sampleEntries()
+{
+    return {sjis("サンプル銀行,yamada,s3cret,www.example.com,yamada@example.com,銀行,"
+                 "2024/03/05,2024/03/06"),
+            sjis("Mail Box,bob,pw-bob,https://mail.example.org/,bob@example.org,メール,"
+                 "2024/01/02,")};
+}
+
+class MainWindowRun {
+public:
+    explicit MainWindowRun(const QList<QByteArray>& entryLines = sampleEntries())
+    {
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        QByteArray text = "login0,pass0,mail0,genre0\r\n\r\n";
+        for (const QByteArray& line : entryLines)
+            text += line + "\r\n";
+        folder.writeDataText(text);
+        run = std::make_unique<ProgramRun>(folder);
+        main = run->windows().mainForm;
+    }
+
+    platform::FakePlatform& fakes() { return run->fakes; }
+    Windows& windows() { return run->windows(); }
+
+    // Changes the Options in force, as the options window would.
+    void changeOptions(const std::function<void(Options&)>& change)
+    {
+        Options options = windows().option->options();
+        change(options);
+        windows().option->setOptions(options);
+    }
+
+    // Shows the window, makes it active and gives the title list the focus.
+    bool showWithListFocus()
+    {
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            return false;
+        main->Reg1()->setFocus();
+        return main->Reg1()->hasFocus();
+    }
+
+    QPoint titlePoint(int row) const
+    {
+        QListView* list = main->Reg1();
+        return list->visualRect(list->model()->index(row, 0)).center();
+    }
+    void clickTitle(int row)
+    {
+        QTest::mouseClick(main->Reg1()->viewport(), Qt::LeftButton, {}, titlePoint(row));
+    }
+
+    // Selects a title as another command does, and shows it.
+    void showEntry(int row)
+    {
+        main->selectIndex(row);
+        main->Reg1Click();
+    }
+
+    QLineEdit* field(const char* name) const
+    {
+        return main->Panel1()->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    void trigger(const char* command) { main->action(QLatin1String(command))->trigger(); }
+    QStringList titles() const
+    {
+        QStringList result;
+        for (int row = 0; row < main->store().size(); ++row)
+            result.append(cp932::decode(main->store().title(row)));
+        return result;
+    }
+
+    WorkFolder folder;
+    std::unique_ptr<ProgramRun> run;
+    TMainForm* main = nullptr;
+};
+
+// Every GUI test ends with no unanswered box and no left-over answer.
+#define VERIFY_NO_DIALOG_PROBLEMS(run)                                                             \
+    QVERIFY2((run).fakes().dialogs.problems().isEmpty(),                                           \
+             qPrintable((run).fakes().dialogs.problems()))
