@@ -5,8 +5,6 @@
 #include "ui/editor/editing_form.h"
 #include "ui/windows.h"
 
-#include <QItemSelectionModel>
-#include <QListView>
 
 void TMainForm::new1Click()
 {
@@ -19,11 +17,11 @@ void TMainForm::new1Click()
 
 void TMainForm::change1Click()
 {
-    const QModelIndexList selected = reg1_->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    const int selected = selectedIndex();
+    if (selected < 0)
         return;
     setEnabled(false);
-    windows_.editing->openChange(selected.first().row());
+    windows_.editing->openChange(selected);
     CenterShow(windows_.editing);
     windows_.editing->focusTitle();
 }
