@@ -16,6 +16,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -513,15 +514,26 @@ void TAllEdit::ColSort(int field) {
 }
 
 QList<int> TAllEdit::textWidths() const {
+    // A cell's width is the sum of its characters' advances, each measured once
+    // in the grid's font: measuring every cell as a whole costs seconds for a
+    // large list. Kerning only narrows a text, so the sum never clips it.
     const QFontMetrics metrics(gridFont_);
+    QHash<QChar, int> advances;
+    const auto cellWidth = [&](const QString& text) {
+        int width = 0;
+        for (const QChar character : text) {
+            auto known = advances.constFind(character);
+            if (known == advances.constEnd())
+                known = advances.insert(character, metrics.horizontalAdvance(character));
+            width += *known;
+        }
+        return width;
+    };
     QList<int> widths;
     for (int column = 0; column < grid_.columnCount(); ++column) {
         int widest = metrics.horizontalAdvance(grid_.header(column));
-        for (int row = 0; row < grid_.rowCount(); ++row) {
-            const QString text = grid_.cellText(row, column);
-            if (!text.isEmpty())
-                widest = std::max(widest, metrics.horizontalAdvance(text));
-        }
+        for (int row = 0; row < grid_.rowCount(); ++row)
+            widest = std::max(widest, cellWidth(grid_.cellText(row, column)));
         widths.append(widest);
     }
     return widths;
