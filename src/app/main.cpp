@@ -3,12 +3,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovalune EX"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tovalune EX"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovalune.svg")));
+    // Matches the installed desktop file, so a desktop shell groups the windows under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tovalune.TovaluneEX"));
     // The main window's shutdown ends the program; other open windows do not keep it alive.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installJapaneseTranslations();
