@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QIcon>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovalune EX"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tovalune EX"));
