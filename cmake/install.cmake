@@ -36,11 +36,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tovalune EX developers <tovalune@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Password list manager with a Japanese user interface\n"
-    "Keeps the log-in data of web sites as a list of entries, copies fields to the\n"
-    "clipboard with one click, edits all entries at once in a grid, exchanges CSV\n"
-    "files and guards the program with a start-up password.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Keeps the log-in data of web sites as a list of entries, copies fields to the \
+clipboard with one click, edits all entries at once in a grid, exchanges CSV files \
+and guards the program with a start-up password.")
 # Libraries come from the program's own links; the SVG plug-ins (pictures),
 # Qt's Japanese button texts and a Japanese font are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

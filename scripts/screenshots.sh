@@ -84,7 +84,7 @@ shoot() { # file window-id
 }
 open_from_main() { # shortcut
     focus "$main"
-    xdotool key --window "$main" "$1"
+    xdotool key "$1"
 }
 
 # First run: the first-run window over the disabled main window.
@@ -98,11 +98,11 @@ start login
 login=$(window '^ログインパスワード$')
 shoot login "$login"
 focus "$login"
-xdotool type --window "$login" secret
-xdotool key --window "$login" Return
+xdotool type secret
+xdotool key Return
 sleep 0.5
 focus "$main"
-xdotool key --window "$main" Home
+xdotool key Home
 shoot main "$main"
 stop
 
