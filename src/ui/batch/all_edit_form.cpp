@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
@@ -176,10 +177,14 @@ void TAllEdit::buildToolBar() {
     bar->setMovable(false);
     layout()->addWidget(bar);
 
-    const auto add = [this, bar](int number, const char16_t* caption, void (TAllEdit::*handler)()) {
+    // The pictures are linked in with the window's library.
+    Q_INIT_RESOURCE(batch);
+    const auto add = [this, bar](int number, const char16_t* caption, const char* picture,
+                                 void (TAllEdit::*handler)()) {
         auto* button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("ToolButton%1").arg(number));
         button->setText(QString::fromUtf16(caption));
+        button->setIcon(QIcon(QStringLiteral(":/batch/%1.svg").arg(QLatin1String(picture))));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(button);
         buttons_[static_cast<size_t>(number)] = button;
@@ -187,31 +192,31 @@ void TAllEdit::buildToolBar() {
             connect(button, &QToolButton::clicked, this, handler);
         return button;
     };
-    add(1, u"行追加", &TAllEdit::ToolButton1Click);
-    add(2, u"行削除", &TAllEdit::ToolButton2Click);
-    add(11, u"上へ", &TAllEdit::ToolButton11Click);
-    add(12, u"下へ", &TAllEdit::ToolButton12Click);
+    add(1, u"行追加", "row-add", &TAllEdit::ToolButton1Click);
+    add(2, u"行削除", "row-delete", &TAllEdit::ToolButton2Click);
+    add(11, u"上へ", "row-up", &TAllEdit::ToolButton11Click);
+    add(12, u"下へ", "row-down", &TAllEdit::ToolButton12Click);
     bar->addSeparator();
-    add(9, u"編集", &TAllEdit::ToolButton9Click)->setCheckable(true);
-    QToolButton* width = add(6, u"幅調整", &TAllEdit::WidthAdjust3Click);
+    add(9, u"編集", "edit", &TAllEdit::ToolButton9Click)->setCheckable(true);
+    QToolButton* width = add(6, u"幅調整", "width", &TAllEdit::WidthAdjust3Click);
     width->setMenu(findChild<QMenu*>(QStringLiteral("WidthAdjust1")));
     width->setPopupMode(QToolButton::MenuButtonPopup);
-    QToolButton* lines = add(5, u"枠線", nullptr);
+    QToolButton* lines = add(5, u"枠線", "lines", nullptr);
     lines->setMenu(findChild<QMenu*>(QStringLiteral("Wakusen1")));
     lines->setPopupMode(QToolButton::InstantPopup);
-    QToolButton* sort = add(10, u"ｿｰﾄ", nullptr);
+    QToolButton* sort = add(10, u"ｿｰﾄ", "sort", nullptr);
     sort->setMenu(findChild<QMenu*>(QStringLiteral("SortPop1")));
     sort->setPopupMode(QToolButton::InstantPopup);
-    add(18, u"csvｾｰﾌﾞ", &TAllEdit::ToolButton18Click);
+    add(18, u"csvｾｰﾌﾞ", "csv-save", &TAllEdit::ToolButton18Click);
     bar->addSeparator();
-    add(8, u"反映", &TAllEdit::ToolButton8Click)->setEnabled(false);
-    add(7, u"ﾘﾛｰﾄﾞ", &TAllEdit::ToolButton7Click)->setEnabled(false);
-    add(3, u"ｷｬﾝｾﾙ", &TAllEdit::ToolButton3Click);
+    add(8, u"反映", "write-back", &TAllEdit::ToolButton8Click)->setEnabled(false);
+    add(7, u"ﾘﾛｰﾄﾞ", "reload", &TAllEdit::ToolButton7Click)->setEnabled(false);
+    add(3, u"ｷｬﾝｾﾙ", "cancel", &TAllEdit::ToolButton3Click);
     bar->addSeparator();
-    connect(add(4, u"印刷", nullptr), &QToolButton::clicked, this,
+    connect(add(4, u"印刷", "print", nullptr), &QToolButton::clicked, this,
             [this] { ToolButton4Click(false); });
     bar->addSeparator();
-    add(16, u"ﾍﾙﾌﾟ", &TAllEdit::ToolButton16Click);
+    add(16, u"ﾍﾙﾌﾟ", "help", &TAllEdit::ToolButton16Click);
 }
 
 QToolButton* TAllEdit::button(int number) const {

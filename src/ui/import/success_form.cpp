@@ -50,7 +50,7 @@ Tsuccess::Tsuccess(Windows& windows)
                        "リストに追加してくれます。"),
         lightYellow, this);
     explanation->setWordWrap(true);
-    explanation->setGeometry(9, 6, 340, 36);
+    explanation->setGeometry(9, 4, 340, 44);
 
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
@@ -59,7 +59,7 @@ Tsuccess::Tsuccess(Windows& windows)
 
     auto* prompt =
         new ShadowLabel(QStringLiteral("※「data.dat」の位置を指定して下さい。"), lightYellow, this);
-    prompt->setGeometry(8, 63, 187, 14);
+    prompt->setGeometry(8, 62, 240, 16);
 
     edit1_ = new QLineEdit(this);
     edit1_->setObjectName(QStringLiteral("Edit1"));
@@ -76,7 +76,8 @@ Tsuccess::Tsuccess(Windows& windows)
     radioGroup->setObjectName(QStringLiteral("RadioGroup1"));
     radioGroup->setGeometry(8, 104, 153, 49);
     auto* radioLayout = new QGridLayout(radioGroup);
-    radioLayout->setContentsMargins(4, 2, 4, 2);
+    radioLayout->setContentsMargins(2, 2, 2, 2);
+    radioLayout->setHorizontalSpacing(2);
     radioGroup1_ = new QButtonGroup(this);
     const QStringList versions = {QStringLiteral("～ver1.48"), QStringLiteral("ver1.50")};
     for (int index = 0; index < versions.size(); ++index) {
@@ -90,7 +91,7 @@ Tsuccess::Tsuccess(Windows& windows)
     checkBox1_ = new QCheckBox(QStringLiteral("既存のリストに追加して登録する"), this);
     checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
     paintWhiteOnNavy(checkBox1_);
-    checkBox1_->setGeometry(168, 108, 177, 17);
+    checkBox1_->setGeometry(166, 108, 190, 17);
 
     const struct {
         const char* name;

@@ -182,7 +182,7 @@ void TOption::buildGeneratorArea()
     frame(this, {296, 160, 225, 161});
     addSwitch(checkBox(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ自動生成ﾎﾞﾀﾝを表示する"), this, {304, 165, 212, 18}),
               "CheckBox11", &Options::showGenerateButton);
-    label(QStringLiteral("（変更／追加時に自動生成ボタンを表示）"), this, {320, 183, 196, 16});
+    label(QStringLiteral("（変更／追加時に自動生成ボタンを表示）"), this, {308, 183, 210, 16});
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -190,8 +190,13 @@ void TOption::buildGeneratorArea()
     addSwitch(checkBox(QStringLiteral("新規作成時に自動的にﾊﾟｽﾜｰﾄﾞ生成"), this, {304, 209, 212, 18}),
               "CheckBox12", &Options::autoGenerateOnNew);
 
-    auto* classes = new QToolBar(this);
+    // A row without tool-bar margins, so that all four buttons fit beside the
+    // length field.
+    auto* classes = new QWidget(this);
     classes->setGeometry(304, 232, 150, 24);
+    auto* classesRow = new QHBoxLayout(classes);
+    classesRow->setContentsMargins(0, 0, 0, 0);
+    classesRow->setSpacing(0);
     const struct {
         const char* name;
         const char* caption;
@@ -207,7 +212,7 @@ void TOption::buildGeneratorArea()
         button->setText(QString::fromLatin1(toggle.caption));
         button->setCheckable(true);
         button->setAutoRaise(true);
-        classes->addWidget(button);
+        classesRow->addWidget(button);
         addSwitch(button, toggle.name, toggle.member);
     }
     upDown1_ = new QSpinBox(this);
@@ -234,6 +239,7 @@ void TOption::buildGeneratorArea()
 void TOption::buildToolBar()
 {
     auto* bar = new QToolBar(this);
+    bar->setMovable(false);
     bar->setGeometry(282, 333, 240, 28);
     const struct {
         const char* name;
