@@ -10,11 +10,11 @@
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
+#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
@@ -110,7 +110,17 @@ TAllEdit::TAllEdit(Windows& windows)
     connect(&grid_, &QAbstractItemModel::dataChanged, this, &TAllEdit::Enabler);
     // The window sees key presses before its controls: Esc closes it even
     // from inside a cell editor.
-    qApp->installEventFilter(this);
+    new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* key, QWidget* target) {
+        if (key->key() == Qt::Key_Escape) {
+            ToolButton3Click();
+            return true;
+        }
+        const bool typesCharacter = !key->text().isEmpty() && (key->text().front().isPrint() ||
+                                                               key->key() == Qt::Key_Backspace);
+        if (typesCharacter && (target == view_ || view_->isAncestorOf(target)))
+            Enabler();
+        return false;
+    });
 }
 
 TAllEdit::~TAllEdit() = default;
@@ -579,19 +589,3 @@ void TAllEdit::setGridLineWidth(int width) {
     view_->viewport()->update();
 }
 
-bool TAllEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            ToolButton3Click();
-            return true;
-        }
-        auto* widget = static_cast<QWidget*>(watched);
-        const bool typesCharacter = !key->text().isEmpty() && (key->text().front().isPrint() ||
-                                                               key->key() == Qt::Key_Backspace);
-        if (typesCharacter && (widget == view_ || view_->isAncestorOf(widget)))
-            Enabler();
-    }
-    return QWidget::eventFilter(watched, event);
-}

@@ -83,7 +83,6 @@ public:
     void setGridLineWidth(int width);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar();

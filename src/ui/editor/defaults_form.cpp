@@ -6,6 +6,7 @@
 #include "store/entry.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
+#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -89,7 +90,6 @@ void Tdefault::buildWindow()
     for (QComboBox* combo : {login1_, mail1_, genre1_}) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->lineEdit()->installEventFilter(this);
     }
     for (int field = 0; field < fieldCount; ++field) {
         const int top = 44 + field * 52;
@@ -98,8 +98,9 @@ void Tdefault::buildWindow()
         label->move(8, top);
         QWidget* widget = fieldWidget(Field(field));
         widget->setGeometry(8, top + 16, 205, 22);
-        widget->installEventFilter(this);
     }
+    new KeyPreview(this, QEvent::KeyPress,
+                   [this](QKeyEvent* event, QWidget* target) { return FormKeyDown(event->key(), target); });
     setTabOrder(login1_, password1_);
     setTabOrder(password1_, mail1_);
     setTabOrder(mail1_, genre1_);
@@ -272,20 +273,3 @@ bool Tdefault::FormKeyDown(int key, QWidget* target)
     }
 }
 
-bool Tdefault::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window sees the keys before its fields do.
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this &&
-            FormKeyDown(static_cast<QKeyEvent*>(event)->key(), widget))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Tdefault::keyPressEvent(QKeyEvent* event)
-{
-    if (!FormKeyDown(event->key(), focusWidget()))
-        QWidget::keyPressEvent(event);
-}

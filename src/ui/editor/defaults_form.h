@@ -50,8 +50,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override; // FormClose: the close check
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct FieldState {

@@ -6,6 +6,7 @@
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
+#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -112,10 +113,9 @@ void TEditing::buildFields()
         label->move(8, top);
         QWidget* widget = fieldWidget(Field(field));
         widget->setGeometry(8, top + 16, 238, 22);
-        widget->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
-            combo->lineEdit()->installEventFilter(this);
     }
+    new KeyPreview(this, QEvent::KeyPress,
+                   [this](QKeyEvent* event, QWidget* target) { return FormKeyDown(event->key(), target); });
     setTabOrder(regName1_, login1_);
     setTabOrder(login1_, password1_);
     setTabOrder(password1_, url1_);
@@ -444,20 +444,3 @@ bool TEditing::FormKeyDown(int key, QWidget* target)
     }
 }
 
-bool TEditing::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window sees the keys before its fields do.
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this &&
-            FormKeyDown(static_cast<QKeyEvent*>(event)->key(), widget))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TEditing::keyPressEvent(QKeyEvent* event)
-{
-    if (!FormKeyDown(event->key(), focusWidget()))
-        QWidget::keyPressEvent(event);
-}

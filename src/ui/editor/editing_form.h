@@ -73,8 +73,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override; // FormClose
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFields();

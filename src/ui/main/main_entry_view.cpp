@@ -9,7 +9,6 @@
 #include "ui/windows.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -90,17 +89,3 @@ void TMainForm::Timer2Timer()
     timer2_.stop();
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat() && widget &&
-            widget->window() == this) {
-            FormKeyUp();
-            // Handled once, not again by each parent the release passes to.
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}

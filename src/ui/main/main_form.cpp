@@ -10,10 +10,11 @@
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
+#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -57,8 +58,13 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
     connect(reg1_, &TitleList::doubleClicked, this, &TMainForm::Reg1DblClick);
     connect(reg1_, &TitleList::enterPressed, this, &TMainForm::Reg1DblClick);
     connect(panel1_, &DetailPanel::copyClicked, this, &TMainForm::CP);
-    // The window sees every key before its controls.
-    qApp->installEventFilter(this);
+    // The window sees every key before its controls: F1 released anywhere in it.
+    new KeyPreview(this, QEvent::KeyRelease, [this](QKeyEvent* key, QWidget*) {
+        if (key->key() != Qt::Key_F1 || key->isAutoRepeat())
+            return false;
+        FormKeyUp();
+        return true; // handled once, not again by each parent the release passes to
+    });
 }
 
 TMainForm::~TMainForm() = default;

@@ -119,8 +119,6 @@ public:
     QString counterText() const;
 
 protected:
-    // Sees the keys of every control of this window first (the F1 display).
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

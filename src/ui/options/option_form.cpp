@@ -5,6 +5,7 @@
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
 #include "ui/password/chkidoupass_form.h"
+#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QButtonGroup>
@@ -75,8 +76,13 @@ TOption::TOption(Windows& windows)
     buildToolBar();
     showOptions();
 
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    // Esc anywhere in the window cancels it, also inside the symbol-set edit.
+    new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget*) {
+        if (event->key() != Qt::Key_Escape)
+            return false;
+        close();
+        return true;
+    });
 }
 
 QAbstractButton* TOption::addSwitch(QAbstractButton* button, const char* name,
@@ -377,21 +383,3 @@ void TOption::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-bool TOption::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TOption::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

@@ -45,8 +45,6 @@ protected:
     // Every closing but "決定" reloads the option file.
     void closeEvent(QCloseEvent* event) override;
     // Key preview: Esc anywhere in the window cancels it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct SwitchControl {

@@ -4,6 +4,7 @@
 #include "password_field.h"
 #include "store/cp932.h"
 #include "ui/main/main_form.h"
+#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -49,8 +50,8 @@ Tchkidoupass::Tchkidoupass(Windows& windows)
     setTabOrder(edit1_, edit2_);
     setTabOrder(edit2_, ok);
     setTabOrder(ok, cancel);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    new KeyPreview(this, QEvent::KeyPress,
+                   [this](QKeyEvent* event, QWidget*) { return FormKeyDown(event); });
 }
 
 void Tchkidoupass::Button1Click()
@@ -100,14 +101,6 @@ void Tchkidoupass::clearFields()
     edit1_->clear();
     edit2_->clear();
     edit3_->clear();
-}
-
-bool Tchkidoupass::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        FormKeyDown(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 bool Tchkidoupass::FormKeyDown(QKeyEvent* event)

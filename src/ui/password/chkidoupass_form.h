@@ -22,7 +22,6 @@ protected:
     // Every closing empties the three fields.
     void closeEvent(QCloseEvent* event) override;
     // Key preview: sees every key of the window before its controls.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Enter in Edit2 confirms, Enter elsewhere moves on, Esc cancels.
