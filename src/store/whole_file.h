@@ -25,6 +25,7 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes);
 namespace write_faults {
 enum class Step { None, Create, Write, Flush, Rename };
 // Fails `step`; for Write, after `bytesBeforeFailure` bytes have been written.
-void inject(Step step, qint64 bytesBeforeFailure = 0);
+// With `onlyPath`, only saves to that file fail and the others go through.
+void inject(Step step, qint64 bytesBeforeFailure = 0, const QString& onlyPath = QString());
 void clear();
 } // namespace write_faults
