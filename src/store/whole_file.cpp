@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace write_faults {
@@ -101,4 +102,18 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         throw FileError(cannotWrite(path, file.errorString()));
+}
+
+void removeStaleSaveFiles(const QString& path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression tempName(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    QDir folder = target.dir();
+    const QStringList candidates = folder.entryList(
+        {target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : candidates) {
+        if (tempName.match(name).hasMatch())
+            folder.remove(name);
+    }
 }

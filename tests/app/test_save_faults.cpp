@@ -181,6 +181,30 @@ private Q_SLOTS:
         QVERIFY(!run.dialogs().shown().join('\n').contains(QStringLiteral("error:")));
         QVERIFY2(run.dialogs().problems().isEmpty(), qPrintable(run.dialogs().problems()));
     }
+
+    void startUpRemovesTemporaryFilesOfKilledSaves() {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        const QByteArray dataFile = folder.read(QStringLiteral("data/data.tvl"));
+        const QStringList stale{QStringLiteral("data.tvl.AtTysB"),
+                                QStringLiteral("task.tvl.x1Y2z3"),
+                                QStringLiteral("option.tvl.abcdef")};
+        const QStringList kept{QStringLiteral("data.tvl.20240101.bak"),
+                               QStringLiteral("data.tvl.abc"), QStringLiteral("data.tvl.abcdefg"),
+                               QStringLiteral("notes.txt.AbCdEf")};
+        for (const QString& name : stale + kept)
+            folder.write(QStringLiteral("data/") + name, "left over");
+        ProgramRun run(folder);
+        QStringList expected =
+            kept + QStringList{QStringLiteral("data.tvl"), QStringLiteral("task.tvl")};
+        expected.sort();
+        QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files, QDir::Name),
+                 expected);
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataFile);
+        QCOMPARE(run.windows().mainForm->store().size(), 2);
+        QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
+    }
 };
 
 QTEST_MAIN(TestSaveFaults)
