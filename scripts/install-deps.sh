@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont-gothic)
 if [[ "${1:-}" == "test" ]]; then
-    packages+=(xvfb xauth xdotool xclip poppler-utils x11-apps libreoffice-calc-nogui python3-uno)
+    packages+=(xvfb xauth xdotool xclip poppler-utils x11-apps libreoffice-calc-nogui python3-uno
+               clang libclang-rt-14-dev)
 fi
 
 missing=()
