@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "store/whole_file.h"
+
 #include "ui/about/about_form.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/defaults_form.h"
@@ -13,6 +15,10 @@
 
 Program::Program(platform::Platform& services, const QString& folder) : windows_(services, folder)
 {
+    // Left-overs of saves cut short by a crash or a kill.
+    for (const QString& file :
+         {windows_.dataFilePath(), windows_.taskFilePath(), windows_.optionFilePath()})
+        removeStaleSaveFiles(file);
     windows_.mainForm = new TMainForm(windows_);
     windows_.mainForm->FormCreate();
     windows_.allEdit = new TAllEdit(windows_);

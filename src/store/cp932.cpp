@@ -8,6 +8,14 @@
 
 namespace cp932 {
 
+bool endsInLoneLeadByte(const QByteArray& text)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && pos + charLength(text, pos) < text.size())
+        pos += charLength(text, pos);
+    return pos + 1 == text.size() && isLeadByte(static_cast<unsigned char>(text[pos]));
+}
+
 qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from)
 {
     // memchr finds candidates fast; a candidate that is the trail byte of a

@@ -3,21 +3,14 @@
 #include "cp932.h"
 #include "entry.h"
 
+#include <optional>
+
 namespace csv {
 
 namespace {
 
 unsigned char byteAt(const QByteArray& text, qsizetype pos) {
     return static_cast<unsigned char>(text[pos]);
-}
-
-bool needsQuotes(const QByteArray& value) {
-    for (qsizetype pos = 0; pos < value.size(); pos += cp932::charLength(value, pos)) {
-        const unsigned char byte = byteAt(value, pos);
-        if (byte == ',' || byte == '"' || byte < 0x20)
-            return true;
-    }
-    return false;
 }
 
 // Length of the character at `pos`. A lead byte takes the next byte only when
@@ -28,6 +21,17 @@ qsizetype step(const QByteArray& text, qsizetype pos) {
                    byteAt(text, pos + 1) >= 0x40
                ? 2
                : 1;
+}
+
+// Steps as the reader does, so that every comma, quote or control byte the
+// reader would see is quoted.
+bool needsQuotes(const QByteArray& value) {
+    for (qsizetype pos = 0; pos < value.size(); pos += step(value, pos)) {
+        const unsigned char byte = byteAt(value, pos);
+        if (byte == ',' || byte == '"' || byte < 0x20)
+            return true;
+    }
+    return false;
 }
 
 // Every line end (CR LF, lone CR, lone LF) as CR LF, and a last line without
@@ -94,9 +98,27 @@ QByteArray plainValue(const QByteArray& text, qsizetype& pos) {
     return text.mid(start, pos - start);
 }
 
+// Byte by byte: a comma after a broken lead byte would still split the line
+// for the CSV reader on the next export.
 bool fitsEntryLine(const QByteArray& value) {
-    return cp932::indexOfByte(value, ',') < 0 && cp932::indexOfByte(value, '\r') < 0 &&
-           cp932::indexOfByte(value, '\n') < 0;
+    return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
+}
+
+// Refusal of a row's values, if any.
+std::optional<Refusal> refusalOf(const QList<QByteArray>& values) {
+    for (qsizetype index = Entry::fieldCount; index < values.size(); ++index) {
+        if (!values[index].isEmpty())
+            return Refusal::TooManyValues;
+    }
+    for (qsizetype index = 0; index < values.size() && index < Entry::fieldCount; ++index) {
+        if (!fitsEntryLine(values[index]))
+            return Refusal::CommaOrLineBreak;
+    }
+    for (qsizetype index = 0; index < values.size() && index < Entry::fieldCount; ++index) {
+        if (cp932::endsInLoneLeadByte(values[index]))
+            return Refusal::BrokenCharacter;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -187,25 +209,16 @@ ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTit
         const QByteArray key = titleKey(title);
         if (takenTitles.contains(key))
             continue;
-        bool tooMany = false;
-        for (qsizetype index = Entry::fieldCount; index < values.size(); ++index)
-            tooMany = tooMany || !values[index].isEmpty();
-        if (tooMany) {
-            result.refused.push_back({row.line, Refusal::TooManyValues});
+        if (const auto refusal = refusalOf(values)) {
+            result.refused.push_back({row.line, *refusal});
             continue;
         }
         QByteArray line;
-        bool fits = true;
         for (int index = 0; index < Entry::fieldCount; ++index) {
-            const QByteArray value = index < values.size() ? values[index] : QByteArray();
-            fits = fits && fitsEntryLine(value);
             if (index > 0)
                 line += ',';
-            line += value;
-        }
-        if (!fits) {
-            result.refused.push_back({row.line, Refusal::CommaOrLineBreak});
-            continue;
+            if (index < values.size())
+                line += values[index];
         }
         takenTitles.insert(key);
         result.added.push_back({title, line});

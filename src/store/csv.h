@@ -42,6 +42,8 @@ std::vector<Row> read(const QByteArray& bytes);
 enum class Refusal {
     TooManyValues,    // a value beyond the eighth that is not empty
     CommaOrLineBreak, // a value an entry line cannot hold
+    BrokenCharacter,  // a value ending in the first byte of a double-byte
+                      // character, which would take the comma after it
 };
 
 struct RefusedRow {

@@ -23,15 +23,6 @@ QList<QByteArray> textLines(const QByteArray& bytes)
     return lines;
 }
 
-bool endsInLoneLeadByte(const QByteArray& field)
-{
-    qsizetype pos = 0;
-    while (pos < field.size() && pos + cp932::charLength(field, pos) < field.size())
-        pos += cp932::charLength(field, pos);
-    return pos < field.size() && pos + 1 == field.size() &&
-           cp932::isLeadByte(static_cast<unsigned char>(field[pos]));
-}
-
 QByteArray optionalField(const QByteArray& line)
 {
     return line == "*" ? QByteArray() : line;
@@ -42,7 +33,7 @@ QByteArray optionalField(const QByteArray& line)
 bool PredecessorRecord::fitsEntryLine() const
 {
     for (const QByteArray* field : {&title, &url, &login, &password, &mail}) {
-        if (field->contains(',') || endsInLoneLeadByte(*field))
+        if (field->contains(',') || cp932::endsInLoneLeadByte(*field))
             return false;
     }
     return true;

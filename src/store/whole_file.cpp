@@ -3,18 +3,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace write_faults {
 namespace {
 Step injectedStep = Step::None;
 qint64 injectedBytes = 0;
+QString injectedPath;
 } // namespace
 
-void inject(Step step, qint64 bytesBeforeFailure)
+void inject(Step step, qint64 bytesBeforeFailure, const QString& onlyPath)
 {
     injectedStep = step;
     injectedBytes = bytesBeforeFailure;
+    injectedPath = onlyPath;
+}
+
+// The step at which the save of `path` is to fail.
+static Step stepFor(const QString& path)
+{
+    if (!injectedPath.isEmpty() && QFileInfo(injectedPath) != QFileInfo(path))
+        return Step::None;
+    return injectedStep;
 }
 
 void clear()
@@ -56,6 +67,7 @@ QByteArray LoadStringFromFile(const QString& path)
 void SaveStringToFile(const QString& path, const QByteArray& bytes)
 {
     using write_faults::Step;
+    const Step fault = write_faults::stepFor(path);
     const QString folder = QFileInfo(path).path();
     if (!folder.isEmpty() && !QDir(folder).exists() && !QDir().mkpath(folder))
         throw FileError(QStringLiteral("ディレクトリ") + shown(folder) +
@@ -65,29 +77,43 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes)
     const QFileInfo target(path);
     const bool readOnlyTarget = target.exists() && !target.isWritable();
     QSaveFile file(path);
-    if (write_faults::injectedStep == Step::Create || readOnlyTarget ||
-        !file.open(QIODevice::WriteOnly))
+    if (fault == Step::Create || readOnlyTarget || !file.open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("ファイル %1 を作成できません").arg(shown(path)));
 
     qint64 toWrite = bytes.size();
-    const bool failWrite = write_faults::injectedStep == Step::Write;
-    if (failWrite)
+    if (fault == Step::Write)
         toWrite = std::min(toWrite, write_faults::injectedBytes);
-    if (file.write(bytes.constData(), toWrite) != toWrite || failWrite) {
-        const QString reason = failWrite ? QStringLiteral("disk full") : file.errorString();
+    if (file.write(bytes.constData(), toWrite) != toWrite || fault == Step::Write) {
+        const QString reason =
+            fault == Step::Write ? QStringLiteral("disk full") : file.errorString();
         file.cancelWriting();
         throw FileError(cannotWrite(path, reason));
     }
-    if (write_faults::injectedStep == Step::Flush || !file.flush()) {
-        const QString reason = file.errorString();
+    if (fault == Step::Flush || !file.flush()) {
+        const QString reason =
+            fault == Step::Flush ? QStringLiteral("flush failed") : file.errorString();
         file.cancelWriting();
         throw FileError(cannotWrite(path, reason));
     }
-    if (write_faults::injectedStep == Step::Rename) {
+    if (fault == Step::Rename) {
         file.cancelWriting();
         file.commit();
         throw FileError(cannotWrite(path, QStringLiteral("rename failed")));
     }
     if (!file.commit())
         throw FileError(cannotWrite(path, file.errorString()));
+}
+
+void removeStaleSaveFiles(const QString& path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression tempName(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    QDir folder = target.dir();
+    const QStringList candidates = folder.entryList(
+        {target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : candidates) {
+        if (tempName.match(name).hasMatch())
+            folder.remove(name);
+    }
 }

@@ -20,11 +20,18 @@ QByteArray LoadStringFromFile(const QString& path);
 // "ファイル <path> に書き込めません。" with the system's reason on a later failure.
 void SaveStringToFile(const QString& path, const QByteArray& bytes);
 
+// Removes the temporary files a save of `path` leaves behind when the program
+// is killed between writing and renaming ("<name>.XXXXXX" beside it, six
+// letters or digits). The file itself is never touched: the rename is the last
+// step of a save, so it is always either the old or the new content.
+void removeStaleSaveFiles(const QString& path);
+
 // Test seam: makes the next saves fail at one step, as a full disk or a
 // crash would. Only tests set it.
 namespace write_faults {
 enum class Step { None, Create, Write, Flush, Rename };
 // Fails `step`; for Write, after `bytesBeforeFailure` bytes have been written.
-void inject(Step step, qint64 bytesBeforeFailure = 0);
+// With `onlyPath`, only saves to that file fail and the others go through.
+void inject(Step step, qint64 bytesBeforeFailure = 0, const QString& onlyPath = QString());
 void clear();
 } // namespace write_faults

@@ -37,6 +37,12 @@ private Q_SLOTS:
             << QList<QByteArray>{"a\tb"} << QByteArray("\"a\tb\"\r\n");
         QTest::newRow("double-byte")
             << QList<QByteArray>{sjis("表示"), sjis("ソフト")} << sjis("表示,ソフト\r\n");
+        // 81 before a comma is no character of its own for the reader, so the
+        // comma is a separator and must be quoted.
+        QTest::newRow("comma after a lone lead byte quoted")
+            << QList<QByteArray>{"a\x81,b", "c"} << QByteArray("\"a\x81,b\",c\r\n");
+        QTest::newRow("two lead-range bytes are one character")
+            << QList<QByteArray>{"\x81\x81"} << QByteArray("\x81\x81\r\n");
     }
     void writerLine() {
         QFETCH(QList<QByteArray>, values);
@@ -107,7 +113,8 @@ private Q_SLOTS:
     }
 
     void writerOutputReadsBack() {
-        const QList<QByteArray> values{"a,\"b\"", sjis("ソ,\"表\""), "", "x\"", "\"", "plain"};
+        const QList<QByteArray> values{"a,\"b\"", sjis("ソ,\"表\""), "",      "x\"",
+                                       "\"",      "plain",           "\x81,", "\xe0\r\nx"};
         QByteArray file;
         csv::appendLine(file, values);
         csv::appendLine(file, values);
@@ -154,6 +161,33 @@ private Q_SLOTS:
         QVERIFY(result.refused[2].reason == csv::Refusal::CommaOrLineBreak);
         // A refused title is free for a later row.
         QVERIFY(!taken.contains(csv::titleKey("b")));
+    }
+
+    // A broken double-byte character must not hide or swallow a comma: the
+    // entry line's reader and the CSV reader would split the line differently.
+    void importRefusesBrokenCharacters_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<csv::Refusal>("reason");
+        const auto broken = csv::Refusal::BrokenCharacter;
+        QTest::newRow("title ends in a lead byte")
+            << QByteArray("a\x81,l,p,u,m,g,r,f\r\n") << broken;
+        QTest::newRow("login before a control byte")
+            << QByteArray("a,l\xe0\x01,p,u,m,g,r,f\r\n") << broken;
+        QTest::newRow("RefDay") << QByteArray("a,l,p,u,m,g,r,f\x9f") << broken;
+        QTest::newRow("quoted comma after a lead byte")
+            << QByteArray("a,\"l\x81,x\",p,u,m,g,r,f\r\n") << csv::Refusal::CommaOrLineBreak;
+    }
+    void importRefusesBrokenCharacters() {
+        QFETCH(QByteArray, file);
+        QFETCH(csv::Refusal, reason);
+        QSet<QByteArray> taken;
+        const auto rows = csv::read(file + "\r\nok,l,p,u,m,g,r,\x81\x81\r\n");
+        const csv::ImportResult result = csv::importRows(rows, taken);
+        QCOMPARE(result.refused.size(), size_t(1));
+        QCOMPARE(result.refused[0].line, 1);
+        QVERIFY(result.refused[0].reason == reason);
+        QCOMPARE(result.added.size(), size_t(1));
+        QCOMPARE(result.added[0].line, QByteArray("ok,l,p,u,m,g,r,\x81\x81"));
     }
 
     void exportThenImportGivesTheSameEntries() {

@@ -13,15 +13,25 @@
 
 namespace {
 
+QString refusalReason(csv::Refusal reason) {
+    switch (reason) {
+    case csv::Refusal::TooManyValues:
+        return QStringLiteral("９列目以降にも値があります。");
+    case csv::Refusal::CommaOrLineBreak:
+        return QStringLiteral("値に『,』（コンマ）か改行が含まれています。");
+    case csv::Refusal::BrokenCharacter:
+        return QStringLiteral("値が２バイト文字の途中で終わっています。");
+    }
+    return {};
+}
+
 QString refusalText(const std::vector<csv::RefusedRow>& refused) {
     constexpr size_t listed = 10;
     QString text = QStringLiteral("次の行は登録できないため読み込みませんでした。");
     for (size_t index = 0; index < std::min(refused.size(), listed); ++index) {
         const csv::RefusedRow& row = refused[index];
         text += QLatin1Char('\n') + QStringLiteral("・%1行目：").arg(row.line) +
-                (row.reason == csv::Refusal::TooManyValues
-                     ? QStringLiteral("９列目以降にも値があります。")
-                     : QStringLiteral("値に『,』（コンマ）か改行が含まれています。"));
+                refusalReason(row.reason);
     }
     if (refused.size() > listed)
         text += QLatin1Char('\n') + QStringLiteral("ほか %1 行").arg(refused.size() - listed);

@@ -1,0 +1,43 @@
+// The CSV reader: any bytes read; rows written back with the batch list's
+// writer read back as the same cells; every entry an import adds is an entry
+// line of exactly the row's values.
+#include "fuzz_check.h"
+
+#include "store/cp932.h"
+#include "store/csv.h"
+#include "store/entry.h"
+
+#include <QSet>
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    const std::vector<csv::Row> rows = csv::read(fuzzBytes(data, size));
+
+    QByteArray written;
+    std::vector<QList<QByteArray>> expected;
+    for (const csv::Row& row : rows) {
+        FUZZ_CHECK(!row.values.isEmpty());
+        for (const QByteArray& value : row.values)
+            FUZZ_CHECK(cp932::trimmed(value) == value);
+        csv::appendLine(written, row.values);
+        // A row of one empty value is written as an empty line, which reads as
+        // no row.
+        if (row.values != QList<QByteArray>{QByteArray()})
+            expected.push_back(row.values);
+    }
+    const std::vector<csv::Row> reread = csv::read(written);
+    FUZZ_CHECK(reread.size() == expected.size());
+    for (size_t index = 0; index < reread.size(); ++index)
+        FUZZ_CHECK(reread[index].values == expected[index]);
+
+    QSet<QByteArray> taken;
+    const csv::ImportResult result = csv::importRows(rows, taken);
+    FUZZ_CHECK(result.added.size() + result.refused.size() <= rows.size());
+    FUZZ_CHECK(taken.size() == static_cast<qsizetype>(result.added.size()));
+    for (const EntryStore::Item& item : result.added) {
+        const Entry entry = parseEntryLine(item.line);
+        FUZZ_CHECK(entry.title == item.title);
+        FUZZ_CHECK(formatEntryLine(entry) == item.line);
+        FUZZ_CHECK(item.line.count(',') == Entry::fieldCount - 1);
+    }
+    return 0;
+}
