@@ -21,7 +21,8 @@
 
 namespace {
 
-QByteArray dataText(int entries) {
+QByteArray dataText(int entries)
+{
     QByteArray text = "dl,dp,dm,dg\r\n\r\n";
     for (int index = 0; index < entries; ++index) {
         // Titles in scrambled order and mixed case, so the sort has work to do.
@@ -35,7 +36,8 @@ QByteArray dataText(int entries) {
     return text;
 }
 
-double seconds(const std::function<void()>& work) {
+double seconds(const std::function<void()>& work)
+{
     QElapsedTimer timer;
     timer.start();
     work();
@@ -43,7 +45,8 @@ double seconds(const std::function<void()>& work) {
 }
 
 // Times in seconds for one number of entries.
-std::map<std::string, double> measure(int entries) {
+std::map<std::string, double> measure(int entries)
+{
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).absolutePath() + QLatin1Char('/');
     QDir().mkpath(folder + QStringLiteral("data"));
@@ -87,7 +90,8 @@ std::map<std::string, double> measure(int entries) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     constexpr int entries = 100000;

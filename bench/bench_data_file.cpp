@@ -45,7 +45,8 @@ int main(int argc, char* argv[])
     const QString path = dir.filePath(QStringLiteral("data/data.tvl"));
     const QByteArray text = sampleDataText(entries);
     writeDataFile(path, text);
-    std::printf("data file: %d entries, %lld bytes\n", entries, static_cast<long long>(text.size()));
+    std::printf("data file: %d entries, %lld bytes\n", entries,
+                static_cast<long long>(text.size()));
 
     const int runs = 7;
     const double plainRead = bestMillis(runs, [&] {

@@ -9,8 +9,7 @@
 #include <limits>
 
 // The fastest of `runs` runs of `work`, in milliseconds.
-template <typename Work>
-double bestMillis(int runs, Work&& work)
+template <typename Work> double bestMillis(int runs, Work&& work)
 {
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {

@@ -14,6 +14,7 @@
         }                                                                                          \
     } while (false)
 
-inline QByteArray fuzzBytes(const unsigned char* data, size_t size) {
+inline QByteArray fuzzBytes(const unsigned char* data, size_t size)
+{
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }

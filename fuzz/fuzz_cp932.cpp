@@ -8,7 +8,8 @@
 
 #include <QString>
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
     const QByteArray bytes = fuzzBytes(data, size);
     const QString text = cp932::decode(bytes);
     if (!text.contains(QChar(0xFFFD))) {

@@ -9,7 +9,8 @@
 
 #include <QSet>
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
     const std::vector<csv::Row> rows = csv::read(fuzzBytes(data, size));
 
     QByteArray written;

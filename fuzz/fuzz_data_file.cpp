@@ -16,7 +16,8 @@ struct ReadBack {
     QByteArray written; // scrambled, as the file holds it
 };
 
-ReadBack readAndWrite(const QByteArray& fileBytes) {
+ReadBack readAndWrite(const QByteArray& fileBytes)
+{
     QByteArray text = fileBytes;
     scrambleInPlace(text, dataKeyText());
     DataContent content = parseDataText(text);
@@ -40,7 +41,8 @@ ReadBack readAndWrite(const QByteArray& fileBytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
     const QByteArray input = fuzzBytes(data, size);
     const ReadBack first = readAndWrite(input);
     for (const QByteArray& line : first.lines)

@@ -9,7 +9,8 @@
 namespace {
 
 // Eight fields cut from the input at byte 0x1F, missing ones empty.
-Entry fieldsOf(const QByteArray& bytes) {
+Entry fieldsOf(const QByteArray& bytes)
+{
     Entry entry;
     const QList<QByteArray> parts = bytes.split('\x1f');
     for (int index = 0; index < Entry::fieldCount && index < parts.size(); ++index)
@@ -17,7 +18,8 @@ Entry fieldsOf(const QByteArray& bytes) {
     return entry;
 }
 
-bool carriedByEntryLine(const Entry& entry) {
+bool carriedByEntryLine(const Entry& entry)
+{
     for (int index = 0; index < Entry::fieldCount; ++index) {
         const QByteArray& field = entry.field(index);
         if (cp932::indexOfByte(field, ',') >= 0)
@@ -31,7 +33,8 @@ bool carriedByEntryLine(const Entry& entry) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
     const QByteArray line = fuzzBytes(data, size);
     const Entry entry = parseEntryLine(line);
     FUZZ_CHECK(titleOfEntryLine(line) == entry.title);

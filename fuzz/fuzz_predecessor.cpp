@@ -6,7 +6,8 @@
 #include "store/entry.h"
 #include "store/predecessor_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
     const QByteArray bytes = fuzzBytes(data, size);
     const QByteArray today = "2024/03/05";
     for (const auto version : {PredecessorVersion::Ver148, PredecessorVersion::Ver150}) {

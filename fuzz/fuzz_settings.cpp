@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString& scratchFile() {
+const QString& scratchFile()
+{
     // In memory where the system offers it: every save waits for the disk.
     static QTemporaryDir folder((QDir(QStringLiteral("/dev/shm")).exists()
                                      ? QStringLiteral("/dev/shm")
@@ -23,20 +24,23 @@ const QString& scratchFile() {
     return path;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_CHECK(file.write(bytes) == bytes.size());
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
 
 template <typename Record, typename Load, typename Save>
-void checkRoundTrip(const QByteArray& bytes, Load load, Save save) {
+void checkRoundTrip(const QByteArray& bytes, Load load, Save save)
+{
     const QString& path = scratchFile();
     writeFile(path, bytes);
     Record loaded;
@@ -59,7 +63,8 @@ void checkRoundTrip(const QByteArray& bytes, Load load, Save save) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
     const QByteArray bytes = fuzzBytes(data, size);
     const QByteArray once = IniDocument::parse(bytes).serialize();
     FUZZ_CHECK(IniDocument::parse(once).serialize() == once);

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-std::unique_ptr<QPrinter> QtPrintDialog::choosePrinter() {
+std::unique_ptr<QPrinter> QtPrintDialog::choosePrinter()
+{
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)

@@ -13,7 +13,8 @@
 
 BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
 
-void BatchGrid::fill(const EntryStore& store) {
+void BatchGrid::fill(const EntryStore& store)
+{
     beginResetModel();
     columns_ = fullColumnCount;
     headers_ = {};
@@ -28,7 +29,8 @@ void BatchGrid::fill(const EntryStore& store) {
     endResetModel();
 }
 
-void BatchGrid::removeColumnAt(int column) {
+void BatchGrid::removeColumnAt(int column)
+{
     beginRemoveColumns(QModelIndex(), column, column);
     for (Row& row : rows_) {
         std::move(row.cells.begin() + column + 1, row.cells.begin() + columns_,
@@ -48,16 +50,19 @@ void BatchGrid::removeColumnAt(int column) {
     endRemoveColumns();
 }
 
-void BatchGrid::setHeader(int column, const QString& text) {
+void BatchGrid::setHeader(int column, const QString& text)
+{
     headers_[static_cast<size_t>(column)] = text;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-const QByteArray& BatchGrid::cell(int row, int column) const {
+const QByteArray& BatchGrid::cell(int row, int column) const
+{
     return rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
 }
 
-QString BatchGrid::cellText(int row, int column) const {
+QString BatchGrid::cellText(int row, int column) const
+{
     const Row& r = rows_[static_cast<size_t>(row)];
     if (!r.unencodable.isEmpty()) {
         const auto typed = r.unencodable.constFind(column);
@@ -67,7 +72,8 @@ QString BatchGrid::cellText(int row, int column) const {
     return cp932::decode(r.cells[static_cast<size_t>(column)]);
 }
 
-void BatchGrid::setCell(int row, int column, const QByteArray& bytes) {
+void BatchGrid::setCell(int row, int column, const QByteArray& bytes)
+{
     Row& r = rows_[static_cast<size_t>(row)];
     r.cells[static_cast<size_t>(column)] = bytes;
     r.unencodable.remove(column);
@@ -75,26 +81,30 @@ void BatchGrid::setCell(int row, int column, const QByteArray& bytes) {
     Q_EMIT dataChanged(changed, changed);
 }
 
-void BatchGrid::appendRow(const Cells& cells) {
+void BatchGrid::appendRow(const Cells& cells)
+{
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     rows_.push_back({cells, {}});
     endInsertRows();
 }
 
-void BatchGrid::removeRowAt(int row) {
+void BatchGrid::removeRowAt(int row)
+{
     beginRemoveRows(QModelIndex(), row, row);
     rows_.erase(rows_.begin() + row);
     endRemoveRows();
 }
 
-void BatchGrid::swapRows(int first, int second) {
+void BatchGrid::swapRows(int first, int second)
+{
     std::swap(rows_[static_cast<size_t>(first)], rows_[static_cast<size_t>(second)]);
     Q_EMIT dataChanged(index(std::min(first, second), 0),
                        index(std::max(first, second), columns_ - 1));
 }
 
-void BatchGrid::sortByColumn(int column, bool descending) {
+void BatchGrid::sortByColumn(int column, bool descending)
+{
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QCollator ignoringCase(japanese);
     ignoringCase.setCaseSensitivity(Qt::CaseInsensitive);
@@ -145,7 +155,8 @@ void BatchGrid::sortByColumn(int column, bool descending) {
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-BatchGrid::Problem BatchGrid::firstUnencodable() const {
+BatchGrid::Problem BatchGrid::firstUnencodable() const
+{
     for (int row = 0; row < rowCount(); ++row) {
         const auto& typed = rows_[static_cast<size_t>(row)].unencodable;
         if (!typed.isEmpty()) {
@@ -156,7 +167,8 @@ BatchGrid::Problem BatchGrid::firstUnencodable() const {
     return {};
 }
 
-BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const {
+BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const
+{
     for (int column = 0; column < columns_; ++column) {
         for (int row = 0; row < rowCount(); ++row) {
             const QByteArray& bytes = cell(row, column);
@@ -168,7 +180,8 @@ BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const
     return {};
 }
 
-BatchGrid::Problem BatchGrid::checkWriteBack() const {
+BatchGrid::Problem BatchGrid::checkWriteBack() const
+{
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
 
@@ -195,7 +208,8 @@ BatchGrid::Problem BatchGrid::checkWriteBack() const {
     return firstCellWith(Problem::LineBreak, '\n');
 }
 
-std::vector<EntryStore::Item> BatchGrid::entryItems() const {
+std::vector<EntryStore::Item> BatchGrid::entryItems() const
+{
     std::vector<EntryStore::Item> items;
     items.reserve(rows_.size());
     for (const Row& row : rows_) {
@@ -210,28 +224,33 @@ std::vector<EntryStore::Item> BatchGrid::entryItems() const {
     return items;
 }
 
-QByteArray BatchGrid::csvBytes() const {
+QByteArray BatchGrid::csvBytes() const
+{
     QByteArray out;
     for (const Row& row : rows_)
         csv::appendLine(out, std::span(row.cells.data(), static_cast<size_t>(columns_)));
     return out;
 }
 
-int BatchGrid::rowCount(const QModelIndex& parent) const {
+int BatchGrid::rowCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int BatchGrid::columnCount(const QModelIndex& parent) const {
+int BatchGrid::columnCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : columns_;
 }
 
-QVariant BatchGrid::data(const QModelIndex& index, int role) const {
+QVariant BatchGrid::data(const QModelIndex& index, int role) const
+{
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return cellText(index.row(), index.column());
 }
 
-bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int role)
+{
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     const QString text = value.toString();
@@ -249,13 +268,15 @@ bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
-Qt::ItemFlags BatchGrid::flags(const QModelIndex& index) const {
+Qt::ItemFlags BatchGrid::flags(const QModelIndex& index) const
+{
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
-QVariant BatchGrid::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant BatchGrid::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (orientation != Qt::Horizontal || section < 0 || section >= columns_)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)

@@ -23,8 +23,8 @@ qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from)
     // of times, so the search stays linear.
     const char* const base = text.constData();
     for (qsizetype searchFrom = from; searchFrom < text.size();) {
-        const void* hit = std::memchr(base + searchFrom, byte,
-                                      static_cast<size_t>(text.size() - searchFrom));
+        const void* hit =
+            std::memchr(base + searchFrom, byte, static_cast<size_t>(text.size() - searchFrom));
         if (!hit)
             return -1;
         const qsizetype pos = static_cast<const char*>(hit) - base;
@@ -233,11 +233,10 @@ QString decode(const QByteArray& bytes)
         [](const char* at, size_t left) -> std::optional<std::pair<size_t, QByteArray>> {
             // A bad pair is skipped as one character when it starts with a
             // lead byte, so the next character is not misread.
-            const size_t skip =
-                isLeadByte(static_cast<unsigned char>(*at)) && left >= 2 &&
-                        static_cast<unsigned char>(at[1]) >= 0x40
-                    ? 2
-                    : 1;
+            const size_t skip = isLeadByte(static_cast<unsigned char>(*at)) && left >= 2 &&
+                                        static_cast<unsigned char>(at[1]) >= 0x40
+                                    ? 2
+                                    : 1;
             return std::make_pair(skip, replacement);
         });
     if (!utf16)

@@ -12,21 +12,24 @@
 namespace cp932 {
 
 // True for a byte that starts a double-byte character (81-9F, E0-FC).
-constexpr bool isLeadByte(unsigned char byte) {
+constexpr bool isLeadByte(unsigned char byte)
+{
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 // Length in bytes of the character starting at `pos`: 2 for a lead byte that
 // has a following byte, else 1. Stepping with it never takes a trail byte for
 // the start of a character.
-inline qsizetype charLength(const QByteArray& text, qsizetype pos) {
+inline qsizetype charLength(const QByteArray& text, qsizetype pos)
+{
     return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
 // Whether the byte at `pos` starts a character, given that `boundary` (<= pos)
 // does. Only the run of lead-range bytes right before `pos` matters: an odd run
 // ends with a lead byte whose trail byte is at `pos`.
-inline bool startsCharacter(const char* text, qsizetype boundary, qsizetype pos) {
+inline bool startsCharacter(const char* text, qsizetype boundary, qsizetype pos)
+{
     qsizetype run = 0;
     while (pos - run > boundary && isLeadByte(static_cast<unsigned char>(text[pos - run - 1])))
         ++run;

@@ -9,14 +9,16 @@ namespace csv {
 
 namespace {
 
-unsigned char byteAt(const QByteArray& text, qsizetype pos) {
+unsigned char byteAt(const QByteArray& text, qsizetype pos)
+{
     return static_cast<unsigned char>(text[pos]);
 }
 
 // Length of the character at `pos`. A lead byte takes the next byte only when
 // that can be a trail byte, so a broken character never swallows a line end,
 // a quote or a comma.
-qsizetype step(const QByteArray& text, qsizetype pos) {
+qsizetype step(const QByteArray& text, qsizetype pos)
+{
     return cp932::isLeadByte(byteAt(text, pos)) && pos + 1 < text.size() &&
                    byteAt(text, pos + 1) >= 0x40
                ? 2
@@ -25,7 +27,8 @@ qsizetype step(const QByteArray& text, qsizetype pos) {
 
 // Steps as the reader does, so that every comma, quote or control byte the
 // reader would see is quoted.
-bool needsQuotes(const QByteArray& value) {
+bool needsQuotes(const QByteArray& value)
+{
     for (qsizetype pos = 0; pos < value.size(); pos += step(value, pos)) {
         const unsigned char byte = byteAt(value, pos);
         if (byte == ',' || byte == '"' || byte < 0x20)
@@ -36,7 +39,8 @@ bool needsQuotes(const QByteArray& value) {
 
 // Every line end (CR LF, lone CR, lone LF) as CR LF, and a last line without
 // one given one.
-QByteArray normalisedLines(const QByteArray& bytes) {
+QByteArray normalisedLines(const QByteArray& bytes)
+{
     QByteArray text;
     text.reserve(bytes.size() + bytes.size() / 32 + 2);
     const qsizetype n = bytes.size();
@@ -56,7 +60,8 @@ QByteArray normalisedLines(const QByteArray& bytes) {
 }
 
 // Steps over control bytes 00 to 1F; true when a line end was among them.
-bool skipControls(const QByteArray& text, qsizetype& pos, int& line) {
+bool skipControls(const QByteArray& text, qsizetype& pos, int& line)
+{
     bool lineEnd = false;
     while (pos < text.size() && byteAt(text, pos) < 0x20) {
         if (text[pos] == '\n') {
@@ -68,7 +73,8 @@ bool skipControls(const QByteArray& text, qsizetype& pos, int& line) {
     return lineEnd;
 }
 
-QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line) {
+QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
+{
     QByteArray value;
     ++pos; // the opening quote
     qsizetype start = pos;
@@ -91,7 +97,8 @@ QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line) {
     return value;
 }
 
-QByteArray plainValue(const QByteArray& text, qsizetype& pos) {
+QByteArray plainValue(const QByteArray& text, qsizetype& pos)
+{
     const qsizetype start = pos;
     while (pos < text.size() && text[pos] != ',' && byteAt(text, pos) >= 0x20)
         pos += step(text, pos);
@@ -100,12 +107,14 @@ QByteArray plainValue(const QByteArray& text, qsizetype& pos) {
 
 // Byte by byte: a comma after a broken lead byte would still split the line
 // for the CSV reader on the next export.
-bool fitsEntryLine(const QByteArray& value) {
+bool fitsEntryLine(const QByteArray& value)
+{
     return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
 }
 
 // Refusal of a row's values, if any.
-std::optional<Refusal> refusalOf(const QList<QByteArray>& values) {
+std::optional<Refusal> refusalOf(const QList<QByteArray>& values)
+{
     for (qsizetype index = Entry::fieldCount; index < values.size(); ++index) {
         if (!values[index].isEmpty())
             return Refusal::TooManyValues;
@@ -123,7 +132,8 @@ std::optional<Refusal> refusalOf(const QList<QByteArray>& values) {
 
 } // namespace
 
-void appendLine(QByteArray& out, std::span<const QByteArray> values) {
+void appendLine(QByteArray& out, std::span<const QByteArray> values)
+{
     for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             out += ',';
@@ -139,7 +149,8 @@ void appendLine(QByteArray& out, std::span<const QByteArray> values) {
     out += "\r\n";
 }
 
-QByteArray exportEntryLines(const EntryStore& store) {
+QByteArray exportEntryLines(const EntryStore& store)
+{
     qsizetype size = 0;
     for (const auto& item : store.items())
         size += item.line.size() + 2;
@@ -152,7 +163,8 @@ QByteArray exportEntryLines(const EntryStore& store) {
     return out;
 }
 
-std::vector<Row> read(const QByteArray& bytes) {
+std::vector<Row> read(const QByteArray& bytes)
+{
     const QByteArray text = normalisedLines(bytes);
     std::vector<Row> rows;
     qsizetype pos = 0;
@@ -195,11 +207,13 @@ std::vector<Row> read(const QByteArray& bytes) {
     return rows;
 }
 
-QByteArray titleKey(const QByteArray& title) {
+QByteArray titleKey(const QByteArray& title)
+{
     return cp932::toLower(cp932::trimmed(title));
 }
 
-ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles) {
+ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles)
+{
     ImportResult result;
     for (const Row& row : rows) {
         const QList<QByteArray>& values = row.values;

@@ -19,8 +19,8 @@ QList<QByteArray> splitDataLines(const QByteArray& text);
 
 // What reading the data text yields.
 struct DataContent {
-    QList<QByteArray> lines;            // every line, for the text buffer
-    QByteArray startupPassword;         // line 1, or empty
+    QList<QByteArray> lines;               // every line, for the text buffer
+    QByteArray startupPassword;            // line 1, or empty
     std::vector<EntryStore::Item> entries; // lines 2 onwards
 };
 

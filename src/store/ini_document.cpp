@@ -49,8 +49,7 @@ qsizetype IniDocument::findKey(const Section& section, const QByteArray& key)
     return -1;
 }
 
-std::optional<QByteArray> IniDocument::value(const QByteArray& section,
-                                             const QByteArray& key) const
+std::optional<QByteArray> IniDocument::value(const QByteArray& section, const QByteArray& key) const
 {
     const Section* found = findSection(section);
     if (!found)

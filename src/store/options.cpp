@@ -34,14 +34,22 @@ const std::array<SettingBinding<Options>, 22> bindings{{
 bool Options::batchShowField(int field) const
 {
     switch (field) {
-    case 1: return batchShowLogin;
-    case 2: return batchShowPassword;
-    case 3: return batchShowURL;
-    case 4: return batchShowMail;
-    case 5: return batchShowGenre;
-    case 6: return batchShowRegDay;
-    case 7: return batchShowRefDay;
-    default: return true;
+    case 1:
+        return batchShowLogin;
+    case 2:
+        return batchShowPassword;
+    case 3:
+        return batchShowURL;
+    case 4:
+        return batchShowMail;
+    case 5:
+        return batchShowGenre;
+    case 6:
+        return batchShowRegDay;
+    case 7:
+        return batchShowRefDay;
+    default:
+        return true;
     }
 }
 

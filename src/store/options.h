@@ -9,29 +9,29 @@
 // file "data/option.tvl". The member initialisers are the form defaults, in
 // force when no option file exists.
 struct Options {
-    bool beepOnPasswordCopy = true;    // CheckBox1
-    bool showPasswordInMain = false;   // CheckBox2
-    bool showPasswordInEditor = true;  // CheckBox3
-    bool confirmActions = true;        // CheckBox4
-    bool flashPasswordOnF1 = false;    // CheckBox5
-    bool copyPasswordOnShow = true;    // CheckBox6
-    bool batchShowGenre = true;        // element5
-    bool batchShowPassword = true;     // element2
-    bool batchShowMail = true;         // element4
-    bool batchShowURL = true;          // element3
-    bool showGenerateButton = true;    // CheckBox11
-    bool autoGenerateOnNew = false;    // CheckBox12
-    int doubleClickAction = 0;         // RadioGroup1: 0 change, 1 delete, 2 jump, 3 nothing
-    bool genLower = true;              // LCB
-    bool genUpper = true;              // UCB
-    bool genDigits = true;             // NumB
-    bool genSymbols = false;           // MarkB
+    bool beepOnPasswordCopy = true;      // CheckBox1
+    bool showPasswordInMain = false;     // CheckBox2
+    bool showPasswordInEditor = true;    // CheckBox3
+    bool confirmActions = true;          // CheckBox4
+    bool flashPasswordOnF1 = false;      // CheckBox5
+    bool copyPasswordOnShow = true;      // CheckBox6
+    bool batchShowGenre = true;          // element5
+    bool batchShowPassword = true;       // element2
+    bool batchShowMail = true;           // element4
+    bool batchShowURL = true;            // element3
+    bool showGenerateButton = true;      // CheckBox11
+    bool autoGenerateOnNew = false;      // CheckBox12
+    int doubleClickAction = 0;           // RadioGroup1: 0 change, 1 delete, 2 jump, 3 nothing
+    bool genLower = true;                // LCB
+    bool genUpper = true;                // UCB
+    bool genDigits = true;               // NumB
+    bool genSymbols = false;             // MarkB
     QByteArray genSymbolSet = "!#$%\\@"; // Edit2, single-byte characters only
-    int genLength = 8;                 // UpDown1, 4 to 40
-    bool batchShowRegDay = true;       // element6
-    bool batchShowRefDay = true;       // element7
-    bool batchShowLogin = true;        // element1
-    int flashMillis = 500;             // UpDown2, 0 to 10000; never stored
+    int genLength = 8;                   // UpDown1, 4 to 40
+    bool batchShowRegDay = true;         // element6
+    bool batchShowRefDay = true;         // element7
+    bool batchShowLogin = true;          // element1
+    int flashMillis = 500;               // UpDown2, 0 to 10000; never stored
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;

@@ -39,8 +39,7 @@ bool PredecessorRecord::fitsEntryLine() const
     return true;
 }
 
-QList<PredecessorRecord> readPredecessorRecords(const QByteArray& bytes,
-                                                PredecessorVersion version)
+QList<PredecessorRecord> readPredecessorRecords(const QByteArray& bytes, PredecessorVersion version)
 {
     const QList<QByteArray> lines = textLines(bytes);
     const int length = predecessorRecordLength(version);

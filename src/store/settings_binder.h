@@ -22,8 +22,7 @@ enum class SettingKind {
     Text,        // the bytes as they stand, up to the end of the line
 };
 
-template <typename Record>
-struct SettingBinding {
+template <typename Record> struct SettingBinding {
     const char* section;
     const char* key;
     SettingKind kind;

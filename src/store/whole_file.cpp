@@ -110,8 +110,8 @@ void removeStaleSaveFiles(const QString& path)
     const QRegularExpression tempName(
         QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
     QDir folder = target.dir();
-    const QStringList candidates = folder.entryList(
-        {target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    const QStringList candidates = folder.entryList({target.fileName() + QStringLiteral(".??????")},
+                                                    QDir::Files | QDir::Hidden);
     for (const QString& name : candidates) {
         if (tempName.match(name).hasMatch())
             folder.remove(name);

@@ -27,7 +27,8 @@ const QByteArray storedText = "dLogin,dPass,dMail,dGenre\r\n"
 const QByteArray oldOptionFile = "[CheckBox2]\r\nChecked=0\r\n\r\n[Extra]\r\nkept=1\r\n\r\n";
 const QByteArray oldCsv = "an old,csv file\r\n";
 
-QString relativePath(Target target) {
+QString relativePath(Target target)
+{
     switch (target) {
     case Target::DataFile:
         return QStringLiteral("data/data.tvl");
@@ -44,7 +45,8 @@ QString relativePath(Target target) {
 
 // A later run over two entries, with every file the program writes present.
 struct FaultRun {
-    FaultRun() {
+    FaultRun()
+    {
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         folder.writeDataText(storedText);
         folder.write(QStringLiteral("data/option.tvl"), oldOptionFile);
@@ -57,7 +59,8 @@ struct FaultRun {
 
     // Runs the command that writes `target`, with a change that makes the new
     // content differ from the old.
-    void save(Target target) {
+    void save(Target target)
+    {
         switch (target) {
         case Target::DataFile:
         case Target::TaskFile:
@@ -91,7 +94,8 @@ struct FaultRun {
     }
 
     // Every file of the working folder and its data folder, with its bytes.
-    QMap<QString, QByteArray> files() const {
+    QMap<QString, QByteArray> files() const
+    {
         QMap<QString, QByteArray> result;
         for (const QString& sub : {QStringLiteral(""), QStringLiteral("data/")}) {
             const QDir dir(folder.file(sub));
@@ -106,7 +110,8 @@ struct FaultRun {
     bool closed = false;
 };
 
-QString errorText(const QString& path, Step step) {
+QString errorText(const QString& path, Step step)
+{
     const QString shown = QDir::toNativeSeparators(path);
     switch (step) {
     case Step::Create:
@@ -130,7 +135,8 @@ class TestSaveFaults : public QObject {
 private Q_SLOTS:
     void cleanup() { write_faults::clear(); }
 
-    void failedSaveKeepsTheOldFileAndTheProgramOpen_data() {
+    void failedSaveKeepsTheOldFileAndTheProgramOpen_data()
+    {
         QTest::addColumn<Target>("target");
         QTest::addColumn<Step>("step");
         QTest::addColumn<qint64>("bytesBeforeFailure");
@@ -147,7 +153,8 @@ private Q_SLOTS:
             QTest::addRow("%s: rename", name) << target << Step::Rename << qint64(0);
         }
     }
-    void failedSaveKeepsTheOldFileAndTheProgramOpen() {
+    void failedSaveKeepsTheOldFileAndTheProgramOpen()
+    {
         QFETCH(Target, target);
         QFETCH(Step, step);
         QFETCH(qint64, bytesBeforeFailure);
@@ -182,7 +189,8 @@ private Q_SLOTS:
         QVERIFY2(run.dialogs().problems().isEmpty(), qPrintable(run.dialogs().problems()));
     }
 
-    void startUpRemovesTemporaryFilesOfKilledSaves() {
+    void startUpRemovesTemporaryFilesOfKilledSaves()
+    {
         WorkFolder folder;
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         folder.writeDataText(storedText);

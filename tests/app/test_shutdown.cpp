@@ -61,7 +61,8 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-        folder.writeDataText("dL,,dM,dG\r\nSecret, pw\r\n" + storedText.mid(storedText.indexOf("one")));
+        folder.writeDataText("dL,,dM,dG\r\nSecret, pw\r\n" +
+                             storedText.mid(storedText.indexOf("one")));
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
         QCOMPARE(main.store().size(), 2);
@@ -107,7 +108,8 @@ private Q_SLOTS:
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(main.close());
         QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？")});
+                 QStringList{QStringLiteral(
+                     "confirmWithCancel: 現在のデータを保存してから終了しますか？")});
         QCOMPARE(folder.readDataText(), "dLogin,dPass,dMail,dGenre\r\nnew pw\r\n" +
                                             storedText.mid(storedText.indexOf("one")) +
                                             "three,,p3,,,,2024/03/05,\r\n");
@@ -295,16 +297,16 @@ private Q_SLOTS:
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
         main.Helper(6);
-        QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         QVERIFY(run.fakes.help.requests.isEmpty());
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
         main.Helper(6);
         main.Helper(0);
         const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
-        QCOMPARE(run.fakes.help.requests,
-                 QStringList({QStringLiteral("topic 6 ") + helpFile,
-                              QStringLiteral("contents ") + helpFile}));
+        QCOMPARE(run.fakes.help.requests, QStringList({QStringLiteral("topic 6 ") + helpFile,
+                                                       QStringLiteral("contents ") + helpFile}));
         checkNoDialogProblems(run);
     }
 
@@ -332,10 +334,10 @@ private Q_SLOTS:
         QCOMPARE(main.startupPassword(), QByteArray());
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 2 件"));
         // The input defaults are not read again.
-        QCOMPARE(run.windows().defaults->defaultsLine(),
-                 QByteArray("dLogin,dPass,dMail,dGenre"));
+        QCOMPARE(run.windows().defaults->defaultsLine(), QByteArray("dLogin,dPass,dMail,dGenre"));
         QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList({question, question, QStringLiteral("message: 今回の起動時の状態に戻しました。")}));
+                 QStringList({question, question,
+                              QStringLiteral("message: 今回の起動時の状態に戻しました。")}));
         checkNoDialogProblems(run);
     }
 
@@ -359,10 +361,11 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         QDir().mkpath(folder.file(QStringLiteral("data/data.tvl"))); // a folder in its place
         ProgramRun run(folder);
-        QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("error: ") +
-                             QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))) +
-                             QStringLiteral("の情報の取得に失敗しました。")});
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            QStringList{QStringLiteral("error: ") +
+                        QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))) +
+                        QStringLiteral("の情報の取得に失敗しました。")});
         QCOMPARE(run.windows().mainForm->store().size(), 0);
         QVERIFY(run.windows().mainForm->Panel6()->isHidden());
         checkNoDialogProblems(run);
@@ -370,7 +373,8 @@ private Q_SLOTS:
 
     void workFolderEndsWithOneSeparator()
     {
-        QCOMPARE(workFolderFrom(QStringLiteral("/")), QDir::toNativeSeparators(QStringLiteral("/")));
+        QCOMPARE(workFolderFrom(QStringLiteral("/")),
+                 QDir::toNativeSeparators(QStringLiteral("/")));
         QCOMPARE(workFolderFrom(QStringLiteral("/tmp/x")),
                  QDir::toNativeSeparators(QStringLiteral("/tmp/x/")));
         QCOMPARE(workFolderFrom(QStringLiteral("/tmp/x/")),

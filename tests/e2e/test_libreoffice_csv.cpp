@@ -12,7 +12,8 @@
 class TestLibreOfficeCsv : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void editedInCalcAndImported() {
+    void editedInCalcAndImported()
+    {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             QSKIP("soffice not found: install libreoffice-calc-nogui and python3-uno "
                   "(scripts/install-deps.sh test)");

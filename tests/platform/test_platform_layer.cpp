@@ -23,10 +23,10 @@ private Q_SLOTS:
         QCOMPARE(dialogs.inputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("i")),
                  QStringLiteral("abc"));
         QCOMPARE(dialogs.confirmWithCancel(QStringLiteral("q2")), platform::Answer::Cancel);
-        QCOMPARE(dialogs.shown(), QStringList({QStringLiteral("confirm: q1"),
-                                               QStringLiteral("message: m"),
-                                               QStringLiteral("input: c / p / i"),
-                                               QStringLiteral("confirmWithCancel: q2")}));
+        QCOMPARE(dialogs.shown(),
+                 QStringList({QStringLiteral("confirm: q1"), QStringLiteral("message: m"),
+                              QStringLiteral("input: c / p / i"),
+                              QStringLiteral("confirmWithCancel: q2")}));
         QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems()));
     }
 

@@ -53,8 +53,7 @@ private Q_SLOTS:
     void decodesInvalidBytesWithoutLosingTheRest()
     {
         // A lone lead byte at the end and an undefined pair in the middle.
-        QCOMPARE(cp932::decode(QByteArray("a\x85\x40z\x81")),
-                 QStringLiteral("a\uFFFDz\uFFFD"));
+        QCOMPARE(cp932::decode(QByteArray("a\x85\x40z\x81")), QStringLiteral("a\uFFFDz\uFFFD"));
     }
 
     void stepsByCharacter()

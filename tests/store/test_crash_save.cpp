@@ -16,7 +16,8 @@
 namespace {
 
 // A data text of `entries` lines, large enough that a save takes a while.
-QByteArray dataText(char letter, int entries) {
+QByteArray dataText(char letter, int entries)
+{
     QByteArray text = "dl,dp,dm,dg\r\n\r\n";
     const QByteArray filler(60, letter);
     for (int index = 0; index < entries; ++index)
@@ -24,7 +25,8 @@ QByteArray dataText(char letter, int entries) {
     return text;
 }
 
-QByteArray scrambled(QByteArray text) {
+QByteArray scrambled(QByteArray text)
+{
     scrambleInPlace(text, dataKeyText());
     return text;
 }
@@ -32,14 +34,16 @@ QByteArray scrambled(QByteArray text) {
 struct Saver {
     QProcess process;
 
-    Saver(const WorkFolder& folder) {
+    Saver(const WorkFolder& folder)
+    {
         process.start(QStringLiteral(SAVE_LOOP_PATH),
                       {folder.file(QStringLiteral("data/data.tvl")),
                        folder.file(QStringLiteral("texts/first")),
                        folder.file(QStringLiteral("texts/second"))});
     }
     // Waits for the next "saved" line.
-    bool waitForSave() {
+    bool waitForSave()
+    {
         while (!process.canReadLine()) {
             if (!process.waitForReadyRead(30000))
                 return false;
@@ -53,7 +57,8 @@ struct Saver {
 class TestCrashSave : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void killedSaveLeavesOldOrNewFile() {
+    void killedSaveLeavesOldOrNewFile()
+    {
         WorkFolder folder;
         const QByteArray first = dataText('a', 15000);
         const QByteArray second = dataText('b', 22000);

@@ -8,7 +8,8 @@
 namespace {
 
 // Rows as "v|v|v" lines joined by "\n", values shown as read.
-QByteArray shown(const std::vector<csv::Row>& rows) {
+QByteArray shown(const std::vector<csv::Row>& rows)
+{
     QList<QByteArray> lines;
     for (const csv::Row& row : rows)
         lines.append(row.values.join('|'));
@@ -20,7 +21,8 @@ QByteArray shown(const std::vector<csv::Row>& rows) {
 class TestCsv : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void writerLine_data() {
+    void writerLine_data()
+    {
         QTest::addColumn<QList<QByteArray>>("values");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("plain") << QList<QByteArray>{"a", "b", "c"} << QByteArray("a,b,c\r\n");
@@ -44,7 +46,8 @@ private Q_SLOTS:
         QTest::newRow("two lead-range bytes are one character")
             << QList<QByteArray>{"\x81\x81"} << QByteArray("\x81\x81\r\n");
     }
-    void writerLine() {
+    void writerLine()
+    {
         QFETCH(QList<QByteArray>, values);
         QFETCH(QByteArray, line);
         QByteArray out = "before\r\n";
@@ -52,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(out, "before\r\n" + line);
     }
 
-    void exportWritesEveryLineAsStored() {
+    void exportWritesEveryLineAsStored()
+    {
         EntryStore store;
         QCOMPARE(csv::exportEntryLines(store), QByteArray());
         store.appendLine(sjis("銀行,id, pw ,u,m,g,2024/01/02,2024/02/03"));
@@ -62,7 +66,8 @@ private Q_SLOTS:
                      "new,l,p,,,,2024/03/05,\r\n");
     }
 
-    void reader_data() {
+    void reader_data()
+    {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("rows");
         QTest::newRow("eight values")
@@ -99,20 +104,23 @@ private Q_SLOTS:
             << QByteArray("a\0b,c\r\nd\r\n", 10) << QByteArray("a|b|c\nd");
         QTest::newRow("empty file") << QByteArray() << QByteArray();
     }
-    void reader() {
+    void reader()
+    {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, rows);
         QCOMPARE(shown(csv::read(file)), rows);
     }
 
-    void readerNumbersRowsByTheirFirstLine() {
+    void readerNumbersRowsByTheirFirstLine()
+    {
         const auto rows = csv::read("\r\na,\"b\r\nc\"\r\n\r\nd\r\n");
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].line, 2);
         QCOMPARE(rows[1].line, 5);
     }
 
-    void writerOutputReadsBack() {
+    void writerOutputReadsBack()
+    {
         const QList<QByteArray> values{"a,\"b\"", sjis("ソ,\"表\""), "",      "x\"",
                                        "\"",      "plain",           "\x81,", "\xe0\r\nx"};
         QByteArray file;
@@ -124,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(rows[1].values, values);
     }
 
-    void importSkipsEmptyAndDuplicateTitles() {
+    void importSkipsEmptyAndDuplicateTitles()
+    {
         QSet<QByteArray> taken{csv::titleKey("Bank")};
         const auto rows = csv::read(sjis("bank,l,p,u,m,g,r,f\r\n"
                                          ",l,p,u,m,g,r,f\r\n"
@@ -141,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(taken.contains(csv::titleKey(sjis("ＭＡＩＬ"))));
     }
 
-    void importRefusesRowsAnEntryLineCannotHold() {
+    void importRefusesRowsAnEntryLineCannotHold()
+    {
         QSet<QByteArray> taken;
         const auto rows = csv::read("a,l,p,u,m,g,r,f,,\r\n"
                                     "b,l,p,u,m,g,r,f,extra\r\n"
@@ -165,7 +175,8 @@ private Q_SLOTS:
 
     // A broken double-byte character must not hide or swallow a comma: the
     // entry line's reader and the CSV reader would split the line differently.
-    void importRefusesBrokenCharacters_data() {
+    void importRefusesBrokenCharacters_data()
+    {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<csv::Refusal>("reason");
         const auto broken = csv::Refusal::BrokenCharacter;
@@ -177,7 +188,8 @@ private Q_SLOTS:
         QTest::newRow("quoted comma after a lead byte")
             << QByteArray("a,\"l\x81,x\",p,u,m,g,r,f\r\n") << csv::Refusal::CommaOrLineBreak;
     }
-    void importRefusesBrokenCharacters() {
+    void importRefusesBrokenCharacters()
+    {
         QFETCH(QByteArray, file);
         QFETCH(csv::Refusal, reason);
         QSet<QByteArray> taken;
@@ -190,7 +202,8 @@ private Q_SLOTS:
         QCOMPARE(result.added[0].line, QByteArray("ok,l,p,u,m,g,r,\x81\x81"));
     }
 
-    void exportThenImportGivesTheSameEntries() {
+    void exportThenImportGivesTheSameEntries()
+    {
         EntryStore store;
         store.appendLine(sjis("銀行,id,pw,https://b.example,m@x,金融,2024/01/02,2024/02/03"));
         store.appendLine("new,l,p,,,,2024/03/05,");

@@ -51,13 +51,12 @@ private Q_SLOTS:
                                << QList<QByteArray>();
         QTest::newRow("one line") << QByteArray("a,b,c,d\r\n") << QList<QByteArray>{"a,b,c,d"}
                                   << QByteArray() << QList<QByteArray>();
-        QTest::newRow("two lines") << QByteArray(",,,\r\nsecret\r\n")
-                                   << QList<QByteArray>{",,,", "secret"} << QByteArray("secret")
-                                   << QList<QByteArray>();
-        QTest::newRow("lone CR and LF")
-            << QByteArray(",,,\rpw\nx,1,,,,,,\r\ny,2,,,,,,")
-            << QList<QByteArray>{",,,", "pw", "x,1,,,,,,", "y,2,,,,,,"} << QByteArray("pw")
-            << QList<QByteArray>{"x", "y"};
+        QTest::newRow("two lines")
+            << QByteArray(",,,\r\nsecret\r\n") << QList<QByteArray>{",,,", "secret"}
+            << QByteArray("secret") << QList<QByteArray>();
+        QTest::newRow("lone CR and LF") << QByteArray(",,,\rpw\nx,1,,,,,,\r\ny,2,,,,,,")
+                                        << QList<QByteArray>{",,,", "pw", "x,1,,,,,,", "y,2,,,,,,"}
+                                        << QByteArray("pw") << QList<QByteArray>{"x", "y"};
         QTest::newRow("empty entry line and no comma")
             << QByteArray(",,,\r\n\r\n\r\nno comma\r\n")
             << QList<QByteArray>{",,,", "", "", "no comma"} << QByteArray()
@@ -92,7 +91,8 @@ private Q_SLOTS:
         EntryStore store;
         // Bytes that are not valid Shift-JIS survive untouched.
         store.appendLine(QByteArray("\x85\x40 bad,\xff\xfe,pw,,,,2024/03/05,"));
-        store.appendLine(sjis("日本語,ログイン,パス,http://例.jp,m,ジャンル,2024/03/05,2024/04/01"));
+        store.appendLine(
+            sjis("日本語,ログイン,パス,http://例.jp,m,ジャンル,2024/03/05,2024/04/01"));
         const QByteArray text = buildDataText(sjis("既定,pw,m,g"), "P a,ss", store);
         const QString path = folder.file(QStringLiteral("data/data.tvl"));
         writeDataFile(path, text);
@@ -114,8 +114,8 @@ private Q_SLOTS:
             LoadStringFromFile(path);
             QFAIL("no error");
         } catch (const FileError& error) {
-            QCOMPARE(error.message(),
-                     QDir::toNativeSeparators(path) + QStringLiteral("の情報の取得に失敗しました。"));
+            QCOMPARE(error.message(), QDir::toNativeSeparators(path) +
+                                          QStringLiteral("の情報の取得に失敗しました。"));
         }
         folder.write(QStringLiteral("empty"), QByteArray());
         QCOMPARE(LoadStringFromFile(folder.file(QStringLiteral("empty"))), QByteArray());
@@ -137,9 +137,10 @@ private Q_SLOTS:
             SaveStringToFile(path, "x");
             QFAIL("no error");
         } catch (const FileError& error) {
-            QCOMPARE(error.message(), QStringLiteral("ディレクトリ") +
-                                          QDir::toNativeSeparators(folder.file(QStringLiteral("data"))) +
-                                          QStringLiteral("が作れません。"));
+            QCOMPARE(error.message(),
+                     QStringLiteral("ディレクトリ") +
+                         QDir::toNativeSeparators(folder.file(QStringLiteral("data"))) +
+                         QStringLiteral("が作れません。"));
         }
     }
 
@@ -181,8 +182,9 @@ private Q_SLOTS:
             SaveStringToFile(path, "new");
             QFAIL("no error");
         } catch (const FileError& error) {
-            QCOMPARE(error.message(), QStringLiteral("ファイル %1 を作成できません")
-                                          .arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(
+                error.message(),
+                QStringLiteral("ファイル %1 を作成できません").arg(QDir::toNativeSeparators(path)));
         }
         QCOMPARE(folder.read(QStringLiteral("task.tvl")), QByteArray("old"));
     }

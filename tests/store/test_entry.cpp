@@ -21,7 +21,8 @@ private Q_SLOTS:
             << QByteArray("t,l,p,u,m,g,2024/03/05,")
             << QList<QByteArray>{"t", "l", "p", "u", "m", "g", "2024/03/05", ""};
         QTest::newRow("no comma: everything is RefDay")
-            << QByteArray("only text") << QList<QByteArray>{"", "", "", "", "", "", "", "only text"};
+            << QByteArray("only text")
+            << QList<QByteArray>{"", "", "", "", "", "", "", "only text"};
         QTest::newRow("three commas")
             << QByteArray("a,b,c,d") << QList<QByteArray>{"a", "b", "c", "", "", "", "", "d"};
         QTest::newRow("extra commas stay in RefDay")

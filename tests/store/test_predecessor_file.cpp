@@ -23,31 +23,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ver148");
         QTest::addColumn<QByteArrayList>("titles");
         QTest::addColumn<QByteArrayList>("passwords");
-        QTest::newRow("10 lines as ver1.50") << numberedLines(10) << false
-                                             << QByteArrayList{"L1", "L6"}
-                                             << QByteArrayList{"L4", "L9"};
+        QTest::newRow("10 lines as ver1.50")
+            << numberedLines(10) << false << QByteArrayList{"L1", "L6"}
+            << QByteArrayList{"L4", "L9"};
         // The same file read as the older version: two records from the first
         // eight lines, fields shifted.
-        QTest::newRow("10 lines as ver1.48") << numberedLines(10) << true
-                                             << QByteArrayList{"L1", "L5"}
-                                             << QByteArrayList{"L4", "L8"};
-        QTest::newRow("9 lines as ver1.50") << numberedLines(9) << false
-                                            << QByteArrayList{"L1"} << QByteArrayList{"L4"};
+        QTest::newRow("10 lines as ver1.48")
+            << numberedLines(10) << true << QByteArrayList{"L1", "L5"}
+            << QByteArrayList{"L4", "L8"};
+        QTest::newRow("9 lines as ver1.50")
+            << numberedLines(9) << false << QByteArrayList{"L1"} << QByteArrayList{"L4"};
         QTest::newRow("fewer lines than a record")
             << numberedLines(4) << false << QByteArrayList{} << QByteArrayList{};
-        QTest::newRow("empty file") << QByteArray() << true << QByteArrayList{}
-                                    << QByteArrayList{};
+        QTest::newRow("empty file") << QByteArray() << true << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("no break after the last line")
-            << numberedLines(4).chopped(2) << true << QByteArrayList{"L1"}
-            << QByteArrayList{"L4"};
+            << numberedLines(4).chopped(2) << true << QByteArrayList{"L1"} << QByteArrayList{"L4"};
         QTest::newRow("lone LF and lone CR breaks")
-            << QByteArray("a\nb\rc\r\nd\n") << true << QByteArrayList{"a"}
-            << QByteArrayList{"d"};
+            << QByteArray("a\nb\rc\r\nd\n") << true << QByteArrayList{"a"} << QByteArrayList{"d"};
         // An empty line inside the file is a line (an empty field); only a
         // break at the very end starts no further line.
-        QTest::newRow("empty lines are fields")
-            << QByteArray("\r\n\r\n\r\npw\r\n") << true << QByteArrayList{""}
-            << QByteArrayList{"pw"};
+        QTest::newRow("empty lines are fields") << QByteArray("\r\n\r\n\r\npw\r\n") << true
+                                                << QByteArrayList{""} << QByteArrayList{"pw"};
     }
     void wholeRecordsOnly()
     {
@@ -55,8 +51,8 @@ private Q_SLOTS:
         QFETCH(bool, ver148);
         QFETCH(QByteArrayList, titles);
         QFETCH(QByteArrayList, passwords);
-        const auto records = readPredecessorRecords(
-            bytes, ver148 ? PredecessorVersion::Ver148 : PredecessorVersion::Ver150);
+        const auto records = readPredecessorRecords(bytes, ver148 ? PredecessorVersion::Ver148
+                                                                  : PredecessorVersion::Ver150);
         QByteArrayList gotTitles;
         QByteArrayList gotPasswords;
         for (const auto& record : records) {
@@ -77,8 +73,8 @@ private Q_SLOTS:
         QCOMPARE(v150[0].login, QByteArray("login"));
         QCOMPARE(v150[0].password, QByteArray("pw"));
         QCOMPARE(v150[0].mail, QByteArray("m@x"));
-        const auto v148 = readPredecessorRecords("T\r\nhttp://u\r\nlogin\r\npw\r\n",
-                                                 PredecessorVersion::Ver148);
+        const auto v148 =
+            readPredecessorRecords("T\r\nhttp://u\r\nlogin\r\npw\r\n", PredecessorVersion::Ver148);
         QCOMPARE(v148.size(), 1);
         QCOMPARE(v148[0].mail, QByteArray());
     }
@@ -94,8 +90,8 @@ private Q_SLOTS:
         QCOMPARE(records[0].mail, QByteArray());
         QCOMPARE(records[0].password, QByteArray("*"));
         // Only a field of exactly "*" is empty.
-        const auto near = readPredecessorRecords("t\r\n**\r\n* \r\npw\r\n",
-                                                 PredecessorVersion::Ver148);
+        const auto near =
+            readPredecessorRecords("t\r\n**\r\n* \r\npw\r\n", PredecessorVersion::Ver148);
         QCOMPARE(near[0].url, QByteArray("**"));
         QCOMPARE(near[0].login, QByteArray("* "));
     }
@@ -105,8 +101,8 @@ private Q_SLOTS:
         // Shift-JIS with a 5C trail byte ("表"), half-width kana, and bytes that
         // are no Shift-JIS at all (lone lead byte 81 followed by a blank, FF).
         const QByteArray title = "\x95\x5c\xB1\xB2\x81 \xFF";
-        const auto records = readPredecessorRecords(title + "\r\nu\r\nl\r\np\r\n",
-                                                    PredecessorVersion::Ver148);
+        const auto records =
+            readPredecessorRecords(title + "\r\nu\r\nl\r\np\r\n", PredecessorVersion::Ver148);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records[0].title, title);
         QVERIFY(records[0].fitsEntryLine());
@@ -129,8 +125,8 @@ private Q_SLOTS:
         for (int field = 0; field < 5; ++field) {
             const QByteArray name = QByteArray::number(field);
             QTest::newRow(name + " comma") << field << QByteArray("a,b") << false;
-            QTest::newRow(name + " lone lead byte at the end") << field << QByteArray("ab\x81")
-                                                               << false;
+            QTest::newRow(name + " lone lead byte at the end")
+                << field << QByteArray("ab\x81") << false;
         }
         QTest::newRow("double-byte character at the end") << 0 << QByteArray("a\x95\x5c") << true;
         QTest::newRow("lead byte pair with a blank") << 3 << QByteArray("\x81 x") << true;

@@ -78,11 +78,10 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         const QString path = folder.file(QStringLiteral("o.tvl"));
-        folder.write(QStringLiteral("o.tvl"),
-                     "stray line before any section\r\n"
-                     "[Foreign]\r\nkey=value\r\n; a comment\r\n\r\n"
-                     "[checkbox2]\r\nchecked=1\r\nExtra=x\r\n"
-                     "[Edit2]\nText=a=b;c\n");
+        folder.write(QStringLiteral("o.tvl"), "stray line before any section\r\n"
+                                              "[Foreign]\r\nkey=value\r\n; a comment\r\n\r\n"
+                                              "[checkbox2]\r\nchecked=1\r\nExtra=x\r\n"
+                                              "[Edit2]\nText=a=b;c\n");
         Options options;
         loadOptions(path, options);
         QVERIFY(options.showPasswordInMain);

@@ -11,12 +11,14 @@
 class TestPictures : public QObject {
     Q_OBJECT
 private slots:
-    void toolButtonsHaveCrispPictures_data() {
+    void toolButtonsHaveCrispPictures_data()
+    {
         QTest::addColumn<bool>("batchList");
         QTest::newRow("main window") << false;
         QTest::newRow("batch list") << true;
     }
-    void toolButtonsHaveCrispPictures() {
+    void toolButtonsHaveCrispPictures()
+    {
         QFETCH(bool, batchList);
         WorkFolder folder;
         ProgramRun run(folder);

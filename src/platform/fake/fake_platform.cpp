@@ -69,8 +69,7 @@ Answer FakeDialogs::confirmWithCancel(const QString& text)
     return nextAnswer(box, Answer::Cancel);
 }
 
-QString FakeDialogs::inputBox(const QString& caption, const QString& prompt,
-                              const QString& initial)
+QString FakeDialogs::inputBox(const QString& caption, const QString& prompt, const QString& initial)
 {
     const QString box = QStringLiteral("input: %1 / %2 / %3").arg(caption, prompt, initial);
     shown_.append(box);

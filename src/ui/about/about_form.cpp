@@ -65,8 +65,8 @@ TAbout::TAbout(Windows& windows)
     description->setWordWrap(true);
     description->setGeometry(4, 3, 321, 61);
 
-    auto* notice = new ShadowLabel(
-        QStringLiteral("データはこのパソコンの中だけに保存されます。"), QColor(0, 0, 128), panel);
+    auto* notice = new ShadowLabel(QStringLiteral("データはこのパソコンの中だけに保存されます。"),
+                                   QColor(0, 0, 128), panel);
     notice->setObjectName(QStringLiteral("notice"));
     notice->move(11, 123);
     notice->resize(notice->sizeHint());

@@ -7,10 +7,10 @@
 #include "store/cp932.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/key_preview.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
-#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QAction>
@@ -43,7 +43,8 @@ constexpr std::array<const char16_t*, 8> sortCaptions{
 
 constexpr int fontPixelSize = 12;
 
-QString headerStyle(int lineWidth) {
+QString headerStyle(int lineWidth)
+{
     const QString line = lineWidth > 0
                              ? QStringLiteral("%1px solid rgb(192, 192, 192)").arg(lineWidth)
                              : QStringLiteral("none");
@@ -56,7 +57,8 @@ QString headerStyle(int lineWidth) {
 } // namespace
 
 TAllEdit::TAllEdit(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows), grid_(this) {
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows), grid_(this)
+{
     setObjectName(QStringLiteral("AllEdit"));
     setWindowTitle(QStringLiteral("一括リスト"));
     resize(857, 519);
@@ -125,7 +127,8 @@ TAllEdit::TAllEdit(Windows& windows)
 
 TAllEdit::~TAllEdit() = default;
 
-void TAllEdit::buildMenus() {
+void TAllEdit::buildMenus()
+{
     auto* sortMenu = new QMenu(this);
     sortMenu->setObjectName(QStringLiteral("SortPop1"));
     for (int field = 1; field <= 8; ++field) {
@@ -180,7 +183,8 @@ void TAllEdit::buildMenus() {
     }
 }
 
-void TAllEdit::buildToolBar() {
+void TAllEdit::buildToolBar()
+{
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -229,19 +233,23 @@ void TAllEdit::buildToolBar() {
     add(16, u"ﾍﾙﾌﾟ", "help", &TAllEdit::ToolButton16Click);
 }
 
-QToolButton* TAllEdit::button(int number) const {
+QToolButton* TAllEdit::button(int number) const
+{
     return buttons_.at(static_cast<size_t>(number));
 }
 
-QAction* TAllEdit::menuItem(const QString& name) const {
+QAction* TAllEdit::menuItem(const QString& name) const
+{
     return findChild<QAction*>(name);
 }
 
-const Options& TAllEdit::options() const {
+const Options& TAllEdit::options() const
+{
     return windows_.option->options();
 }
 
-void TAllEdit::startBuild(const EntryStore& store, const Options& options) {
+void TAllEdit::startBuild(const EntryStore& store, const Options& options)
+{
     grid_.fill(store);
     shownFields_[0] = true;
     for (int field = 1; field <= 7; ++field) {
@@ -251,7 +259,8 @@ void TAllEdit::startBuild(const EntryStore& store, const Options& options) {
     grid_.setHeader(0, QStringLiteral("登録名"));
 }
 
-void TAllEdit::finishBuild(const Options& options) {
+void TAllEdit::finishBuild(const Options& options)
+{
     for (int number : {1, 2, 7, 8})
         button(number)->setEnabled(false);
     setEditMode(false);
@@ -273,36 +282,43 @@ void TAllEdit::finishBuild(const Options& options) {
     refreshStatus();
 }
 
-int TAllEdit::currentRow() const {
+int TAllEdit::currentRow() const
+{
     const QModelIndex current = view_->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void TAllEdit::refreshStatus() {
+void TAllEdit::refreshStatus()
+{
     statusBar_->showMessage(QString::number(grid_.rowCount()) +
                             QStringLiteral(" 件が登録されています..."));
 }
 
-void TAllEdit::Enabler() {
+void TAllEdit::Enabler()
+{
     if (grid_.isFullLayout())
         button(8)->setEnabled(true);
     button(7)->setEnabled(true);
 }
 
-QByteArray TAllEdit::RandOut2() const {
+QByteArray TAllEdit::RandOut2() const
+{
     // An empty pool gives an empty password, which the write-back then refuses.
     return generatePassword(options());
 }
 
-int TAllEdit::rowHeight() const {
+int TAllEdit::rowHeight() const
+{
     return view_->verticalHeader()->defaultSectionSize();
 }
 
-int TAllEdit::gridLineWidth() const {
+int TAllEdit::gridLineWidth() const
+{
     return delegate_->lineWidth();
 }
 
-void TAllEdit::setEditMode(bool on) {
+void TAllEdit::setEditMode(bool on)
+{
     button(9)->setChecked(on);
     view_->setSelectionBehavior(on ? QAbstractItemView::SelectItems
                                    : QAbstractItemView::SelectRows);
@@ -312,7 +328,8 @@ void TAllEdit::setEditMode(bool on) {
                               : QAbstractItemView::NoEditTriggers);
 }
 
-void TAllEdit::selectCell(int row, int column) {
+void TAllEdit::selectCell(int row, int column)
+{
     const QModelIndex target = grid_.index(row, column);
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
     if (view_->selectionBehavior() == QAbstractItemView::SelectRows)
@@ -321,12 +338,14 @@ void TAllEdit::selectCell(int row, int column) {
     view_->scrollTo(target);
 }
 
-void TAllEdit::selectRow(int row) {
+void TAllEdit::selectRow(int row)
+{
     const QModelIndex current = view_->currentIndex();
     selectCell(row, current.isValid() ? current.column() : 0);
 }
 
-void TAllEdit::ToolButton9Click() {
+void TAllEdit::ToolButton9Click()
+{
     if (!grid_.isFullLayout()) {
         windows_.platform.dialogs.message(
             QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
@@ -337,7 +356,8 @@ void TAllEdit::ToolButton9Click() {
     setEditMode(button(9)->isChecked());
 }
 
-void TAllEdit::ToolButton1Click() {
+void TAllEdit::ToolButton1Click()
+{
     if (!grid_.isFullLayout())
         return;
     QList<QByteArray> defaults = cp932::split(windows_.defaults->defaultsLine(), ',');
@@ -353,7 +373,8 @@ void TAllEdit::ToolButton1Click() {
     Enabler();
 }
 
-void TAllEdit::ToolButton2Click() {
+void TAllEdit::ToolButton2Click()
+{
     const int row = currentRow();
     if (!grid_.isFullLayout() || row < 0)
         return;
@@ -376,7 +397,8 @@ void TAllEdit::ToolButton2Click() {
     Enabler();
 }
 
-void TAllEdit::ToolButton11Click() {
+void TAllEdit::ToolButton11Click()
+{
     const int row = currentRow();
     if (row == 0) {
         windows_.platform.dialogs.error(QStringLiteral("先頭行なので上に移動できません。"));
@@ -387,7 +409,8 @@ void TAllEdit::ToolButton11Click() {
     Enabler();
 }
 
-void TAllEdit::ToolButton12Click() {
+void TAllEdit::ToolButton12Click()
+{
     const int row = currentRow();
     if (row == grid_.rowCount() - 1) {
         windows_.platform.dialogs.error(QStringLiteral("最下位行なので下に移動できません。"));
@@ -398,7 +421,8 @@ void TAllEdit::ToolButton12Click() {
     Enabler();
 }
 
-void TAllEdit::reportProblem(const BatchGrid::Problem& problem) {
+void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
+{
     auto& dialogs = windows_.platform.dialogs;
     switch (problem.kind) {
     case BatchGrid::Problem::None:
@@ -429,7 +453,8 @@ void TAllEdit::reportProblem(const BatchGrid::Problem& problem) {
     selectCell(problem.row, problem.column);
 }
 
-void TAllEdit::ToolButton8Click() {
+void TAllEdit::ToolButton8Click()
+{
     if (!button(8)->isEnabled() || !grid_.isFullLayout())
         return;
     if (options().confirmActions &&
@@ -447,7 +472,8 @@ void TAllEdit::ToolButton8Click() {
     hide();
 }
 
-void TAllEdit::ToolButton7Click() {
+void TAllEdit::ToolButton7Click()
+{
     if (!button(7)->isEnabled())
         return;
     if (options().confirmActions &&
@@ -457,15 +483,18 @@ void TAllEdit::ToolButton7Click() {
     windows_.mainForm->alllist1Click();
 }
 
-void TAllEdit::ToolButton3Click() {
+void TAllEdit::ToolButton3Click()
+{
     close();
 }
 
-void TAllEdit::ToolButton16Click() {
+void TAllEdit::ToolButton16Click()
+{
     windows_.mainForm->Helper(8);
 }
 
-void TAllEdit::ToolButton4Click(bool fromMainWindow) {
+void TAllEdit::ToolButton4Click(bool fromMainWindow)
+{
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(
             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
@@ -477,7 +506,8 @@ void TAllEdit::ToolButton4Click(bool fromMainWindow) {
     print();
 }
 
-void TAllEdit::print() {
+void TAllEdit::print()
+{
     const std::unique_ptr<QPrinter> printer = windows_.platform.printDialog.choosePrinter();
     if (!printer)
         return;
@@ -492,7 +522,8 @@ void TAllEdit::print() {
         windows_.platform.dialogs.error(QStringLiteral("印刷を開始できませんでした。"));
 }
 
-void TAllEdit::ToolButton18Click() {
+void TAllEdit::ToolButton18Click()
+{
     if (const BatchGrid::Problem problem = grid_.firstUnencodable();
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
@@ -507,13 +538,15 @@ void TAllEdit::ToolButton18Click() {
         windows_.platform.dialogs.message(QStringLiteral("CSV形式に保存しました。"));
 }
 
-void TAllEdit::setSortMode(SortMode mode) {
+void TAllEdit::setSortMode(SortMode mode)
+{
     sortMode_ = mode;
     const int index = mode == SortMode::Alternate ? 0 : mode == SortMode::AscendingOnly ? 1 : 2;
     menuItem(QStringLiteral("ptn0%1").arg(index))->setChecked(true);
 }
 
-void TAllEdit::ColSort(int field) {
+void TAllEdit::ColSort(int field)
+{
     if (!shownFields_[static_cast<size_t>(field - 1)])
         return;
     char direction = sort1_[field - 1];
@@ -528,7 +561,8 @@ void TAllEdit::ColSort(int field) {
     Enabler();
 }
 
-QList<int> TAllEdit::textWidths() const {
+QList<int> TAllEdit::textWidths() const
+{
     // A cell's width is the sum of its characters' advances, each measured once
     // in the grid's font: measuring every cell as a whole costs seconds for a
     // large list. Kerning only narrows a text, so the sum never clips it.
@@ -554,7 +588,8 @@ QList<int> TAllEdit::textWidths() const {
     return widths;
 }
 
-void TAllEdit::applyWidths(int padding) {
+void TAllEdit::applyWidths(int padding)
+{
     const QList<int> widths = textWidths();
     for (int column = 0; column < widths.size(); ++column) {
         view_->horizontalHeader()->resizeSection(
@@ -562,12 +597,14 @@ void TAllEdit::applyWidths(int padding) {
     }
 }
 
-void TAllEdit::WidthAdjust2Click() {
+void TAllEdit::WidthAdjust2Click()
+{
     applyWidths(5);
     view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 4);
 }
 
-void TAllEdit::WidthAdjust3Click() {
+void TAllEdit::WidthAdjust3Click()
+{
     applyWidths(15);
     int total = 0;
     for (int column = 0; column < grid_.columnCount(); ++column)
@@ -576,16 +613,17 @@ void TAllEdit::WidthAdjust3Click() {
     view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 6);
 }
 
-void TAllEdit::WidthAdjust4Click() {
+void TAllEdit::WidthAdjust4Click()
+{
     defaultColumnWidth_ = 80;
     view_->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth_);
     for (int column = 0; column < grid_.columnCount(); ++column)
         view_->horizontalHeader()->resizeSection(column, defaultColumnWidth_);
 }
 
-void TAllEdit::setGridLineWidth(int width) {
+void TAllEdit::setGridLineWidth(int width)
+{
     delegate_->setLineWidth(width);
     view_->horizontalHeader()->setStyleSheet(headerStyle(width));
     view_->viewport()->update();
 }
-

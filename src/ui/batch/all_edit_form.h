@@ -83,7 +83,6 @@ public:
     void setGridLineWidth(int width);
 
 protected:
-
 private:
     void buildToolBar();
     void buildMenus();

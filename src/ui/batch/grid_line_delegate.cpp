@@ -3,7 +3,8 @@
 #include <QPainter>
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
+                             const QModelIndex& index) const
+{
     QStyledItemDelegate::paint(painter, option, index);
     if (lineWidth_ <= 0)
         return;

@@ -21,7 +21,8 @@ struct Band {
 
 // Splits the columns into bands that each fit `available` dots; a column wider
 // than that gets a band of its own.
-QList<Band> columnBands(const QList<int>& widths, int available) {
+QList<Band> columnBands(const QList<int>& widths, int available)
+{
     QList<Band> bands;
     int first = 0;
     while (first < widths.size()) {
@@ -36,7 +37,8 @@ QList<Band> columnBands(const QList<int>& widths, int available) {
 }
 
 void drawCell(QPainter& painter, const QRect& cell, const QString& text, int frameDots,
-              QPoint inset) {
+              QPoint inset)
+{
     painter.save();
     painter.setClipRect(cell);
     painter.drawText(cell.adjusted(inset.x(), inset.y(), 0, 0),
@@ -53,7 +55,8 @@ void drawCell(QPainter& painter, const QRect& cell, const QString& text, int fra
 
 } // namespace
 
-bool printGrid(QPrinter& printer, const QAbstractItemModel& model, const GridLook& look) {
+bool printGrid(QPrinter& printer, const QAbstractItemModel& model, const GridLook& look)
+{
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))

@@ -6,8 +6,7 @@
 // The general error handler: runs `action`; when a file helper inside it fails,
 // shows the failure in an error box and returns false, so the action stops
 // there and the program goes on.
-template <typename Action>
-bool guarded(platform::Dialogs& dialogs, Action&& action)
+template <typename Action> bool guarded(platform::Dialogs& dialogs, Action&& action)
 {
     try {
         action();

@@ -4,9 +4,9 @@
 #include "field_bytes.h"
 #include "store/cp932.h"
 #include "store/entry.h"
+#include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
-#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -99,8 +99,9 @@ void Tdefault::buildWindow()
         QWidget* widget = fieldWidget(Field(field));
         widget->setGeometry(8, top + 16, 205, 22);
     }
-    new KeyPreview(this, QEvent::KeyPress,
-                   [this](QKeyEvent* event, QWidget* target) { return FormKeyDown(event->key(), target); });
+    new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
+        return FormKeyDown(event->key(), target);
+    });
     setTabOrder(login1_, password1_);
     setTabOrder(password1_, mail1_);
     setTabOrder(mail1_, genre1_);
@@ -272,4 +273,3 @@ bool Tdefault::FormKeyDown(int key, QWidget* target)
         return false;
     }
 }
-

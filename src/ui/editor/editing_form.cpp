@@ -3,10 +3,10 @@
 #include "field_bytes.h"
 #include "store/cp932.h"
 #include "store/entry.h"
+#include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
-#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -114,8 +114,9 @@ void TEditing::buildFields()
         QWidget* widget = fieldWidget(Field(field));
         widget->setGeometry(8, top + 16, 238, 22);
     }
-    new KeyPreview(this, QEvent::KeyPress,
-                   [this](QKeyEvent* event, QWidget* target) { return FormKeyDown(event->key(), target); });
+    new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
+        return FormKeyDown(event->key(), target);
+    });
     setTabOrder(regName1_, login1_);
     setTabOrder(login1_, password1_);
     setTabOrder(password1_, url1_);
@@ -443,4 +444,3 @@ bool TEditing::FormKeyDown(int key, QWidget* target)
         return false;
     }
 }
-

@@ -151,8 +151,8 @@ void Tsuccess::Button1Click()
     if (!guarded(dialogs, [&] { bytes = LoadStringFromFile(path); }))
         return;
 
-    const auto version = radioGroup1_->checkedId() == 0 ? PredecessorVersion::Ver148
-                                                        : PredecessorVersion::Ver150;
+    const auto version =
+        radioGroup1_->checkedId() == 0 ? PredecessorVersion::Ver148 : PredecessorVersion::Ver150;
     const QByteArray today =
         windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-QString refusalReason(csv::Refusal reason) {
+QString refusalReason(csv::Refusal reason)
+{
     switch (reason) {
     case csv::Refusal::TooManyValues:
         return QStringLiteral("９列目以降にも値があります。");
@@ -25,7 +26,8 @@ QString refusalReason(csv::Refusal reason) {
     return {};
 }
 
-QString refusalText(const std::vector<csv::RefusedRow>& refused) {
+QString refusalText(const std::vector<csv::RefusedRow>& refused)
+{
     constexpr size_t listed = 10;
     QString text = QStringLiteral("次の行は登録できないため読み込みませんでした。");
     for (size_t index = 0; index < std::min(refused.size(), listed); ++index) {
@@ -40,7 +42,8 @@ QString refusalText(const std::vector<csv::RefusedRow>& refused) {
 
 } // namespace
 
-void TMainForm::alllist1Click() {
+void TMainForm::alllist1Click()
+{
     if (store_.isEmpty()) {
         windows_.platform.dialogs.message(QStringLiteral("1件も登録されておりません。"));
         return;
@@ -57,19 +60,22 @@ void TMainForm::alllist1Click() {
     CenterShow(&list);
 }
 
-void TMainForm::DeleteCol(int k) {
+void TMainForm::DeleteCol(int k)
+{
     BatchGrid& grid = windows_.allEdit->grid();
     if (k >= 1 && k < grid.columnCount())
         grid.removeColumnAt(k);
 }
 
-void TMainForm::print1Click() {
+void TMainForm::print1Click()
+{
     alllist1Click();
     if (windows_.allEdit->isVisible())
         windows_.allEdit->ToolButton4Click(true);
 }
 
-QString TMainForm::SaveDialog1() {
+QString TMainForm::SaveDialog1()
+{
     // The chooser takes new names too and asks before replacing a file.
     return windows_.platform.dialogs.saveFileName(
         QStringLiteral("名前を付けて保存"),
@@ -77,13 +83,15 @@ QString TMainForm::SaveDialog1() {
         windows_.workFolder);
 }
 
-QString TMainForm::OpenDialog1() {
+QString TMainForm::OpenDialog1()
+{
     return windows_.platform.dialogs.openFileName(QStringLiteral("開く"),
                                                   QStringLiteral("CSVファイル（*.csv） (*.csv)"),
                                                   windows_.workFolder);
 }
 
-void TMainForm::CSV1Click() {
+void TMainForm::CSV1Click()
+{
     const QString path = SaveDialog1();
     if (path.isEmpty())
         return;
@@ -91,7 +99,8 @@ void TMainForm::CSV1Click() {
             [&] { SaveStringToFile(path, csv::exportEntryLines(store_)); });
 }
 
-void TMainForm::CSV2Click() {
+void TMainForm::CSV2Click()
+{
     auto& dialogs = windows_.platform.dialogs;
     if (windows_.option->options().confirmActions &&
         dialogs.confirm(QStringLiteral(

@@ -5,7 +5,6 @@
 #include "ui/editor/editing_form.h"
 #include "ui/windows.h"
 
-
 void TMainForm::new1Click()
 {
     // The main window waits, visible, while the editor is open.

@@ -88,4 +88,3 @@ void TMainForm::Timer2Timer()
     setPasswordShown(false);
     timer2_.stop();
 }
-

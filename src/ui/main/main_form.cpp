@@ -3,6 +3,7 @@
 #include "store/cp932.h"
 #include "store/data_file.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/main/detail_panel.h"
@@ -10,15 +11,14 @@
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
-#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
 #include <QScreen>
@@ -190,8 +190,8 @@ void TMainForm::SetCounter()
 
 void TMainForm::CenterShow(QWidget* form)
 {
-    const QRect screen = (form->screen() ? form->screen() : QGuiApplication::primaryScreen())
-                             ->geometry();
+    const QRect screen =
+        (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry();
     form->move(screen.left() + (screen.width() - form->width()) / 2,
                screen.top() + (screen.height() - form->height()) / 2);
     form->show();
@@ -220,8 +220,7 @@ void TMainForm::N4Click()
 {
     if (windows_.platform.dialogs.confirm(QStringLiteral(
             "誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
-            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) !=
-        platform::Answer::Yes)
+            "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) != platform::Answer::Yes)
         return;
     if (QFileInfo::exists(windows_.dataFilePath())) {
         store_.clear();

@@ -2,10 +2,10 @@
 
 #include "store/cp932.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
 #include "ui/password/chkidoupass_form.h"
-#include "ui/common/key_preview.h"
 #include "ui/windows.h"
 
 #include <QButtonGroup>
@@ -131,9 +131,9 @@ void TOption::buildGeneralArea()
     addSwitch(checkBox(QStringLiteral("ﾃﾞｰﾀが表示されると同時にﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰする"), this,
                        {11, 190, 268, 18}),
               "CheckBox6", &Options::copyPasswordOnShow);
-    addSwitch(checkBox(QStringLiteral("ﾊﾟｽﾜｰﾄﾞｺﾋﾟｰの際には軽い音を鳴らす"), this,
-                       {11, 214, 268, 18}),
-              "CheckBox1", &Options::beepOnPasswordCopy);
+    addSwitch(
+        checkBox(QStringLiteral("ﾊﾟｽﾜｰﾄﾞｺﾋﾟｰの際には軽い音を鳴らす"), this, {11, 214, 268, 18}),
+        "CheckBox1", &Options::beepOnPasswordCopy);
 }
 
 void TOption::buildMouseArea()
@@ -176,8 +176,7 @@ void TOption::buildBatchArea()
         {"element7", u"更新日", {414, 80}, &Options::batchShowRefDay},
     };
     for (const auto& element : elements) {
-        addSwitch(checkBox(QString::fromUtf16(element.caption), this,
-                           {element.at, QSize(100, 18)}),
+        addSwitch(checkBox(QString::fromUtf16(element.caption), this, {element.at, QSize(100, 18)}),
                   element.name, element.member);
     }
 }
@@ -193,8 +192,9 @@ void TOption::buildGeneratorArea()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(304, 203, 209, 2);
-    addSwitch(checkBox(QStringLiteral("新規作成時に自動的にﾊﾟｽﾜｰﾄﾞ生成"), this, {304, 209, 212, 18}),
-              "CheckBox12", &Options::autoGenerateOnNew);
+    addSwitch(
+        checkBox(QStringLiteral("新規作成時に自動的にﾊﾟｽﾜｰﾄﾞ生成"), this, {304, 209, 212, 18}),
+        "CheckBox12", &Options::autoGenerateOnNew);
 
     // A row without tool-bar margins, so that all four buttons fit beside the
     // length field.
@@ -325,7 +325,8 @@ std::optional<QByteArray> TOption::checkedSymbolSet()
     const auto bytes = cp932::encode(text);
     if (!bytes) {
         windows_.platform.dialogs.message(
-            QStringLiteral("パスワード自動生成の記号の欄に、保存できない文字「%1」が含まれています。")
+            QStringLiteral(
+                "パスワード自動生成の記号の欄に、保存できない文字「%1」が含まれています。")
                 .arg(cp932::firstUnencodable(text)));
         return std::nullopt;
     }
@@ -382,4 +383,3 @@ void TOption::closeEvent(QCloseEvent* event)
     showOptions();
     QWidget::closeEvent(event);
 }
-

@@ -3,8 +3,8 @@
 #include "navy_window.h"
 #include "password_field.h"
 #include "store/cp932.h"
-#include "ui/main/main_form.h"
 #include "ui/common/key_preview.h"
+#include "ui/main/main_form.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -23,10 +23,11 @@ Tchkidoupass::Tchkidoupass(Windows& windows)
     setFixedSize(319, 165);
     makeNavy(this);
 
-    newLabel(QStringLiteral("・パスワードを変更します。以前のパスワードと新規のパスワードを確認のためと"
-                            "記入して下さい。尚、起動時に何も記入していなかった場合は、"
-                            "以前のパスワードを飛ばして下さい。逆も同じです。"),
-             this, {8, 4, 303, 50}, true);
+    newLabel(
+        QStringLiteral("・パスワードを変更します。以前のパスワードと新規のパスワードを確認のためと"
+                       "記入して下さい。尚、起動時に何も記入していなかった場合は、"
+                       "以前のパスワードを飛ばして下さい。逆も同じです。"),
+        this, {8, 4, 303, 50}, true);
     newLabel(QStringLiteral("・以前のパスワード"), this, {8, 60, 120, 20});
     edit3_ = newPasswordField(this, QStringLiteral("Edit3"));
     edit3_->setGeometry(130, 60, 181, 20);

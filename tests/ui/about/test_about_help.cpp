@@ -40,17 +40,17 @@ private Q_SLOTS:
         // to the viewer, which reports it itself.
         main.action(QStringLiteral("N7"))->trigger();
         main.action(QStringLiteral("Help2"))->trigger();
-        QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         QCOMPARE(run.fakes.help.requests, QStringList{QStringLiteral("contents ") + helpFile});
 
         folder.write(QStringLiteral("tvlx.hlp"), shippedHelpFile());
         main.action(QStringLiteral("N7"))->trigger();
         main.action(QStringLiteral("Help2"))->trigger();
-        QCOMPARE(run.fakes.help.requests,
-                 (QStringList{QStringLiteral("contents ") + helpFile,
-                              QStringLiteral("topic 3 ") + helpFile,
-                              QStringLiteral("contents ") + helpFile}));
+        QCOMPARE(run.fakes.help.requests, (QStringList{QStringLiteral("contents ") + helpFile,
+                                                       QStringLiteral("topic 3 ") + helpFile,
+                                                       QStringLiteral("contents ") + helpFile}));
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         CHECK_NO_PROBLEMS(run);
     }
@@ -61,9 +61,8 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(bytes);
         QCOMPARE(text.toUtf8(), bytes); // valid UTF-8, as its meta charset says
         QVERIFY(text.contains(QStringLiteral("<meta charset=\"utf-8\">")));
-        for (const char* anchor :
-             {"contents", "topic0", "topic1", "topic2", "topic3", "topic6", "topic8", "topic10",
-              "topic29"}) {
+        for (const char* anchor : {"contents", "topic0", "topic1", "topic2", "topic3", "topic6",
+                                   "topic8", "topic10", "topic29"}) {
             QVERIFY2(text.contains(QStringLiteral("<a name=\"%1\">").arg(QLatin1String(anchor))),
                      anchor);
         }

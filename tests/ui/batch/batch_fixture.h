@@ -14,7 +14,8 @@
 
 struct BatchRun {
     // The input defaults are Login "dl", Password "dp", Mail "dm", Genre "dg".
-    explicit BatchRun(const QList<QByteArray>& entryLines, const Options& options = Options()) {
+    explicit BatchRun(const QList<QByteArray>& entryLines, const Options& options = Options())
+    {
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         QByteArray text = "dl,dp,dm,dg\r\n\r\n";
         for (const QByteArray& line : entryLines)
@@ -31,7 +32,8 @@ struct BatchRun {
     EntryStore& store() { return main().store(); }
 
     // The grid's rows as "cell|cell|..." texts.
-    QStringList rows() {
+    QStringList rows()
+    {
         QStringList result;
         for (int row = 0; row < grid().rowCount(); ++row) {
             QStringList cells;
@@ -41,27 +43,32 @@ struct BatchRun {
         }
         return result;
     }
-    QStringList headers() {
+    QStringList headers()
+    {
         QStringList result;
         for (int column = 0; column < grid().columnCount(); ++column)
             result.append(grid().header(column));
         return result;
     }
-    QList<QByteArray> storeLines() {
+    QList<QByteArray> storeLines()
+    {
         QList<QByteArray> lines;
         for (const auto& item : store().items())
             lines.append(item.line);
         return lines;
     }
     // Types `text` into a cell as a cell editor commits it.
-    void edit(int row, int column, const QString& text) {
+    void edit(int row, int column, const QString& text)
+    {
         QVERIFY(grid().setData(grid().index(row, column), text));
     }
-    void expectShown(const QStringList& expected) {
+    void expectShown(const QStringList& expected)
+    {
         QCOMPARE(dialogs().shown(), expected);
         dialogs().clearShown();
     }
-    void expectNoProblems() {
+    void expectNoProblems()
+    {
         QVERIFY2(dialogs().problems().isEmpty(), qPrintable(dialogs().problems()));
     }
 
@@ -70,7 +77,8 @@ struct BatchRun {
 };
 
 inline Options withBatchFields(bool login, bool password, bool url, bool mail, bool genre,
-                               bool regDay, bool refDay) {
+                               bool regDay, bool refDay)
+{
     Options options;
     options.batchShowLogin = login;
     options.batchShowPassword = password;

@@ -24,7 +24,8 @@ const QList<QByteArray> threeEntries{
 class TestBatchEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void build_data() {
+    void build_data()
+    {
         QTest::addColumn<Options>("options");
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("rows");
@@ -48,7 +49,8 @@ private Q_SLOTS:
                            "Mail|pw2||m2@x||2024/01/05|", "Shop|pw3|u3|m3|g3|2023/12/31|a,b,c"}
             << QList<bool>{true, false, true, true, true, true, true, true};
     }
-    void build() {
+    void build()
+    {
         QFETCH(Options, options);
         QFETCH(QStringList, headers);
         QFETCH(QStringList, rows);
@@ -90,7 +92,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void buildWithNoEntriesOnlyTells() {
+    void buildWithNoEntriesOnlyTells()
+    {
         BatchRun run({});
         run.main().alllist1Click();
         QVERIFY(!run.list().isVisible());
@@ -98,7 +101,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void rebuildDropsEditsAndEditMode() {
+    void rebuildDropsEditsAndEditMode()
+    {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         const QStringList built = run.rows();
@@ -119,13 +123,15 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void addRow_data() {
+    void addRow_data()
+    {
         QTest::addColumn<bool>("generate");
         QTest::addColumn<QString>("passwordPattern");
         QTest::newRow("input default") << false << QStringLiteral("^dp$");
         QTest::newRow("generated") << true << QStringLiteral("^[0-9!]{6}$");
     }
-    void addRow() {
+    void addRow()
+    {
         QFETCH(bool, generate);
         QFETCH(QString, passwordPattern);
         Options options;
@@ -161,7 +167,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void deleteRowAsksAndKeepsTheLastRow() {
+    void deleteRowAsksAndKeepsTheLastRow()
+    {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         run.list().XlsStringGrid1()->setCurrentIndex(run.grid().index(1, 0));
@@ -189,7 +196,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void moveRows() {
+    void moveRows()
+    {
         BatchRun run(threeEntries, withBatchFields(false, false, false, false, false, false, true));
         run.main().alllist1Click();
         run.list().button(11)->click();
@@ -211,7 +219,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void writeBackRefusals_data() {
+    void writeBackRefusals_data()
+    {
         // Edits as "row,column,text"; the refusal's message and selected cell.
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("message");
@@ -238,7 +247,8 @@ private Q_SLOTS:
             << QStringList{"0,1,x|y", "2,0,S|hop"} << comma << 2 << 0;
         QTest::newRow("comma in RefDay") << QStringList{} << comma << 2 << 7;
     }
-    void writeBackRefusals() {
+    void writeBackRefusals()
+    {
         QFETCH(QStringList, edits);
         QFETCH(QString, message);
         QFETCH(int, row);
@@ -265,7 +275,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void writeBackRefusesTextShiftJisCannotHold() {
+    void writeBackRefusesTextShiftJisCannotHold()
+    {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         run.list().button(9)->click();
@@ -286,7 +297,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void writeBackReplacesTheStoreInGridOrder() {
+    void writeBackReplacesTheStoreInGridOrder()
+    {
         Options options;
         options.confirmActions = false;
         BatchRun run(threeEntries, options);
@@ -313,7 +325,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void reloadAsksAndRebuilds() {
+    void reloadAsksAndRebuilds()
+    {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         const QStringList built = run.rows();
@@ -331,7 +344,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void escapeClosesEvenFromACellEditor() {
+    void escapeClosesEvenFromACellEditor()
+    {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         run.list().button(9)->click();
@@ -353,7 +367,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void typedTextReachesTheCell() {
+    void typedTextReachesTheCell()
+    {
         BatchRun run(threeEntries);
         run.main().alllist1Click();
         QTableView* view = run.list().XlsStringGrid1();
@@ -381,7 +396,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void helpOpensTopicEight() {
+    void helpOpensTopicEight()
+    {
         BatchRun run(threeEntries);
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
         run.main().alllist1Click();

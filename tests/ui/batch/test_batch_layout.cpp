@@ -11,7 +11,8 @@
 
 namespace {
 
-QStringList column(BatchGrid& grid, int column) {
+QStringList column(BatchGrid& grid, int column)
+{
     QStringList texts;
     for (int row = 0; row < grid.rowCount(); ++row)
         texts.append(grid.cellText(row, column));
@@ -27,7 +28,8 @@ const QList<QByteArray> mixedEntries{
 class TestBatchLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void alternationPerField() {
+    void alternationPerField()
+    {
         BatchRun run(mixedEntries);
         run.main().alllist1Click();
         const QStringList ascending{"Apple", "apple2", "banana", "cherry"};
@@ -54,7 +56,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void fixedDirectionModes() {
+    void fixedDirectionModes()
+    {
         BatchRun run(mixedEntries);
         run.main().alllist1Click();
         run.list().menuItem(QStringLiteral("ptn01"))->trigger();
@@ -77,7 +80,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void tiesAreOrderedByCase() {
+    void tiesAreOrderedByCase()
+    {
         // Whatever order the rows come in, texts equal but for case sort the same way.
         const QList<QByteArray> one{"abc,l,p,,,,,", "ABC,l,p,,,,,", "Abc,l,p,,,,,"};
         const QList<QByteArray> other{"Abc,l,p,,,,,", "abc,l,p,,,,,", "ABC,l,p,,,,,"};
@@ -92,7 +96,8 @@ private Q_SLOTS:
         second.expectNoProblems();
     }
 
-    void hiddenFieldSortsItsOwnColumn() {
+    void hiddenFieldSortsItsOwnColumn()
+    {
         BatchRun run({"b,l1,pw2,,,,,", "a,l2,pw3,,,,,", "c,l3,pw1,,,,,"},
                      withBatchFields(false, true, true, true, true, true, true));
         run.main().alllist1Click();
@@ -106,7 +111,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void widthRules() {
+    void widthRules()
+    {
         BatchRun run({"a-much-longer-title-than-the-header,x,p,,,,2024/01/01,"});
         run.main().alllist1Click();
         TAllEdit& list = run.list();
@@ -146,7 +152,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void emptyColumnTakesTheDefaultWidth() {
+    void emptyColumnTakesTheDefaultWidth()
+    {
         BatchRun run({"t,l,p,,,,,"});
         run.main().alllist1Click();
         QHeaderView* header = run.list().XlsStringGrid1()->horizontalHeader();
@@ -159,7 +166,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void gridLineWidths_data() {
+    void gridLineWidths_data()
+    {
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("width");
         QTest::newRow("none") << QStringLiteral("N01") << 0;
@@ -167,7 +175,8 @@ private Q_SLOTS:
         QTest::newRow("three") << QStringLiteral("N31") << 3;
         QTest::newRow("five") << QStringLiteral("N61") << 5;
     }
-    void gridLineWidths() {
+    void gridLineWidths()
+    {
         QFETCH(QString, item);
         QFETCH(int, width);
         BatchRun run({"t1,l,p,,,,,", "t2,l,p,,,,,", "t3,l,p,,,,,"});
@@ -194,7 +203,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void lineWidthSurvivesABuild() {
+    void lineWidthSurvivesABuild()
+    {
         BatchRun run({"t1,l,p,,,,,"});
         run.main().alllist1Click();
         run.list().menuItem(QStringLiteral("N41"))->trigger();

@@ -9,11 +9,13 @@
 
 namespace {
 
-QString tool(const char* name) {
+QString tool(const char* name)
+{
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-QString run(const QString& program, const QStringList& arguments) {
+QString run(const QString& program, const QStringList& arguments)
+{
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
@@ -21,19 +23,22 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int pageCount(const QString& pdf) {
+int pageCount(const QString& pdf)
+{
     const QString info = run(tool("pdfinfo"), {pdf});
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QString pageText(const QString& pdf, int page) {
+QString pageText(const QString& pdf, int page)
+{
     return run(tool("pdftotext"),
                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                 QString::number(page), pdf, QStringLiteral("-")});
 }
 
-QList<QByteArray> numberedEntries(int count) {
+QList<QByteArray> numberedEntries(int count)
+{
     QList<QByteArray> lines;
     for (int index = 0; index < count; ++index)
         lines.append(QStringLiteral("title%1,login%1,pw%1,url%1,mail%1,genre%1,2024/01/01,")
@@ -47,13 +52,15 @@ QList<QByteArray> numberedEntries(int count) {
 class TestBatchPrint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())
             QSKIP("pdfinfo/pdftotext not found: install poppler-utils (scripts/install-deps.sh "
                   "test)");
     }
 
-    void gridWiderAndLongerThanAPage() {
+    void gridWiderAndLongerThanAPage()
+    {
         BatchRun batch(numberedEntries(120));
         batch.main().alllist1Click();
         // Each column wider than half the printable width of A4 (195 mm): one
@@ -91,7 +98,8 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void printKeepsEditsAndShownColumnsOnly() {
+    void printKeepsEditsAndShownColumnsOnly()
+    {
         Options options = withBatchFields(false, false, true, false, false, false, false);
         options.confirmActions = false;
         BatchRun batch({sjis("銀行,l,p,https://bank.example,m,g,2024/01/01,"), "mail,l,p,u,m,g,,"},
@@ -112,7 +120,8 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void printCommandOfTheMainWindow() {
+    void printCommandOfTheMainWindow()
+    {
         BatchRun batch({"t,l,p,,,,,"});
         const QString pdf = batch.folder.file(QStringLiteral("main.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
@@ -148,7 +157,8 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void csvSave() {
+    void csvSave()
+    {
         BatchRun batch({"b,l1,pw1,https://x.example/?a=1,m1,g1,2024/01/01,",
                         sjis("a,ログイン,p,u,m,ジャンル,2024/01/02,2024/02/02")});
         batch.main().alllist1Click();
@@ -171,7 +181,8 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void csvSaveOfShownColumnsWithoutMessage() {
+    void csvSaveOfShownColumnsWithoutMessage()
+    {
         Options options = withBatchFields(false, true, false, false, false, false, true);
         options.confirmActions = false;
         BatchRun batch({" t ,l,p,u,m,g,r,", "t2,l,p2,u,m,g,r,f"}, options);

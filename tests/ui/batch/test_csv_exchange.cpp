@@ -20,7 +20,8 @@ const QList<QByteArray> entries{
 class TestCsvExchange : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void exportWritesTheEntryLines() {
+    void exportWritesTheEntryLines()
+    {
         BatchRun run(entries);
         const QString path = run.folder.file(QStringLiteral("out.csv"));
         run.dialogs().queueText(path);
@@ -34,7 +35,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void exportThenReplaceGivesTheSameEntries() {
+    void exportThenReplaceGivesTheSameEntries()
+    {
         BatchRun run(entries);
         const QString path = run.folder.file(QStringLiteral("round.csv"));
         run.dialogs().queueText(path);
@@ -56,7 +58,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void appendSkipsDuplicatesAndReportsWhatItCannotHold() {
+    void appendSkipsDuplicatesAndReportsWhatItCannotHold()
+    {
         Options options;
         options.confirmActions = false;
         BatchRun run(entries, options);
@@ -83,7 +86,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void answersThatStop() {
+    void answersThatStop()
+    {
         BatchRun run(entries);
         run.dialogs().queueAnswer(platform::Answer::No);
         run.main().CSV2Click();
@@ -102,7 +106,8 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
-    void vanishedFileIsReported() {
+    void vanishedFileIsReported()
+    {
         Options options;
         options.confirmActions = false;
         BatchRun run(entries, options);

@@ -18,8 +18,7 @@
 namespace {
 const QString finished = QStringLiteral("message: 処理は終了しました。");
 
-template <typename T>
-T* control(QWidget* window, const char* name)
+template <typename T> T* control(QWidget* window, const char* name)
 {
     T* found = window->findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -81,8 +80,8 @@ private Q_SLOTS:
         QVERIFY(success->isVisible());
         QVERIFY(!main.isEnabled());
         QCOMPARE(success->size(), QSize(358, 161));
-        QCOMPARE(success->pos(), QPoint(main.x() + (main.width() - 358) / 2,
-                                        main.y() + (main.height() - 161) / 2));
+        QCOMPARE(success->pos(),
+                 QPoint(main.x() + (main.width() - 358) / 2, main.y() + (main.height() - 161) / 2));
         auto* add = control<QCheckBox>(success, "CheckBox1");
         QVERIFY(add->isChecked());
         QVERIFY(add->isVisibleTo(success));
@@ -181,10 +180,10 @@ private Q_SLOTS:
                          file);
         import.ok();
         // Half-width and full-width kana are different titles.
-        QCOMPARE(lines(import.main().store()),
-                 (QByteArrayList{"bank,,,,,,,", sjis("ｂａｎｋ") + ",,,,,,,",
-                                 sjis("カナ") + ",,,,,,,", "Mail,,1,,,,2024/03/05,",
-                                 sjis("ｶﾅ") + ",,4,,,,2024/03/05,"}));
+        QCOMPARE(
+            lines(import.main().store()),
+            (QByteArrayList{"bank,,,,,,,", sjis("ｂａｎｋ") + ",,,,,,,", sjis("カナ") + ",,,,,,,",
+                            "Mail,,1,,,,2024/03/05,", sjis("ｶﾅ") + ",,4,,,,2024/03/05,"}));
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
         CHECK_NO_PROBLEMS(*import.run);
     }

@@ -18,8 +18,7 @@
 #include <QToolButton>
 
 namespace {
-template <typename T>
-T* control(QWidget* window, const QString& name)
+template <typename T> T* control(QWidget* window, const QString& name)
 {
     T* found = window->findChild<T*>(name);
     if (!found)
@@ -275,9 +274,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("symbols");
         QTest::addColumn<QString>("message");
-        const QString fullWidth =
-            QStringLiteral("message: パスワード自動生成の記号の欄に不正な文字（2バイト文字：全角）が"
-                           "含まれています。");
+        const QString fullWidth = QStringLiteral(
+            "message: パスワード自動生成の記号の欄に不正な文字（2バイト文字：全角）が"
+            "含まれています。");
         QTest::newRow("single-byte") << QStringLiteral("!\"#'()-=^~|[]{}") << QString();
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("half-width katakana") << QStringLiteral("ｱｲｳｰﾞ!") << QString();
@@ -366,13 +365,14 @@ private Q_SLOTS:
     {
         OptionRun o;
         button(o.window(), u"ﾍﾙﾌﾟ")->click();
-        QCOMPARE(o.run->fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
+        QCOMPARE(
+            o.run->fakes.dialogs.shown(),
+            QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         o.folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
         button(o.window(), u"ﾍﾙﾌﾟ")->click();
-        QCOMPARE(o.run->fakes.help.requests,
-                 QStringList{QStringLiteral("topic 6 ") +
-                             o.folder.file(QStringLiteral("tvlx.hlp"))});
+        QCOMPARE(
+            o.run->fakes.help.requests,
+            QStringList{QStringLiteral("topic 6 ") + o.folder.file(QStringLiteral("tvlx.hlp"))});
         QVERIFY(o.window()->isVisible());
         CHECK_NO_PROBLEMS(*o.run);
     }

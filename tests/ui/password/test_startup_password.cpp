@@ -18,8 +18,7 @@
 #include <QToolButton>
 
 namespace {
-template <typename T>
-T* control(QWidget* window, const char* name)
+template <typename T> T* control(QWidget* window, const char* name)
 {
     T* found = window->findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -182,14 +181,14 @@ private Q_SLOTS:
         WorkFolder folder;
         ProgramRun run(folder);
         control<QPushButton>(run.windows().setpass, "Button3")->click();
-        QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         QVERIFY(run.fakes.help.requests.isEmpty());
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
         control<QPushButton>(run.windows().setpass, "Button3")->click();
-        QCOMPARE(run.fakes.help.requests,
-                 QStringList{QStringLiteral("topic 10 ") +
-                             folder.file(QStringLiteral("tvlx.hlp"))});
+        QCOMPARE(run.fakes.help.requests, QStringList{QStringLiteral("topic 10 ") +
+                                                      folder.file(QStringLiteral("tvlx.hlp"))});
         CHECK_NO_PROBLEMS(run);
     }
 
@@ -326,9 +325,8 @@ private Q_SLOTS:
         QVERIFY(w.chkidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         const QRect screen = w.chkidoupass->screen()->geometry();
-        QCOMPARE(w.chkidoupass->pos(),
-                 QPoint((screen.width() - w.chkidoupass->width()) / 2,
-                        (screen.height() - w.chkidoupass->height()) / 2));
+        QCOMPARE(w.chkidoupass->pos(), QPoint((screen.width() - w.chkidoupass->width()) / 2,
+                                              (screen.height() - w.chkidoupass->height()) / 2));
         QCOMPARE(w.chkidoupass->size(), QSize(319, 165));
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             QCOMPARE(field(w.chkidoupass, name)->echoMode(), QLineEdit::Password);
