@@ -103,12 +103,12 @@ Tsuccess::Tsuccess(Windows& windows)
         {"Button2", "Cancel", {223, 131, 75, 23}, &Tsuccess::Button2Click},
         {"Button3", "Help", {298, 131, 53, 23}, &Tsuccess::Button3Click},
     };
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.geometry);
+    for (const auto& entry : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setGeometry(entry.geometry);
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, spec.handler);
+        connect(button, &QPushButton::clicked, this, entry.handler);
     }
 }
 

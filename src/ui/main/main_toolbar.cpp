@@ -42,23 +42,24 @@ void TMainForm::buildToolBar(QWidget* client)
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setGeometry(0, 0, client->width(), 39);
     int left = 0;
-    for (const ToolButton& spec : toolButtons) {
+    for (const ToolButton& entry : toolButtons) {
         auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setToolTip(QString::fromUtf16(spec.tooltip));
-        button->setIcon(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(spec.picture))));
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(QString::fromUtf16(entry.caption));
+        button->setToolTip(QString::fromUtf16(entry.tooltip));
+        button->setIcon(
+            QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(entry.picture))));
         button->setIconSize({16, 16});
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         // Tool buttons take no focus, so the title list keeps it (the delete
         // command acts only while the list has the focus).
         button->setFocusPolicy(Qt::NoFocus);
-        const bool isHelp = QLatin1String(spec.name) == QLatin1String("Help");
+        const bool isHelp = QLatin1String(entry.name) == QLatin1String("Help");
         button->setCursor(isHelp ? Qt::WhatsThisCursor : Qt::PointingHandCursor);
         button->setGeometry(left, 2, buttonWidth, buttonHeight);
         left += buttonWidth;
-        QAction* command = action(QString::fromLatin1(spec.command));
+        QAction* command = action(QString::fromLatin1(entry.command));
         connect(button, &QToolButton::clicked, command, &QAction::trigger);
     }
 }

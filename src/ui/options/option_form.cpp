@@ -257,12 +257,12 @@ void TOption::buildToolBar()
         {"ToolButton3", u"ｷｬﾝｾﾙ", &TOption::ToolButton3Click},
         {"ToolButton5", u"ﾍﾙﾌﾟ", &TOption::ToolButton5Click},
     };
-    for (const auto& spec : buttons) {
+    for (const auto& entry : buttons) {
         auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QString::fromUtf16(spec.caption));
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(QString::fromUtf16(entry.caption));
         bar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, spec.handler);
+        connect(button, &QToolButton::clicked, this, entry.handler);
     }
 }
 

@@ -41,12 +41,12 @@ Tkidoupass::Tkidoupass(Windows& windows)
         {"ToolButton1", u"決定（Enter）", {8, 64, 78, 22}, &Tkidoupass::ToolButton1Click},
         {"ToolButton2", u"終了（Esc）", {88, 64, 78, 22}, &Tkidoupass::ToolButton2Click},
     };
-    for (const auto& spec : buttons) {
+    for (const auto& entry : buttons) {
         auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setGeometry(spec.geometry);
-        connect(button, &QToolButton::clicked, this, spec.handler);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(QString::fromUtf16(entry.caption));
+        button->setGeometry(entry.geometry);
+        connect(button, &QToolButton::clicked, this, entry.handler);
     }
     edit2_->installEventFilter(this);
     setFocusProxy(edit2_);

@@ -50,12 +50,12 @@ Tsetpass::Tsetpass(Windows& windows)
         {"Button3", "Help", {269, 108, 44, 23}, &Tsetpass::Button3Click},
     };
     QList<QPushButton*> made;
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.geometry);
+    for (const auto& entry : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setGeometry(entry.geometry);
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, spec.handler);
+        connect(button, &QPushButton::clicked, this, entry.handler);
         made.append(button);
     }
     button1_ = made[0];
