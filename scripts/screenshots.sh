@@ -10,27 +10,9 @@ program=$build/src/tovalune
 datatool=$build/tests/tovalune_datatool
 out=$repo/docs/screenshots
 
-if [[ -z "${SCREENSHOTS_INSIDE:-}" ]]; then
-    for tool in xvfb-run xauth xdotool import convert; do
-        command -v "$tool" > /dev/null || { echo "$tool is missing" >&2; exit 1; }
-    done
-    [[ -x "$program" && -x "$datatool" ]] || { echo "build the program first: $build" >&2; exit 1; }
-    export SCREENSHOTS_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
-fi
-
-export LANG=C.UTF-8
-unset QT_QPA_PLATFORM
-runtime_dir=$(mktemp -d)
-chmod 700 "$runtime_dir"
-export XDG_RUNTIME_DIR=$runtime_dir
-tmp=$(mktemp -d)
-app_pid=
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2> /dev/null || true
-    rm -rf "$tmp" "$runtime_dir"
-}
-trap cleanup EXIT
+[[ -x "$program" && -x "$datatool" ]] || { echo "build the program first: $build" >&2; exit 1; }
+source "$repo/tests/e2e/x_session.sh"
+run_in_x_session xdotool import convert -- "$build"
 mkdir -p "$out"
 
 # A later run with a few entries; `login` has a start-up password too.
@@ -46,15 +28,15 @@ make_folder() { # folder start-up-password
         '市役所 電子申請,3141592,Civ1c-2024,https://e-shinsei.example.lg.jp/,taro@example.jp,役所,2024/06/01,2024/06/01' |
         "$datatool" "$1/data/data.tvl"
 }
-make_folder "$tmp/later" ''
-make_folder "$tmp/login" 'secret'
+make_folder "$work/later" ''
+make_folder "$work/login" 'secret'
 
 run=0
 start() { # template folder (empty for a first run)
     run=$((run + 1))
-    local folder=$tmp/run$run
+    local folder=$work/run$run
     mkdir -p "$folder"
-    [[ -z "$1" ]] || cp -r "$tmp/$1/." "$folder"
+    [[ -z "$1" ]] || cp -r "$work/$1/." "$folder"
     cd "$folder"
     "$program" &
     app_pid=$!

@@ -9,28 +9,8 @@
 set -euo pipefail
 
 program=$1
-for tool in xvfb-run xauth xclip xdotool; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-# Run the rest inside a fresh X server.
-if [[ -z "${FIRST_RUN_E2E_INSIDE:-}" ]]; then
-    export FIRST_RUN_E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
-export LANG=C.UTF-8
-unset QT_QPA_PLATFORM
-runtime_dir=$(mktemp -d)
-chmod 700 "$runtime_dir"
-export XDG_RUNTIME_DIR=$runtime_dir
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2> /dev/null || true
-    rm -rf "$work" "$runtime_dir"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+run_in_x_session xclip xdotool -- "$@"
 fail() { echo "FAIL: $*"; exit 1; }
 
 start_program() {
