@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "about_form.h"
 
 #include "ui/common/shadow_label.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QApplication>
 #include <QFrame>

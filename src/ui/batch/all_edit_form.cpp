@@ -11,7 +11,7 @@
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QAction>
 #include <QActionGroup>

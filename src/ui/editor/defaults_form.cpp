@@ -7,7 +7,7 @@
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

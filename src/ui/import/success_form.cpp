@@ -6,7 +6,7 @@
 #include "ui/common/error_guard.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "ui/batch/all_edit_form.h"
 #include "ui/common/error_guard.h"
 #include "ui/options/option_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QFileInfo>
 #include <QSet>

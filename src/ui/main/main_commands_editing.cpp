@@ -3,7 +3,7 @@
 
 #include "ui/editor/defaults_form.h"
 #include "ui/editor/editing_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 void TMainForm::new1Click()
 {

@@ -7,7 +7,7 @@
 #include "ui/main/title_list.h"
 #include "ui/main/title_search.h"
 #include "ui/options/option_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QLineEdit>
 

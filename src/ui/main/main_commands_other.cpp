@@ -4,7 +4,7 @@
 #include "ui/about/about_form.h"
 #include "ui/import/success_form.h"
 #include "ui/options/option_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 void TMainForm::success1Click()
 {

@@ -6,7 +6,7 @@
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
 #include "ui/options/option_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QAction>
 #include <QLineEdit>

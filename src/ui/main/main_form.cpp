@@ -11,7 +11,7 @@
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "store/cp932.h"
 #include "ui/common/key_preview.h"
 #include "ui/main/main_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "password_field.h"
 #include "ui/import/success_form.h"
 #include "ui/main/main_form.h"
-#include "ui/windows.h"
+#include "ui/window_context.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

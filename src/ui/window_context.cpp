@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "window_context.h"
 
 #include <QDir>
 
