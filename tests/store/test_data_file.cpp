@@ -36,9 +36,20 @@ private Q_SLOTS:
         QCOMPARE(text, QByteArray("dl,dp,dm,dg\r\nstart pw\r\n"
                                   "title,login,pw,url,mail,genre,2024/03/05,\r\n"
                                   "t2,,p2,,,,2024/03/05,2024/04/01\r\n"));
-        writeDataFile(folder.file(QStringLiteral("data/data.tvl")), text);
-        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), MyXorPass(text, dataKeyText()));
         QCOMPARE(buildDataText(",,,", "", EntryStore()), QByteArray(",,,\r\n\r\n"));
+
+        // The file's bytes for the shipped key "tvl": every byte of the text
+        // XOR 0x56 ('t' + 'v' + 'l' = 0x156).
+        if (dataKeyText() != "tvl")
+            QSKIP("this build has its own key text; the bytes are pinned for \"tvl\"");
+        writeDataFile(folder.file(QStringLiteral("data/data.tvl")), text);
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")),
+                 QByteArray::fromHex("323a7a32267a323b7a32315b5c"
+                                     "25223724227626215b5c"
+                                     "223f223a337a3a39313f387a26217a23243a7a3b373f3a7a3133382433"
+                                     "7a646664627966657966637a5b5c"
+                                     "22647a7a26647a7a7a7a646664627966657966637a6466646279666279"
+                                     "66675b5c"));
     }
 
     void readsTheLinesOfTheText_data()
