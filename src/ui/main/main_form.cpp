@@ -2,6 +2,7 @@
 
 #include "store/cp932.h"
 #include "store/data_file.h"
+#include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -291,6 +291,6 @@ void TMainForm::keepUnreadDataFile()
     QString backup = dataFile + QStringLiteral(".%1.bak").arg(stamp);
     for (int n = 2; QFileInfo::exists(backup); ++n)
         backup = dataFile + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
-    if (!QFile::copy(dataFile, backup))
-        throw FileError(QStringLiteral("ファイル %1 を作成できません").arg(backup));
+    // Written as every file of the program is: atomically and private to the user.
+    SaveStringToFile(backup, LoadStringFromFile(dataFile));
 }
