@@ -62,8 +62,9 @@ struct FaultRun {
     platform::FakeDialogs& dialogs() { return run->fakes.dialogs; }
 
     // Runs the command that writes `target`, with a change that makes the new
-    // content differ from the old.
-    void save(Target target)
+    // content differ from the old. When the shutdown save is to fail, the
+    // question that follows is answered by staying open.
+    void save(Target target, bool failing = false)
     {
         switch (target) {
         case Target::DataFile:
@@ -71,6 +72,8 @@ struct FaultRun {
             main().store().remove(0);
             main().move(10, 20);
             dialogs().queueAnswer(platform::Answer::Yes);
+            if (failing)
+                dialogs().queueAnswer(platform::Answer::No);
             closed = main().close();
             return;
         case Target::OptionFile: {
@@ -169,10 +172,13 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = run.files();
 
         write_faults::inject(step, bytesBeforeFailure, path);
-        run.save(target);
+        run.save(target, true);
 
         QCOMPARE(run.folder.read(relative), before.value(relative));
-        QCOMPARE(run.dialogs().shown().last(), errorText(path, step));
+        QStringList shown = run.dialogs().shown();
+        if (target == Target::DataFile || target == Target::TaskFile) // asked whether to end anyway
+            QVERIFY(shown.takeLast().startsWith(QStringLiteral("confirmDefaultNo: ")));
+        QCOMPARE(shown.last(), errorText(path, step));
         QVERIFY(!run.closed);
         QCOMPARE(run.run->fakes.process.endCount, 0);
         // Nothing else appeared beside it: no temporary file, no backup.
