@@ -34,7 +34,7 @@ public:
 
 class QtShell : public Shell {
 public:
-    void openAddress(const QString& address) override;
+    void openAddress(const QUrl& address) override;
 };
 
 class QtSound : public Sound {

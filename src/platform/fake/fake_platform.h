@@ -68,7 +68,8 @@ private:
 
 class FakeShell : public Shell {
 public:
-    void openAddress(const QString& address) override { opened.append(address); }
+    void openAddress(const QUrl& address) override { opened.append(address.toString()); }
+    // The addresses opened, in order, as text.
     QStringList opened;
 };
 
