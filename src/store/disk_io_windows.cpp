@@ -23,7 +23,9 @@ const wchar_t* native(const QString& path)
 
 bool syncToDisk(QFileDevice& file, QString& reason)
 {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    const int fd = file.handle();
+    const auto handle =
+        fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle))
         return true;
     reason = qt_error_string(static_cast<int>(GetLastError()));
