@@ -117,8 +117,8 @@ QString writeTemporaryFile(const QString& path, const QByteArray& bytes, write_f
         disk_io::syncToDisk(file, reason);
     if (!reason.isEmpty())
         throw FileError(cannotWrite(path, reason));
-    // Asking for the name gives the file one where the system had created it
-    // without (Linux); it must exist under it before the rename.
+    // Asking for the name links the file into the folder where the system made
+    // it nameless (Linux); it must exist under that name before the rename.
     const QString name = file.fileName();
     if (!QFileInfo::exists(name))
         throw FileError(cannotWrite(path, file.errorString()));
@@ -162,8 +162,10 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes)
     QString reason;
     if (fault == Step::Rename)
         reason = QStringLiteral("rename failed");
-    else if (disk_io::replaceFile(temporary, path, reason))
-        return disk_io::syncFolder(target.path());
+    else if (disk_io::replaceFile(temporary, path, reason)) {
+        disk_io::syncFolder(target.path());
+        return;
+    }
     QFile::remove(temporary);
     throw FileError(cannotWrite(path, reason));
 }
