@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for the given number of seconds (default 10) over its
-# seed corpus in fuzz/corpus/<target>, two at a time. New inputs the fuzzer
-# finds go to a scratch folder, not into the repository; a crash, hang, leak
-# or broken property leaves its input in $FUZZ_OUT/<target>/ and fails the run.
+# seed corpus in fuzz/corpus/<target>, two at a time. Everything a run makes
+# stays under the build folder, never in the repository: new inputs the fuzzer
+# finds go to a scratch corpus there, and a crash, hang, leak or broken property
+# leaves its input in $FUZZ_OUT/<target>/ and fails the run.
 #   FUZZ_BUILD_DIR  build folder configured with -DTOVALUNE_BUILD_FUZZ=ON (default build-fuzz)
-#   FUZZ_OUT        where scratch corpora, logs and findings go (default a new temporary folder)
+#   FUZZ_OUT        where scratch corpora, logs and findings go (default $FUZZ_BUILD_DIR/fuzz-out)
 #   FUZZ_JOBS       targets run at once (default 2)
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-10}
 build_dir=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
-out=${FUZZ_OUT:-$(mktemp -d)}
+out=${FUZZ_OUT:-$build_dir/fuzz-out}
 jobs=${FUZZ_JOBS:-2}
 
 run_one() {
     local target=$1 binary=$build_dir/fuzz/$1
     mkdir -p "$out/$target/corpus"
+    # Findings of an earlier run would read as this run's.
+    rm -f "$out/$target"/crash-* "$out/$target"/leak-* "$out/$target"/timeout-* "$out/$target"/oom-*
     if nice -n 10 "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$out/$target/" \
         "$out/$target/corpus" "$repo/fuzz/corpus/$target" >"$out/$target/log" 2>&1; then

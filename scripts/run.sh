@@ -8,7 +8,7 @@ bash "$repo/scripts/install-deps.sh"
 bash "$repo/scripts/build.sh"
 
 # First start in this folder: the copy sound and the help file, when missing.
-mkdir -p data
+[[ -d data ]] || mkdir -m 700 data # private to the user, as the program makes it
 [[ -e data/cp.wav || ! -e "$repo/resources/cp.wav" ]] || cp "$repo/resources/cp.wav" data/cp.wav
 [[ -e tvlx.hlp || ! -e "$repo/resources/tvlx.hlp" ]] || cp "$repo/resources/tvlx.hlp" tvlx.hlp
 

@@ -18,6 +18,9 @@ public:
     virtual void error(const QString& text) = 0;
     // A question with Yes and No; closing the box answers No.
     virtual Answer confirm(const QString& text) = 0;
+    // A warning question with Yes and No where No is the default button, for a
+    // step that cannot be undone; closing the box answers No.
+    virtual Answer confirmDefaultNo(const QString& text) = 0;
     // A question with Yes, No and Cancel; closing the box answers Cancel.
     virtual Answer confirmWithCancel(const QString& text) = 0;
     // A one-line input box: the entered text on OK, `initial` on Cancel.

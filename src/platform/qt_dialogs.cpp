@@ -38,6 +38,13 @@ Answer QtDialogs::confirm(const QString& text)
     return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Answer QtDialogs::confirmDefaultNo(const QString& text)
+{
+    const auto button = QMessageBox::warning(owner(), title(), text,
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 Answer QtDialogs::confirmWithCancel(const QString& text)
 {
     const auto button = QMessageBox::question(

@@ -16,6 +16,7 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer confirm(const QString& text) override;
+    Answer confirmDefaultNo(const QString& text) override;
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
@@ -33,7 +34,7 @@ public:
 
 class QtShell : public Shell {
 public:
-    void openAddress(const QString& address) override;
+    void openAddress(const QUrl& address) override;
 };
 
 class QtSound : public Sound {

@@ -5,11 +5,9 @@
 
 namespace platform {
 
-void QtShell::openAddress(const QString& address)
+void QtShell::openAddress(const QUrl& address)
 {
-    // fromUserInput turns "www.example.com" into an http address and keeps
-    // a full address or a local path whole.
-    QDesktopServices::openUrl(QUrl::fromUserInput(address));
+    QDesktopServices::openUrl(address);
 }
 
 } // namespace platform

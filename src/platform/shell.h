@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QUrl>
 
 namespace platform {
 
@@ -8,9 +8,8 @@ namespace platform {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // The whole text is the address; one without a scheme, such as
-    // "www.example.com", opens as a web address. Failures are not reported.
-    virtual void openAddress(const QString& address) = 0;
+    // Opens `address`, which the caller has checked. Failures are not reported.
+    virtual void openAddress(const QUrl& address) = 0;
 };
 
 } // namespace platform

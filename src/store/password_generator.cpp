@@ -43,30 +43,26 @@ bool acceptable(quint32 value, quint32 limit)
 
 } // namespace
 
-quint32 uniformBelow(quint32 bound, QRandomGenerator& source)
+void drawUniformBelow(quint32 bound, QRandomGenerator& source, std::span<quint32> values)
 {
     const quint32 limit = rejectionLimit(bound);
-    quint32 value = source.generate();
-    while (!acceptable(value, limit))
-        value = source.generate();
-    return value % bound;
+    // One request to the source for all values; a rejected value (rare: fewer
+    // than bound in 2^32) is replaced by a fresh single draw.
+    source.fillRange(values.data(), static_cast<qsizetype>(values.size()));
+    for (quint32& value : values) {
+        while (!acceptable(value, limit))
+            value = source.generate();
+        value %= bound;
+    }
 }
 
 QByteArray PasswordPool::generate(int length, QRandomGenerator& source) const
 {
     if (starts_.empty() || length <= 0)
         return {};
-    const auto bound = static_cast<quint32>(starts_.size());
-    const quint32 limit = rejectionLimit(bound);
-    // One request to the source for the whole password; a rejected value
-    // (rare: fewer than bound in 2^32) is replaced by a fresh single draw.
     QVarLengthArray<quint32, 64> values(length);
-    source.fillRange(values.data(), values.size());
-    for (quint32& value : values) {
-        while (!acceptable(value, limit))
-            value = source.generate();
-        value %= bound;
-    }
+    drawUniformBelow(static_cast<quint32>(starts_.size()), source,
+                     std::span<quint32>(values.data(), static_cast<size_t>(values.size())));
     if (starts_.size() == static_cast<size_t>(text_.size())) {
         // Single-byte characters only: position and byte offset agree.
         QByteArray password(length, Qt::Uninitialized);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <span>
 #include <vector>
 
 class QRandomGenerator;
@@ -32,11 +33,13 @@ private:
     std::vector<int> starts_;
 };
 
-// A uniform draw from 0 to bound - 1 (bound > 0) without modulo bias: 32-bit
-// values at or above the largest multiple of bound are drawn again.
-// QRandomGenerator::bounded() is not used: it scales by multiplication without
-// rejection, which favours some results by up to one part in 2^32 / bound.
-quint32 uniformBelow(quint32 bound, QRandomGenerator& source);
+// Fills `values` with independent uniform draws from 0 to bound - 1
+// (bound > 0) without modulo bias: 32-bit values at or above the largest
+// multiple of bound are drawn again. The generator draws every password
+// through it. QRandomGenerator::bounded() is not used: it scales by
+// multiplication without rejection, which favours some results by up to one
+// part in 2^32 / bound.
+void drawUniformBelow(quint32 bound, QRandomGenerator& source, std::span<quint32> values);
 
 // One password from the system's cryptographically secure source, with the
 // pool and length the options give (what the editor and the batch list make).

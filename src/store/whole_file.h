@@ -13,23 +13,28 @@
 QByteArray LoadStringFromFile(const QString& path);
 
 // Writes `bytes` as the whole file, creating missing folders. The write is
-// atomic: the bytes go to a temporary file beside the target, which is flushed
-// and then renamed over it, so a failure at any step leaves the old file whole.
+// atomic: the bytes go to a hidden temporary file beside the target
+// (".<name>.saving-XXXXXX"), which is flushed to the disk and then renamed over
+// the target, so a failure at any step leaves the old file whole and removes
+// the temporary one. With POSIX modes the folders it creates are 0700 and the
+// file is 0600, or keeps the mode of the file it replaces where that is stricter.
 // Throws FileError: "ディレクトリ<folder>が作れません。" when a folder cannot be made,
 // "ファイル <path> を作成できません" when the file cannot be created, and
 // "ファイル <path> に書き込めません。" with the system's reason on a later failure.
 void SaveStringToFile(const QString& path, const QByteArray& bytes);
 
 // Removes the temporary files a save of `path` leaves behind when the program
-// is killed between writing and renaming ("<name>.XXXXXX" beside it, six
-// letters or digits). The file itself is never touched: the rename is the last
-// step of a save, so it is always either the old or the new content.
+// is killed before its rename (".<name>.saving-XXXXXX" beside it). Nothing
+// else is touched: not the file itself, which the rename always leaves either
+// old or new, nor any file of the user's whose name merely starts like it.
 void removeStaleSaveFiles(const QString& path);
 
 // Test seam: makes the next saves fail at one step, as a full disk or a
 // crash would. Only tests set it.
 namespace write_faults {
-enum class Step { None, Create, Write, Flush, Rename };
+// Crash stops right before the rename and leaves the temporary file, as a
+// program killed there would.
+enum class Step { None, Create, Write, Flush, Crash, Rename };
 // Fails `step`; for Write, after `bytesBeforeFailure` bytes have been written.
 // With `onlyPath`, only saves to that file fail and the others go through.
 void inject(Step step, qint64 bytesBeforeFailure = 0, const QString& onlyPath = QString());

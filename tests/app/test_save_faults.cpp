@@ -1,8 +1,12 @@
 // Every file the program writes, failing at every step of the atomic save:
 // the old file stays byte for byte, no temporary file is left, the user reads
-// the error, and the program stays open so that the save can be retried.
+// the error, and the program stays open so that the save can be retried. And
+// what start-up cleans up, and the modes of what the program writes.
+#include "file_mode.h"
 #include "fixtures.h"
 
+#include "store/data_file.h"
+#include "store/scramble.h"
 #include "store/whole_file.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/main/main_form.h"
@@ -58,8 +62,9 @@ struct FaultRun {
     platform::FakeDialogs& dialogs() { return run->fakes.dialogs; }
 
     // Runs the command that writes `target`, with a change that makes the new
-    // content differ from the old.
-    void save(Target target)
+    // content differ from the old. When the shutdown save is to fail, the
+    // question that follows is answered by staying open.
+    void save(Target target, bool failing = false)
     {
         switch (target) {
         case Target::DataFile:
@@ -67,6 +72,8 @@ struct FaultRun {
             main().store().remove(0);
             main().move(10, 20);
             dialogs().queueAnswer(platform::Answer::Yes);
+            if (failing)
+                dialogs().queueAnswer(platform::Answer::No);
             closed = main().close();
             return;
         case Target::OptionFile: {
@@ -122,6 +129,7 @@ QString errorText(const QString& path, Step step)
         return QStringLiteral("error: ファイル %1 に書き込めません。(flush failed)").arg(shown);
     case Step::Rename:
         return QStringLiteral("error: ファイル %1 に書き込めません。(rename failed)").arg(shown);
+    case Step::Crash: // leaves its temporary file, so not among the failures checked here
     case Step::None:
         break;
     }
@@ -164,10 +172,13 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = run.files();
 
         write_faults::inject(step, bytesBeforeFailure, path);
-        run.save(target);
+        run.save(target, true);
 
         QCOMPARE(run.folder.read(relative), before.value(relative));
-        QCOMPARE(run.dialogs().shown().last(), errorText(path, step));
+        QStringList shown = run.dialogs().shown();
+        if (target == Target::DataFile || target == Target::TaskFile) // asked whether to end anyway
+            QVERIFY(shown.takeLast().startsWith(QStringLiteral("confirmDefaultNo: ")));
+        QCOMPARE(shown.last(), errorText(path, step));
         QVERIFY(!run.closed);
         QCOMPARE(run.run->fakes.process.endCount, 0);
         // Nothing else appeared beside it: no temporary file, no backup.
@@ -189,28 +200,111 @@ private Q_SLOTS:
         QVERIFY2(run.dialogs().problems().isEmpty(), qPrintable(run.dialogs().problems()));
     }
 
-    void startUpRemovesTemporaryFilesOfKilledSaves()
+    void startUpRemovesOnlyTheTemporaryFilesOfKilledSaves()
     {
         WorkFolder folder;
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         folder.writeDataText(storedText);
         const QByteArray dataFile = folder.read(QStringLiteral("data/data.tvl"));
-        const QStringList stale{QStringLiteral("data.tvl.AtTysB"),
-                                QStringLiteral("task.tvl.x1Y2z3"),
-                                QStringLiteral("option.tvl.abcdef")};
-        const QStringList kept{QStringLiteral("data.tvl.20240101.bak"),
-                               QStringLiteral("data.tvl.abc"), QStringLiteral("data.tvl.abcdefg"),
-                               QStringLiteral("notes.txt.AbCdEf")};
+        const QStringList stale{QStringLiteral(".data.tvl.saving-AtTysB"),
+                                QStringLiteral(".task.tvl.saving-x1Y2z3"),
+                                QStringLiteral(".option.tvl.saving-abcdef")};
+        // The user's own files, however much their names look like a save's.
+        const QStringList kept{
+            QStringLiteral("data.tvl.backup"),          QStringLiteral("data.tvl.before"),
+            QStringLiteral("task.tvl.backup"),          QStringLiteral("data.tvl.202412"),
+            QStringLiteral("option.tvl.abcdef"),        QStringLiteral("data.tvl.AtTysB"),
+            QStringLiteral("data.tvl.20240101.bak"),    QStringLiteral(".data.tvl.saving-abc"),
+            QStringLiteral(".data.tvl.saving-AtTysB7"), QStringLiteral(".notes.txt.saving-AbCdEf")};
         for (const QString& name : stale + kept)
             folder.write(QStringLiteral("data/") + name, "left over");
+        // And what saves killed right before their rename really leave.
+        for (const char* name : {"data/data.tvl", "data/task.tvl", "data/option.tvl"}) {
+            const QString path = folder.file(QLatin1String(name));
+            write_faults::inject(Step::Crash, 0, path);
+            QVERIFY_THROWS_EXCEPTION(FileError, SaveStringToFile(path, "unsaved"));
+        }
+        write_faults::clear();
+        QCOMPARE(
+            QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden).size(),
+            stale.size() + kept.size() + 2 + 3);
         ProgramRun run(folder);
         QStringList expected =
             kept + QStringList{QStringLiteral("data.tvl"), QStringLiteral("task.tvl")};
         expected.sort();
-        QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files, QDir::Name),
+        QCOMPARE(QDir(folder.file(QStringLiteral("data")))
+                     .entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  expected);
+        for (const QString& name : kept)
+            QCOMPARE(folder.read(QStringLiteral("data/") + name), QByteArray("left over"));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataFile);
         QCOMPARE(run.windows().mainForm->store().size(), 2);
+        QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
+    }
+
+    void everyFileTheProgramWritesIsPrivate_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<bool>("replacing");
+        const QList<std::pair<const char*, Target>> targets{
+            {"data file", Target::DataFile},
+            {"task file", Target::TaskFile},
+            {"option file", Target::OptionFile},
+            {"CSV export", Target::CsvExport},
+            {"batch CSV save", Target::BatchCsvSave}};
+        for (const auto& [name, target] : targets) {
+            QTest::addRow("%s: new", name) << target << false;
+            QTest::addRow("%s: replacing a file readable by all", name) << target << true;
+        }
+    }
+    void everyFileTheProgramWritesIsPrivate()
+    {
+        if (!hasPosixModes())
+            QSKIP("no POSIX modes here");
+        QFETCH(Target, target);
+        QFETCH(bool, replacing);
+        useUsualUmask();
+        FaultRun run;
+        const QString path = run.folder.file(relativePath(target));
+        QCOMPARE(fileMode(path), 0644);
+        if (!replacing)
+            QVERIFY(QFile::remove(path));
+        run.save(target);
+        QCOMPARE(fileMode(path), 0600);
+        QVERIFY2(run.dialogs().problems().isEmpty(), qPrintable(run.dialogs().problems()));
+    }
+
+    void dataFolderAndBackupArePrivate()
+    {
+        if (!hasPosixModes())
+            QSKIP("no POSIX modes here");
+        useUsualUmask();
+        // First run: the data folder is made at the saving shutdown.
+        WorkFolder first;
+        {
+            ProgramRun run(first);
+            run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+            QVERIFY(run.windows().mainForm->close());
+            QVERIFY2(run.fakes.dialogs.problems().isEmpty(),
+                     qPrintable(run.fakes.dialogs.problems()));
+        }
+        QCOMPARE(fileMode(first.file(QStringLiteral("data"))), 0700);
+        QCOMPARE(fileMode(first.file(QStringLiteral("data/data.tvl"))), 0600);
+        QCOMPARE(fileMode(first.file(QStringLiteral("data/task.tvl"))), 0600);
+
+        // A data file this run did not read is kept as a backup first.
+        WorkFolder lostTaskFile;
+        lostTaskFile.writeDataText(storedText);
+        const QString dataFile = lostTaskFile.file(QStringLiteral("data/data.tvl"));
+        QCOMPARE(fileMode(dataFile), 0644);
+        ProgramRun run(lostTaskFile);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(run.windows().mainForm->close());
+        const QString backup = lostTaskFile.file(QStringLiteral("data/data.tvl.20240305.bak"));
+        QCOMPARE(lostTaskFile.read(QStringLiteral("data/data.tvl.20240305.bak")),
+                 MyXorPass(storedText, dataKeyText()));
+        QCOMPARE(fileMode(backup), 0600);
+        QCOMPARE(fileMode(dataFile), 0600);
         QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
     }
 };

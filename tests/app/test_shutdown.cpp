@@ -28,6 +28,29 @@ void checkNoDialogProblems(ProgramRun& run)
     QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
 }
 
+// The question after a shutdown save that failed before the data file was written.
+QString dataFileUnchangedQuestion(const WorkFolder& folder)
+{
+    return QStringLiteral(
+               "confirmDefaultNo: データを保存できなかったため、ディスク上のデータファイル"
+               "（%1）は変更されていません。今回の起動後の変更は保存されていません。\n\n"
+               "保存せずに終了しますか？\n"
+               "「いいえ」を選ぶと終了せずに戻ります。原因を取り除いてからもう一度終了"
+               "すると、保存できます。")
+        .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))));
+}
+
+// The question after a shutdown save that wrote the data file but not the task file.
+QString taskFileNotSavedQuestion(const WorkFolder& folder)
+{
+    return QStringLiteral("confirmDefaultNo: データファイルは保存しましたが、設定ファイル（%1）を"
+                          "保存できませんでした。ウィンドウの位置などの設定（起動時パスワードを"
+                          "設定済みかどうかを含む）は、今回の内容が保存されていません。\n\n"
+                          "設定を保存せずに終了しますか？\n"
+                          "「いいえ」を選ぶと終了せずに戻ります。")
+        .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data/task.tvl"))));
+}
+
 } // namespace
 
 class TestShutdown : public QObject {
@@ -189,11 +212,13 @@ private Q_SLOTS:
 
         write_faults::inject(write_faults::Step::Write, 10);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        run.fakes.dialogs.queueAnswer(platform::Answer::No); // stay open
         QVERIFY(!main.close());
-        QCOMPARE(run.fakes.dialogs.shown().size(), 2);
+        QCOMPARE(run.fakes.dialogs.shown().size(), 3);
         QVERIFY(run.fakes.dialogs.shown()[1].startsWith(
             QStringLiteral("error: ファイル %1 に書き込めません。")
                 .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))))));
+        QCOMPARE(run.fakes.dialogs.shown()[2], dataFileUnchangedQuestion(folder));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataBefore);
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
@@ -214,10 +239,68 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data"), "a file, not a folder");
         ProgramRun run(folder);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        run.fakes.dialogs.queueAnswer(platform::Answer::No);
         QVERIFY(!run.windows().mainForm->close());
-        QCOMPARE(run.fakes.dialogs.shown().last(),
-                 QStringLiteral("error: ディレクトリ%1が作れません。")
-                     .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data")))));
+        QCOMPARE(
+            run.fakes.dialogs.shown().mid(1),
+            (QStringList{QStringLiteral("error: ディレクトリ%1が作れません。")
+                             .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data")))),
+                         dataFileUnchangedQuestion(folder)}));
+        checkNoDialogProblems(run);
+    }
+
+    void lastingWriteFailureOffersToEndWithoutSaving_data()
+    {
+        QTest::addColumn<bool>("dataFileFails");
+        QTest::addColumn<bool>("endAnyway");
+        QTest::newRow("data file fails, stay open") << true << false;
+        QTest::newRow("data file fails, end without saving") << true << true;
+        QTest::newRow("task file fails, stay open") << false << false;
+        QTest::newRow("task file fails, end without saving") << false << true;
+    }
+    void lastingWriteFailureOffersToEndWithoutSaving()
+    {
+        QFETCH(bool, dataFileFails);
+        QFETCH(bool, endAnyway);
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(storedText);
+        const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        // No question before saving, so closing alone cannot get past the failure.
+        Options options = run.windows().option->options();
+        options.confirmActions = false;
+        run.windows().option->setOptions(options);
+        main.store().remove(0);
+        main.move(10, 20);
+        run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
+        const QString failing = folder.file(dataFileFails ? QStringLiteral("data/data.tvl")
+                                                          : QStringLiteral("data/task.tvl"));
+        write_faults::inject(write_faults::Step::Create, 0, failing);
+
+        // Every close fails again, and each time the way out is offered; the
+        // default answer stays open.
+        const QStringList shownOnce{QStringLiteral("error: ファイル %1 を作成できません")
+                                        .arg(QDir::toNativeSeparators(failing)),
+                                    dataFileFails ? dataFileUnchangedQuestion(folder)
+                                                  : taskFileNotSavedQuestion(folder)};
+        run.fakes.dialogs.queueAnswer(platform::Answer::No);
+        QVERIFY(!main.close());
+        QCOMPARE(run.fakes.dialogs.shown(), shownOnce);
+        run.fakes.dialogs.queueAnswer(endAnyway ? platform::Answer::Yes : platform::Answer::No);
+        QCOMPARE(main.close(), endAnyway);
+        QCOMPARE(run.fakes.dialogs.shown(), shownOnce + shownOnce);
+        QCOMPARE(run.fakes.process.endCount, endAnyway ? 1 : 0);
+        // Ending clears a copied password as a saving shutdown does; staying keeps it.
+        QCOMPARE(run.fakes.clipboard.text(),
+                 endAnyway ? QStringLiteral(" ") : QStringLiteral("p1"));
+        // What the question says is what is on disk.
+        if (dataFileFails)
+            QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataBefore);
+        else
+            QVERIFY(!folder.readDataText().contains("one,"));
+        QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         checkNoDialogProblems(run);
     }
 

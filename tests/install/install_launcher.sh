@@ -49,6 +49,7 @@ folder=$tmp/home/.local/share/tovalune
 launch
 expect_started_in "$folder"
 [[ "$(stat -c %a "$folder")" == 700 ]] || fail "the folder is not private"
+[[ "$(stat -c %a "$folder/data")" == 700 ]] || fail "the data folder is not private"
 cmp -s "$folder/tvlx.hlp" "$source/resources/tvlx.hlp" || fail "help file not copied"
 cmp -s "$folder/data/cp.wav" "$source/resources/cp.wav" || fail "copy sound not copied"
 

@@ -1,5 +1,6 @@
 // A program killed while it saves the data file leaves either the old or the
-// new file on disk, whole, and no temporary file beside it.
+// new file on disk, whole; beside it at most its hidden temporary file, which
+// start-up removes.
 #include "fixtures.h"
 
 #include "store/data_file.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -81,6 +83,8 @@ private Q_SLOTS:
             QVERIFY(saver.process.waitForFinished());
         }
 
+        const QRegularExpression temporaryName(
+            QStringLiteral("^\\.data\\.tvl\\.saving-[A-Za-z0-9]{6}$"));
         constexpr int kills = 200;
         int firstSeen = 0;
         int secondSeen = 0;
@@ -104,11 +108,16 @@ private Q_SLOTS:
                                       .arg(onDisk.size());
             QVERIFY2(onDisk == firstFile || onDisk == secondFile, qPrintable(where));
             (onDisk == firstFile ? firstSeen : secondSeen)++;
-            // A kill between linking the written temporary file and renaming
-            // it over the target leaves that file; start-up removes it.
+            // A kill before the rename leaves the temporary file, under the
+            // hidden name no user gives a file; start-up removes it.
             const QDir data(folder.file(QStringLiteral("data")));
-            if (data.entryList(QDir::Files | QDir::Hidden).size() > 1)
+            QStringList left = data.entryList(QDir::Files | QDir::Hidden);
+            left.removeOne(QStringLiteral("data.tvl"));
+            if (!left.isEmpty()) {
                 ++strays;
+                QCOMPARE(left.size(), 1);
+                QVERIFY2(temporaryName.match(left.first()).hasMatch(), qPrintable(left.first()));
+            }
             removeStaleSaveFiles(folder.file(QStringLiteral("data/data.tvl")));
             QCOMPARE(data.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
                      QStringLiteral("data.tvl"));

@@ -1,5 +1,6 @@
 // The data file: its layout, the scrambling, the whole-file helpers and the
 // atomic save.
+#include "file_mode.h"
 #include "fixtures.h"
 
 #include "store/data_file.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestDataFile : public QObject {
@@ -36,9 +38,20 @@ private Q_SLOTS:
         QCOMPARE(text, QByteArray("dl,dp,dm,dg\r\nstart pw\r\n"
                                   "title,login,pw,url,mail,genre,2024/03/05,\r\n"
                                   "t2,,p2,,,,2024/03/05,2024/04/01\r\n"));
-        writeDataFile(folder.file(QStringLiteral("data/data.tvl")), text);
-        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), MyXorPass(text, dataKeyText()));
         QCOMPARE(buildDataText(",,,", "", EntryStore()), QByteArray(",,,\r\n\r\n"));
+
+        // The file's bytes for the shipped key "tvl": every byte of the text
+        // XOR 0x56 ('t' + 'v' + 'l' = 0x156).
+        if (dataKeyText() != "tvl")
+            QSKIP("this build has its own key text; the bytes are pinned for \"tvl\"");
+        writeDataFile(folder.file(QStringLiteral("data/data.tvl")), text);
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")),
+                 QByteArray::fromHex("323a7a32267a323b7a32315b5c"
+                                     "25223724227626215b5c"
+                                     "223f223a337a3a39313f387a26217a23243a7a3b373f3a7a3133382433"
+                                     "7a646664627966657966637a5b5c"
+                                     "22647a7a26647a7a7a7a646664627966657966637a6466646279666279"
+                                     "66675b5c"));
     }
 
     void readsTheLinesOfTheText_data()
@@ -165,9 +178,76 @@ private Q_SLOTS:
         write_faults::inject(static_cast<write_faults::Step>(step), bytesBeforeFailure);
         QVERIFY_THROWS_EXCEPTION(FileError, SaveStringToFile(path, QByteArray(20000, 'n')));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), old);
-        // No temporary file is left beside it.
-        QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files),
+        // No temporary file is left beside it, hidden or not.
+        QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("data.tvl")});
+    }
+
+    void killedSaveLeavesOnlyItsHiddenTemporaryFile()
+    {
+        WorkFolder folder;
+        const QString path = folder.file(QStringLiteral("data/data.tvl"));
+        SaveStringToFile(path, "old");
+        const QStringList usersOwn{QStringLiteral("data.tvl.backup"),
+                                   QStringLiteral("data.tvl.AtTysB")};
+        for (const QString& name : usersOwn)
+            folder.write(QStringLiteral("data/") + name, "mine");
+        write_faults::inject(write_faults::Step::Crash);
+        QVERIFY_THROWS_EXCEPTION(FileError, SaveStringToFile(path, "new"));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), QByteArray("old"));
+
+        const QDir data(folder.file(QStringLiteral("data")));
+        QStringList left = data.entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : usersOwn + QStringList{QStringLiteral("data.tvl")})
+            QVERIFY(left.removeOne(name));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\.data\\.tvl\\.saving-[A-Za-z0-9]{6}$"))
+                     .match(left.first())
+                     .hasMatch(),
+                 qPrintable(left.first()));
+        QCOMPARE(folder.read(QStringLiteral("data/") + left.first()), QByteArray("new"));
+        if (hasPosixModes())
+            QCOMPARE(fileMode(data.filePath(left.first())), 0600);
+
+        // Start-up's clean-up removes it and nothing else.
+        removeStaleSaveFiles(path);
+        QStringList expected = usersOwn + QStringList{QStringLiteral("data.tvl")};
+        expected.sort();
+        QCOMPARE(data.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    void savedFilesAndFoldersArePrivate_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: no file yet
+        QTest::addColumn<int>("newMode");
+        QTest::newRow("new file") << -1 << 0600;
+        QTest::newRow("replacing a file readable by all") << 0644 << 0600;
+        QTest::newRow("replacing a file the group may write") << 0660 << 0600;
+        QTest::newRow("replacing a private file") << 0600 << 0600;
+        QTest::newRow("replacing a stricter file") << 0200 << 0200;
+    }
+    void savedFilesAndFoldersArePrivate()
+    {
+        if (!hasPosixModes())
+            QSKIP("no POSIX modes here");
+        QFETCH(int, oldMode);
+        QFETCH(int, newMode);
+        useUsualUmask();
+        WorkFolder folder;
+        const QString path = folder.file(QStringLiteral("a/b/file.csv"));
+        if (oldMode >= 0) {
+            folder.write(QStringLiteral("a/b/file.csv"), "old");
+            setFileMode(path, oldMode);
+            QCOMPARE(fileMode(path), oldMode);
+        }
+        SaveStringToFile(path, "new");
+        QCOMPARE(fileMode(path), newMode);
+        setFileMode(path, 0600);
+        QCOMPARE(folder.read(QStringLiteral("a/b/file.csv")), QByteArray("new"));
+        if (oldMode < 0) { // the folders were made by the save
+            QCOMPARE(fileMode(folder.file(QStringLiteral("a"))), 0700);
+            QCOMPARE(fileMode(folder.file(QStringLiteral("a/b"))), 0700);
+        }
     }
 
     void saveRefusesAReadOnlyFile()

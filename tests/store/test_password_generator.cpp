@@ -21,7 +21,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 Q_DECLARE_METATYPE(Options)
 
@@ -170,13 +172,16 @@ private Q_SLOTS:
 
     void noModuloBias()
     {
-        // With bound 3 * 2^30, taking a 32-bit value modulo the bound would give
-        // results below 2^30 half of the time instead of a third.
+        // The draws the generator makes, with a bound large enough to show the
+        // bias: with bound 3 * 2^30, taking a 32-bit value modulo the bound
+        // would give results below 2^30 half of the time instead of a third.
         const quint32 bound = 3u << 30;
-        const qint64 draws = 100000;
-        qint64 low = 0;
-        for (qint64 n = 0; n < draws; ++n)
-            low += uniformBelow(bound, *QRandomGenerator::system()) < (1u << 30) ? 1 : 0;
+        std::vector<quint32> values(100000);
+        drawUniformBelow(bound, *QRandomGenerator::system(), values);
+        const auto draws = static_cast<qint64>(values.size());
+        const auto low = static_cast<qint64>(
+            std::count_if(values.begin(), values.end(), [](quint32 v) { return v < (1u << 30); }));
+        QVERIFY(std::all_of(values.begin(), values.end(), [&](quint32 v) { return v < bound; }));
         const double statistic = chiSquare({{"low", low}, {"high", draws - low}},
                                            {{"low", 1.0 / 3}, {"high", 2.0 / 3}}, draws);
         QVERIFY2(statistic < 35, qPrintable(QString::number(low)));
@@ -184,10 +189,11 @@ private Q_SLOTS:
 
     void smallBoundsStayInRange()
     {
-        for (int n = 0; n < 1000; ++n) {
-            QCOMPARE(uniformBelow(1, *QRandomGenerator::system()), 0u);
-            QVERIFY(uniformBelow(7, *QRandomGenerator::system()) < 7);
-        }
+        std::vector<quint32> values(1000);
+        drawUniformBelow(1, *QRandomGenerator::system(), values);
+        QVERIFY(std::all_of(values.begin(), values.end(), [](quint32 v) { return v == 0; }));
+        drawUniformBelow(7, *QRandomGenerator::system(), values);
+        QVERIFY(std::all_of(values.begin(), values.end(), [](quint32 v) { return v < 7; }));
     }
 
     void neighbouringDrawsIndependent()

@@ -62,6 +62,13 @@ Answer FakeDialogs::confirm(const QString& text)
     return nextAnswer(box, Answer::No);
 }
 
+Answer FakeDialogs::confirmDefaultNo(const QString& text)
+{
+    const QString box = QStringLiteral("confirmDefaultNo: ") + text;
+    shown_.append(box);
+    return nextAnswer(box, Answer::No);
+}
+
 Answer FakeDialogs::confirmWithCancel(const QString& text)
 {
     const QString box = QStringLiteral("confirmWithCancel: ") + text;

@@ -23,9 +23,9 @@ public:
     // Scripts the next answer of an input box or file chooser (empty = cancel).
     void queueText(const QString& text);
 
-    // Everything shown so far, e.g. "message: ...", "error: ...",
-    // "confirm: ...", "confirmWithCancel: ...", "input: caption / prompt / initial",
-    // "open: caption", "save: caption".
+    // Everything shown so far, e.g. "message: ...", "error: ...", "confirm: ...",
+    // "confirmDefaultNo: ...", "confirmWithCancel: ...",
+    // "input: caption / prompt / initial", "open: caption", "save: caption".
     const QStringList& shown() const { return shown_; }
     // Empty when every box had its answer and no answer is left over.
     QString problems() const;
@@ -35,6 +35,7 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer confirm(const QString& text) override;
+    Answer confirmDefaultNo(const QString& text) override;
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
@@ -67,7 +68,8 @@ private:
 
 class FakeShell : public Shell {
 public:
-    void openAddress(const QString& address) override { opened.append(address); }
+    void openAddress(const QUrl& address) override { opened.append(address.toString()); }
+    // The addresses opened, in order, as text.
     QStringList opened;
 };
 

@@ -1,5 +1,6 @@
 #include "about_form.h"
 
+#include "site_address.h"
 #include "ui/common/shadow_label.h"
 #include "ui/window_context.h"
 
@@ -87,13 +88,24 @@ TAbout::TAbout(Windows& windows)
 
 void TAbout::JumpURL(const QString& question, const QString& address)
 {
-    if (windows_.platform.dialogs.confirm(question) == platform::Answer::Yes)
-        AutoJumpURL(address);
+    // A refused address is told before anything is asked.
+    const std::optional<QUrl> url = openable(address);
+    if (url && windows_.platform.dialogs.confirm(question) == platform::Answer::Yes)
+        windows_.platform.shell.openAddress(*url);
 }
 
 void TAbout::AutoJumpURL(const QString& address)
 {
-    windows_.platform.shell.openAddress(address);
+    if (const std::optional<QUrl> url = openable(address))
+        windows_.platform.shell.openAddress(*url);
+}
+
+std::optional<QUrl> TAbout::openable(const QString& address)
+{
+    std::optional<QUrl> url = siteAddress(address);
+    if (!url)
+        windows_.platform.dialogs.message(refusedSiteAddressMessage(address));
+    return url;
 }
 
 void TAbout::Button1Click()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
+
+#include <optional>
 
 struct Windows;
 
@@ -10,9 +13,11 @@ class TAbout : public QWidget {
 public:
     explicit TAbout(Windows& windows);
 
-    // Asks `question` (Yes/No) and opens `address` on Yes.
+    // Asks `question` (Yes/No) and opens `address` on Yes. Only web and mail
+    // addresses are opened (siteAddress); any other text is refused with a
+    // message naming it, before the question.
     void JumpURL(const QString& question, const QString& address);
-    // Opens `address` at once.
+    // Opens `address` at once, with the same check.
     void AutoJumpURL(const QString& address);
 
     // "OK": hides the box.
@@ -23,5 +28,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The address to open, or nothing after telling the user it is refused.
+    std::optional<QUrl> openable(const QString& address);
+
     Windows& windows_;
 };

@@ -152,7 +152,7 @@ QByteArray Tdefault::fieldBytes(Field field) const
     const std::optional<QByteArray> bytes = currentBytes(field);
     if (!bytes || cp932::indexOfByte(*bytes, ',') >= 0 || bytes->contains('\n') ||
         bytes->contains('\r'))
-        return loadedBytes_[field];
+        return confirmed_[field];
     return *bytes;
 }
 
@@ -164,6 +164,7 @@ void Tdefault::FormCreate()
     for (int field = 0; field < fieldCount; ++field) {
         const QByteArray part = field < parts.size() ? parts[field] : QByteArray();
         setField(Field(field), cp932::decode(part), part);
+        confirmed_[field] = part;
     }
     buffer.clear();
     rememberDefaults();
@@ -249,6 +250,9 @@ void Tdefault::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // Every field holds a text that can be stored: these are the confirmed values now.
+    for (int field = 0; field < fieldCount; ++field)
+        confirmed_[field] = *currentBytes(Field(field));
     event->accept();
 }
 

@@ -32,7 +32,8 @@ public:
     QString fieldText(Field field) const;
     // The bytes of a default in effect. A text that cannot be stored as it
     // stands (a comma, a line break, or a character Shift-JIS cannot hold; the
-    // window does not close with any of them) gives the last value that could.
+    // window does not close with any of them) gives the value the field had
+    // when the window last closed, or at start-up.
     QByteArray fieldBytes(Field field) const;
 
     // Takes the four field texts as the remembered defaults, which " ｷｬﾝｾﾙ"
@@ -71,5 +72,8 @@ private:
     QComboBox* mail1_;
     QComboBox* genre1_;
     std::array<QByteArray, fieldCount> loadedBytes_;
+    // The value of each field when the window last closed, or at start-up:
+    // the default in effect while the field holds a text that cannot be stored.
+    std::array<QByteArray, fieldCount> confirmed_;
     std::array<FieldState, fieldCount> remembered_;
 };

@@ -23,9 +23,7 @@ void TMainForm::About1Click()
 
 void TMainForm::Help2Click()
 {
-    // The contents go to the viewer even when the file is missing; the viewer
-    // reports that itself.
-    windows_.platform.help.showContents(windows_.helpFilePath());
+    Helper(0);
 }
 
 void TMainForm::N7Click()

@@ -2,6 +2,7 @@
 
 #include "store/cp932.h"
 #include "store/data_file.h"
+#include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
@@ -15,7 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -255,7 +256,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
             break;
         }
     }
-    if (!saveAtShutdown()) {
+    const ShutdownSave saved = saveAtShutdown();
+    if (saved != ShutdownSave::Saved && !endAfterFailedSave(saved)) {
         event->ignore();
         return;
     }
@@ -263,21 +265,55 @@ void TMainForm::closeEvent(QCloseEvent* event)
     windows_.platform.process.endProgram();
 }
 
-bool TMainForm::saveAtShutdown()
+TMainForm::ShutdownSave TMainForm::saveAtShutdown()
 {
-    return guarded(windows_.platform.dialogs, [this] {
+    platform::Dialogs& dialogs = windows_.platform.dialogs;
+    const bool dataSaved = guarded(dialogs, [this] {
         const QByteArray text =
             buildDataText(windows_.defaults->defaultsLine(), kidoupass1_, store_);
         if (!dataFileIsOurs_)
             keepUnreadDataFile();
         writeDataFile(windows_.dataFilePath(), text);
         dataFileIsOurs_ = true;
-        task_.left = x();
-        task_.top = y();
-        saveTaskSettings(windows_.taskFilePath(), task_);
-        windows_.platform.clipboard.setText(QStringLiteral(" "),
-                                            platform::Clipboard::Content::Plain);
     });
+    if (!dataSaved)
+        return ShutdownSave::DataFileUnchanged;
+    task_.left = x();
+    task_.top = y();
+    if (!guarded(dialogs, [this] { saveTaskSettings(windows_.taskFilePath(), task_); }))
+        return ShutdownSave::TaskFileNotSaved;
+    clearClipboard();
+    return ShutdownSave::Saved;
+}
+
+bool TMainForm::endAfterFailedSave(ShutdownSave failure)
+{
+    // A failure that lasts (read-only folder, full disk) would otherwise make
+    // every close fail again. Staying open is the default: nothing is lost.
+    const QString question =
+        failure == ShutdownSave::DataFileUnchanged
+            ? QStringLiteral("データを保存できなかったため、ディスク上のデータファイル（%1）は"
+                             "変更されていません。今回の起動後の変更は保存されていません。\n\n"
+                             "保存せずに終了しますか？\n"
+                             "「いいえ」を選ぶと終了せずに戻ります。原因を取り除いてから"
+                             "もう一度終了すると、保存できます。")
+                  .arg(QDir::toNativeSeparators(windows_.dataFilePath()))
+            : QStringLiteral("データファイルは保存しましたが、設定ファイル（%1）を保存できません"
+                             "でした。ウィンドウの位置などの設定（起動時パスワードを設定済みか"
+                             "どうかを含む）は、今回の内容が保存されていません。\n\n"
+                             "設定を保存せずに終了しますか？\n"
+                             "「いいえ」を選ぶと終了せずに戻ります。")
+                  .arg(QDir::toNativeSeparators(windows_.taskFilePath()));
+    if (windows_.platform.dialogs.confirmDefaultNo(question) != platform::Answer::Yes)
+        return false;
+    // Ending as a saving shutdown does: no password is left on the clipboard.
+    clearClipboard();
+    return true;
+}
+
+void TMainForm::clearClipboard()
+{
+    windows_.platform.clipboard.setText(QStringLiteral(" "), platform::Clipboard::Content::Plain);
 }
 
 void TMainForm::keepUnreadDataFile()
@@ -291,6 +327,6 @@ void TMainForm::keepUnreadDataFile()
     QString backup = dataFile + QStringLiteral(".%1.bak").arg(stamp);
     for (int n = 2; QFileInfo::exists(backup); ++n)
         backup = dataFile + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
-    if (!QFile::copy(dataFile, backup))
-        throw FileError(QStringLiteral("ファイル %1 を作成できません").arg(backup));
+    // Written as every file of the program is: atomically and private to the user.
+    SaveStringToFile(backup, LoadStringFromFile(dataFile));
 }

@@ -139,8 +139,13 @@ private:
     // Reads the data file into the store, the text buffer and the start-up
     // password. Returns false (after showing the error) when it fails.
     bool loadDataFile();
-    // Shutdown steps 2 to 5; false when the data file could not be written.
-    bool saveAtShutdown();
+    enum class ShutdownSave { Saved, DataFileUnchanged, TaskFileNotSaved };
+    // Shutdown steps 2 to 5; each failure is shown and stops the steps there.
+    ShutdownSave saveAtShutdown();
+    // After a failed shutdown save: asks whether to end anyway (default: stay).
+    bool endAfterFailedSave(ShutdownSave failure);
+    // Puts a single space on the clipboard, over a copied password.
+    void clearClipboard();
     void keepUnreadDataFile();
 
     Windows& windows_;

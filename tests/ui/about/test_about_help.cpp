@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -36,22 +37,23 @@ private Q_SLOTS:
         TMainForm& main = *run.windows().mainForm;
         const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
 
-        // Without the file: the support topic tells so; the contents still go
-        // to the viewer, which reports it itself.
+        // Without the file: the support topic and the contents both tell so,
+        // and no viewer opens.
+        const QString missing =
+            QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。");
         main.action(QStringLiteral("N7"))->trigger();
         main.action(QStringLiteral("Help2"))->trigger();
-        QCOMPARE(
-            run.fakes.dialogs.shown(),
-            QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
-        QCOMPARE(run.fakes.help.requests, QStringList{QStringLiteral("contents ") + helpFile});
+        // The tool button performs the menu item.
+        QTest::mouseClick(main.findChild<QToolButton*>(QStringLiteral("Help")), Qt::LeftButton);
+        QCOMPARE(run.fakes.dialogs.shown(), (QStringList{missing, missing, missing}));
+        QVERIFY(run.fakes.help.requests.isEmpty());
 
         folder.write(QStringLiteral("tvlx.hlp"), shippedHelpFile());
         main.action(QStringLiteral("N7"))->trigger();
         main.action(QStringLiteral("Help2"))->trigger();
-        QCOMPARE(run.fakes.help.requests, (QStringList{QStringLiteral("contents ") + helpFile,
-                                                       QStringLiteral("topic 3 ") + helpFile,
+        QCOMPARE(run.fakes.help.requests, (QStringList{QStringLiteral("topic 3 ") + helpFile,
                                                        QStringLiteral("contents ") + helpFile}));
-        QCOMPARE(run.fakes.dialogs.shown().size(), 1);
+        QCOMPARE(run.fakes.dialogs.shown().size(), 3);
         CHECK_NO_PROBLEMS(run);
     }
 

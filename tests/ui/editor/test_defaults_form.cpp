@@ -148,6 +148,55 @@ private Q_SLOTS:
         CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
+    void shutdownWithAnUnstorableFieldWritesTheLastConfirmedValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("byCloseBox");
+        const QList<std::pair<const char*, std::pair<QString, QString>>> texts{
+            {"comma", {QStringLiteral("a,b"), commaRefused}},
+            {"not Shift-JIS",
+             {QStringLiteral("仕事€"),
+              QStringLiteral("message: 『ジャンル』の欄にShift-JISで表せない文字「€」があります。"
+                             "この文字は使えません。")}},
+            {"line break",
+             {QStringLiteral("a\nb"),
+              QStringLiteral("message: 『ジャンル』の欄に改行があります。改行は使えません。")}}};
+        for (const auto& [name, pair] : texts) {
+            QTest::addRow("%s after 決定", name) << pair.first << pair.second << false;
+            QTest::addRow("%s after the close box", name) << pair.first << pair.second << true;
+        }
+    }
+    void shutdownWithAnUnstorableFieldWritesTheLastConfirmedValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(bool, byCloseBox);
+        EditorRun run("me,pw,m@x,web");
+        Tdefault& d = run.defaults();
+        run.main().default1Click();
+        d.Genre1()->setEditText(QStringLiteral("趣味"));
+        if (byCloseBox)
+            d.close();
+        else
+            run.click(&d, "ToolButton1");
+        QVERIFY(!d.isVisible());
+
+        // Reopened and left with a text that cannot be stored when the program ends.
+        run.main().default1Click();
+        d.Genre1()->setEditText(text);
+        d.close();
+        QVERIFY(d.isVisible());
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(run.main().close());
+        QCOMPARE(
+            run.shown(),
+            (QStringList{message, QStringLiteral("confirmWithCancel: "
+                                                 "現在のデータを保存してから終了しますか？")}));
+        QVERIFY(run.folder.readDataText().startsWith(sjis("me,pw,m@x,趣味\r\n")));
+        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
     void cancelPutsBackTheValuesOfTheOpening_data()
     {
         QTest::addColumn<bool>("byEscape");

@@ -105,7 +105,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("yes") << Answer::Yes << QStringList{"www.example.com"};
+        // A text without a scheme opens as a web page.
+        QTest::newRow("yes") << Answer::Yes << QStringList{"http://www.example.com"};
         QTest::newRow("no") << Answer::No << QStringList{};
     }
     void jumpAsksAndOpensTheWholeAddress()

@@ -284,7 +284,7 @@ private Q_SLOTS:
         // The commands really acted on the double-clicked entry.
         QCOMPARE(run.main->store().size(), command == "Delete1" ? 1 : 2);
         QCOMPARE(run.fakes().shell.opened,
-                 command == "suite1" ? QStringList{"www.example.com"} : QStringList{});
+                 command == "suite1" ? QStringList{"http://www.example.com"} : QStringList{});
         VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
