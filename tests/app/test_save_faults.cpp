@@ -133,7 +133,11 @@ QString errorText(const QString& path, Step step)
 class TestSaveFaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { write_faults::clear(); }
+    void cleanup()
+    {
+        write_faults::clear();
+        CHECK_EVERY_DIALOG_ANSWERED();
+    }
 
     void failedSaveKeepsTheOldFileAndTheProgramOpen_data()
     {
@@ -186,7 +190,6 @@ private Q_SLOTS:
         run.save(target);
         QVERIFY(run.folder.read(relative) != before.value(relative));
         QVERIFY(!run.dialogs().shown().join('\n').contains(QStringLiteral("error:")));
-        QVERIFY2(run.dialogs().problems().isEmpty(), qPrintable(run.dialogs().problems()));
     }
 
     void startUpRemovesTemporaryFilesOfKilledSaves()
@@ -211,7 +214,6 @@ private Q_SLOTS:
                  expected);
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataFile);
         QCOMPARE(run.windows().mainForm->store().size(), 2);
-        QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
     }
 };
 

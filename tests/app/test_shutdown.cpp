@@ -23,17 +23,16 @@ const QByteArray storedText = "dLogin,dPass,dMail,dGenre\r\n"
                               "one,l1,p1,u1,m1,g1,2024/01/02,\r\n"
                               "two,l2,p2,u2,m2,g2,2024/01/02,2024/02/03\r\n";
 
-void checkNoDialogProblems(ProgramRun& run)
-{
-    QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
-}
-
 } // namespace
 
 class TestShutdown : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { write_faults::clear(); }
+    void cleanup()
+    {
+        write_faults::clear();
+        CHECK_EVERY_DIALOG_ANSWERED();
+    }
 
     void firstStartWithNoDataFolder()
     {
@@ -54,7 +53,6 @@ private Q_SLOTS:
         QCOMPARE(main.store().size(), 0);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 0 件"));
         QVERIFY(!folder.exists(QStringLiteral("data")));
-        checkNoDialogProblems(run);
     }
 
     void laterRunReadsTheDataFileAndHandsItOver()
@@ -77,7 +75,6 @@ private Q_SLOTS:
         QVERIFY(!main.isEnabled());
         QVERIFY(!main.Panel6()->isHidden());
         QVERIFY(!run.windows().setpass->isVisible());
-        checkNoDialogProblems(run);
     }
 
     void laterRunWithoutPasswordIsUsableAtOnce()
@@ -92,7 +89,6 @@ private Q_SLOTS:
         QVERIFY(!run.windows().kidoupass->isVisible());
         QVERIFY(!run.windows().setpass->isVisible());
         QVERIFY(!main.Timer1().isActive());
-        checkNoDialogProblems(run);
     }
 
     void savingShutdownWritesBothFilesAndClearsTheClipboard()
@@ -116,7 +112,6 @@ private Q_SLOTS:
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral(" "));
         QCOMPARE(run.fakes.process.endCount, 1);
-        checkNoDialogProblems(run);
     }
 
     void firstRunShutdownWritesTheElevenLineTaskFile()
@@ -127,7 +122,6 @@ private Q_SLOTS:
         QVERIFY(run.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
-        checkNoDialogProblems(run);
     }
 
     void answeringNoWritesNothing()
@@ -146,7 +140,6 @@ private Q_SLOTS:
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
         QCOMPARE(run.fakes.process.endCount, 1);
-        checkNoDialogProblems(run);
     }
 
     void cancelKeepsTheWindowOpen()
@@ -158,7 +151,6 @@ private Q_SLOTS:
         QVERIFY(!folder.exists(QStringLiteral("data")));
         QCOMPARE(run.fakes.process.endCount, 0);
         QCOMPARE(run.fakes.clipboard.setCount(), 0);
-        checkNoDialogProblems(run);
     }
 
     void withoutConfirmActionsSavesWithoutAsking()
@@ -172,7 +164,6 @@ private Q_SLOTS:
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
         QVERIFY(folder.exists(QStringLiteral("data/data.tvl")));
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral(" "));
-        checkNoDialogProblems(run);
     }
 
     void failedWriteKeepsTheOldFileAndTheWindowOpen()
@@ -205,7 +196,6 @@ private Q_SLOTS:
         QVERIFY(main.close());
         QVERIFY(!folder.readDataText().contains("one,"));
         QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("Left=10\r\nTop=20\r\n"));
-        checkNoDialogProblems(run);
     }
 
     void dataFolderThatCannotBeMadeIsReported()
@@ -218,7 +208,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.dialogs.shown().last(),
                  QStringLiteral("error: ディレクトリ%1が作れません。")
                      .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data")))));
-        checkNoDialogProblems(run);
     }
 
     void unreadDataFileIsKeptBeforeItIsReplaced()
@@ -241,8 +230,6 @@ private Q_SLOTS:
         second.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(second.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305-2.bak")), dataBefore);
-        checkNoDialogProblems(run);
-        checkNoDialogProblems(second);
     }
 
     void aFileThisRunReadIsNotBackedUp()
@@ -288,7 +275,6 @@ private Q_SLOTS:
         run.windows().mainForm->action(QStringLiteral("exit1"))->trigger();
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QVERIFY(run.windows().mainForm->isVisible());
-        checkNoDialogProblems(run);
     }
 
     void helperAsksForTheTopicOrTellsTheFileIsMissing()
@@ -307,7 +293,6 @@ private Q_SLOTS:
         const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
         QCOMPARE(run.fakes.help.requests, QStringList({QStringLiteral("topic 6 ") + helpFile,
                                                        QStringLiteral("contents ") + helpFile}));
-        checkNoDialogProblems(run);
     }
 
     void reloadReturnsToTheStartUpState()
@@ -338,7 +323,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList({question, question,
                               QStringLiteral("message: 今回の起動時の状態に戻しました。")}));
-        checkNoDialogProblems(run);
     }
 
     void reloadWithoutADataFileChangesNothing()
@@ -352,7 +336,6 @@ private Q_SLOTS:
         QCOMPARE(main.store().size(), 1);
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 1 件"));
-        checkNoDialogProblems(run);
     }
 
     void unreadableDataFileIsReportedAndTheRunGoesOn()
@@ -368,7 +351,6 @@ private Q_SLOTS:
                         QStringLiteral("の情報の取得に失敗しました。")});
         QCOMPARE(run.windows().mainForm->store().size(), 0);
         QVERIFY(run.windows().mainForm->Panel6()->isHidden());
-        checkNoDialogProblems(run);
     }
 
     void workFolderEndsWithOneSeparator()

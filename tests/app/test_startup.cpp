@@ -22,6 +22,8 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void tenWindowsWithTheirCaptions()
     {
         WorkFolder folder;
@@ -43,7 +45,6 @@ private Q_SLOTS:
             QVERIFY(window);
             QCOMPARE(window->windowTitle(), caption);
         }
-        QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
     }
 };
 

@@ -9,9 +9,27 @@
 #include <QFileInfo>
 #include <QTest>
 
+namespace {
+
+// The dialogs of the runs alive now, and the problems of those that ended.
+QList<const platform::FakeDialogs*>& liveDialogs()
+{
+    static QList<const platform::FakeDialogs*> dialogs;
+    return dialogs;
+}
+
+QStringList& endedRunProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+} // namespace
+
 WorkFolder::WorkFolder()
 {
-    QVERIFY(dir_.isValid());
+    if (!dir_.isValid())
+        qFatal("cannot make a temporary working folder");
 }
 
 QString WorkFolder::path() const
@@ -60,9 +78,29 @@ QByteArray WorkFolder::readDataText() const
 ProgramRun::ProgramRun(const WorkFolder& folder)
     : program(std::make_unique<Program>(fakes.services(), folder.path()))
 {
+    liveDialogs().append(&fakes.dialogs);
 }
 
-ProgramRun::~ProgramRun() = default;
+ProgramRun::~ProgramRun()
+{
+    // The windows go first: a window may still ask something as it goes.
+    program.reset();
+    liveDialogs().removeOne(&fakes.dialogs);
+    const QString problems = fakes.dialogs.problems();
+    if (!problems.isEmpty())
+        endedRunProblems().append(problems);
+}
+
+QString takeDialogProblems()
+{
+    QStringList problems = endedRunProblems();
+    endedRunProblems().clear();
+    for (const platform::FakeDialogs* dialogs : liveDialogs()) {
+        if (!dialogs->problems().isEmpty())
+            problems.append(dialogs->problems());
+    }
+    return problems.join(QLatin1Char('\n'));
+}
 
 QByteArray laterRunTaskFile()
 {

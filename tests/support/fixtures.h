@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -31,6 +32,8 @@ private:
 };
 
 // The whole program started on a work folder with fake platform services.
+// When it ends, it hands the problems of its dialogs (boxes without a scripted
+// answer, answers left over) to the check below.
 struct ProgramRun {
     explicit ProgramRun(const WorkFolder& folder);
     ~ProgramRun();
@@ -39,6 +42,21 @@ struct ProgramRun {
     std::unique_ptr<Program> program;
     Windows& windows() { return program->windows(); }
 };
+
+// The dialog problems of every ProgramRun that ended since the last call and
+// of those still running; the ended ones are forgotten.
+QString takeDialogProblems();
+
+// The one check that every box a test showed had its scripted answer and that
+// no answer was left over. Every test class that runs the program calls it from
+// its cleanup() slot, which QtTest runs after each test function (and data row),
+// once the function's own runs have ended:
+//     void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+#define CHECK_EVERY_DIALOG_ANSWERED()                                                              \
+    do {                                                                                           \
+        const QString dialogProblems = takeDialogProblems();                                       \
+        QVERIFY2(dialogProblems.isEmpty(), qPrintable(dialogProblems));                            \
+    } while (false)
 
 // Task file text for a later run (start-up flag "1").
 QByteArray laterRunTaskFile();

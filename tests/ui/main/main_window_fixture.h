@@ -97,8 +97,3 @@ public:
     std::unique_ptr<ProgramRun> run;
     TMainForm* main = nullptr;
 };
-
-// Every GUI test ends with no unanswered box and no left-over answer.
-#define VERIFY_NO_DIALOG_PROBLEMS(run)                                                             \
-    QVERIFY2((run).fakes().dialogs.problems().isEmpty(),                                           \
-             qPrintable((run).fakes().dialogs.problems()))

@@ -10,6 +10,8 @@ using platform::Clipboard;
 class TestMainCopyJump : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void copyPutsTheFieldOnTheClipboardWithTheSound_data()
     {
         QTest::addColumn<QString>("command");
@@ -53,7 +55,6 @@ private Q_SLOTS:
         QTest::mouseClick(run.main->findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(run.fakes().clipboard.text(), expected);
         QCOMPARE(run.fakes().sound.played, QStringList({sound, sound}));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void copyWithoutSoundWhenSwitchedOff()
@@ -64,7 +65,6 @@ private Q_SLOTS:
         run.trigger("LoginCopy1");
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("bob"));
         QVERIFY(run.fakes().sound.played.isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void passwordCopyIsClearWhileMasked()
@@ -76,7 +76,6 @@ private Q_SLOTS:
         run.trigger("PasswordCopy1");
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("pw-bob"));
         QCOMPARE(run.fakes().clipboard.lastContent(), Clipboard::Content::Secret);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void emptyFieldCopiesNothing_data()
@@ -98,7 +97,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("kept"));
         QCOMPARE(run.fakes().clipboard.setCount(), 1);
         QVERIFY(run.fakes().sound.played.isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void jumpAsksAndOpensTheWholeAddress_data()
@@ -120,7 +118,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{"confirm: 『サンプル銀行』のページへジャンプしますか？"});
         QCOMPARE(run.fakes().shell.opened, opened);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void jumpWithoutQuestionWhenConfirmationsAreOff()
@@ -132,7 +129,6 @@ private Q_SLOTS:
         run.trigger("suite1");
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
         QCOMPARE(run.fakes().shell.opened, QStringList{QString::fromLatin1(longUrl)});
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void jumpWithoutUrlTellsSo_data()
@@ -151,7 +147,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{"message: URL欄が記入されておりません。"});
         QVERIFY(run.fakes().shell.opened.isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void copiesAndJumpUseWhatThePanelShowsAfterAReload()
@@ -163,7 +158,6 @@ private Q_SLOTS:
         QCOMPARE(run.main->selectedIndex(), -1);
         run.trigger("URLCopy1");
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("www.example.com"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 };
 

@@ -64,13 +64,13 @@ struct LogCapture {
     QtMessageHandler previous;
 };
 
-#define CHECK_NO_PROBLEMS(run)                                                                     \
-    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
 } // namespace
 
 class TestStartupPassword : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void firstRunWithoutTaskFile()
     {
         WorkFolder folder;
@@ -91,7 +91,6 @@ private Q_SLOTS:
         QCOMPARE(control<QCheckBox>(w.setpass, "CheckBox1")->toolTip(),
                  QStringLiteral("「Tovalune」シリーズを前回からお使いの方はここにチェックを入れて"
                                 "下さい。"));
-        CHECK_NO_PROBLEMS(run);
     }
 
     void firstRunWithoutPasswordAsksNothingNextTime()
@@ -110,7 +109,6 @@ private Q_SLOTS:
             QVERIFY(w.mainForm->isEnabled());
             QVERIFY(w.mainForm->startupPassword().isEmpty());
             shutDownSaving(run);
-            CHECK_NO_PROBLEMS(run);
         }
         QVERIFY(folder.readDataText().startsWith(",,,\r\n\r\n"));
         QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("[Kidou1]\r\nCaption=1\r\n"));
@@ -120,7 +118,6 @@ private Q_SLOTS:
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->Panel6()->isHidden());
-        CHECK_NO_PROBLEMS(next);
     }
 
     void firstRunMismatch()
@@ -140,7 +137,6 @@ private Q_SLOTS:
         QVERIFY(w.setpass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
         QVERIFY(w.mainForm->startupPassword().isEmpty());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void firstRunPasswordShiftJisCannotHold()
@@ -156,7 +152,6 @@ private Q_SLOTS:
                                             "が含まれています。別の文字で入力して下さい。")});
         QVERIFY(w.setpass->isVisible());
         QVERIFY(w.mainForm->startupPassword().isEmpty());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void firstRunCancelWritesNothing()
@@ -168,12 +163,10 @@ private Q_SLOTS:
             QTest::keyClicks(field(run.windows().setpass, "Edit2"), QStringLiteral("pw"));
             control<QPushButton>(run.windows().setpass, "Button2")->click();
             QCOMPARE(run.fakes.process.endCount, 1);
-            CHECK_NO_PROBLEMS(run);
         }
         QVERIFY(!folder.exists(QStringLiteral("data")));
         ProgramRun next(folder);
         QVERIFY(next.windows().setpass->isVisible());
-        CHECK_NO_PROBLEMS(next);
     }
 
     void helpOfTheFirstRunWindow()
@@ -189,7 +182,6 @@ private Q_SLOTS:
         control<QPushButton>(run.windows().setpass, "Button3")->click();
         QCOMPARE(run.fakes.help.requests, QStringList{QStringLiteral("topic 10 ") +
                                                       folder.file(QStringLiteral("tvlx.hlp"))});
-        CHECK_NO_PROBLEMS(run);
     }
 
     void laterRunPaths_data()
@@ -223,7 +215,6 @@ private Q_SLOTS:
             QCOMPARE(w.kidoupass->pos(), centredOver(*w.mainForm, *w.kidoupass));
             QCOMPARE(field(w.kidoupass, "Edit2")->echoMode(), QLineEdit::Password);
         }
-        CHECK_NO_PROBLEMS(run);
     }
 
     void passwordSetOnFirstRunIsAskedNextTime_data()
@@ -253,7 +244,6 @@ private Q_SLOTS:
             control<QPushButton>(run.windows().setpass, "Button1")->click();
             QCOMPARE(run.windows().mainForm->startupPassword(), password.toLatin1());
             shutDownSaving(run);
-            CHECK_NO_PROBLEMS(run);
         }
         QCOMPARE(folder.readDataText(), ",,,\r\n" + password.toLatin1() + "\r\n");
 
@@ -283,7 +273,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.process.endCount, 0);
         QVERIFY2(!LogCapture::captured.contains(password.trimmed()),
                  "the start-up password reached the log");
-        CHECK_NO_PROBLEMS(run);
     }
 
     void endingFromTheLoginWindowWritesNothing_data()
@@ -308,7 +297,6 @@ private Q_SLOTS:
             else
                 control<QToolButton>(window, "ToolButton2")->click();
             QCOMPARE(run.fakes.process.endCount, 1);
-            CHECK_NO_PROBLEMS(run);
         }
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), data);
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
@@ -330,7 +318,6 @@ private Q_SLOTS:
         QCOMPARE(w.chkidoupass->size(), QSize(319, 165));
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             QCOMPARE(field(w.chkidoupass, name)->echoMode(), QLineEdit::Password);
-        CHECK_NO_PROBLEMS(run);
     }
 
     void changeMessagesAndTwoChangesInOneRun()
@@ -391,11 +378,9 @@ private Q_SLOTS:
         // Removed: the next start asks nothing.
         shutDownSaving(run);
         QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
-        CHECK_NO_PROBLEMS(run);
         ProgramRun next(folder);
         QVERIFY(!next.windows().kidoupass->isVisible());
         QVERIFY(next.windows().mainForm->isEnabled());
-        CHECK_NO_PROBLEMS(next);
     }
 
     void changeWithoutAPasswordSetTakesAnEmptyPrevious()
@@ -420,7 +405,6 @@ private Q_SLOTS:
                      "message: パスワードを設定し直しました。次回起動時から有用です。")});
         QCOMPARE(run.windows().mainForm->startupPassword(), QByteArray("first"));
         QVERIFY(!change->isVisible());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void everyClosingEmptiesTheFields_data()
@@ -451,7 +435,6 @@ private Q_SLOTS:
             QVERIFY(field(change, name)->text().isEmpty());
         QVERIFY(run.windows().mainForm->startupPassword().isEmpty());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
-        CHECK_NO_PROBLEMS(run);
     }
 };
 
