@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::keyClick(run.main->Reg1(), Qt::Key_End);
         QCOMPARE(run.main->selectedIndex(), 1);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Mail Box"));
-        // Home lands on the row the list made current on taking the focus.
+        // Home goes back to the first title.
         QTest::keyClick(run.main->Reg1(), Qt::Key_Home);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("サンプル銀行"));
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("s3cret"));
