@@ -75,8 +75,12 @@ QByteArray WorkFolder::readDataText() const
     return MyXorPass(read(QStringLiteral("data/data.tvl")), dataKeyText());
 }
 
-ProgramRun::ProgramRun(const WorkFolder& folder)
-    : program(std::make_unique<Program>(fakes.services(), folder.path()))
+ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard)
+    : services{fakes.dialogs, clipboard ? *clipboard : fakes.clipboard,
+               fakes.shell,   fakes.sound,
+               fakes.help,    fakes.clock,
+               fakes.process, fakes.printDialog},
+      program(std::make_unique<Program>(services, folder.path()))
 {
     liveDialogs().append(&fakes.dialogs);
 }

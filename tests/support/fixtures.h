@@ -35,10 +35,12 @@ private:
 // When it ends, it hands the problems of its dialogs (boxes without a scripted
 // answer, answers left over) to the check below.
 struct ProgramRun {
-    explicit ProgramRun(const WorkFolder& folder);
+    // `clipboard`, when given, stands in for the fake one (the system's, say).
+    explicit ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard = nullptr);
     ~ProgramRun();
 
     platform::FakePlatform fakes;
+    platform::Platform services;
     std::unique_ptr<Program> program;
     Windows& windows() { return program->windows(); }
 };

@@ -1,6 +1,9 @@
 // The four clipboard copies with their sound, and the site jump.
 #include "main_window_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -54,7 +57,55 @@ private Q_SLOTS:
         run.fakes().clipboard.setText(QStringLiteral("before"), Clipboard::Content::Plain);
         QTest::mouseClick(run.main->findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(run.fakes().clipboard.text(), expected);
+        QCOMPARE(run.fakes().clipboard.lastContent(),
+                 secret ? Clipboard::Content::Secret : Clipboard::Content::Plain);
         QCOMPARE(run.fakes().sound.played, QStringList({sound, sound}));
+    }
+
+    void systemClipboardMarksEveryPasswordCopySecret_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("password, menu command") << "PasswordCopy1"
+                                                << "s3cret" << true;
+        QTest::newRow("password, Ctrl+P") << "Ctrl+P"
+                                          << "s3cret" << true;
+        QTest::newRow("password, Copy button") << "Panel3"
+                                               << "s3cret" << true;
+        QTest::newRow("password, copied on show") << "show"
+                                                  << "s3cret" << true;
+        QTest::newRow("login, Copy button") << "Panel2"
+                                            << "yamada" << false;
+        QTest::newRow("login, Ctrl+L") << "Ctrl+L"
+                                       << "yamada" << false;
+    }
+    void systemClipboardMarksEveryPasswordCopySecret()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, expected);
+        QFETCH(bool, secret);
+        platform::QtPlatform system;
+        MainWindowRun run(sampleEntries(), &system.services().clipboard);
+        run.changeOptions([&](Options& o) { o.copyPasswordOnShow = way == "show"; });
+        QVERIFY(run.showWithListFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        run.clickTitle(0);
+        if (way.startsWith("Panel"))
+            QTest::mouseClick(run.main->findChild<QPushButton*>(way), Qt::LeftButton);
+        else if (way.startsWith("Ctrl+"))
+            QTest::keyClick(run.main->Reg1(), way == "Ctrl+P" ? Qt::Key_P : Qt::Key_L,
+                            Qt::ControlModifier);
+        else if (way != "show")
+            run.trigger(qPrintable(way));
+
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), expected);
+        const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+        QCOMPARE(data->formats().contains(hint), secret);
+        if (secret)
+            QCOMPARE(data->data(hint), QByteArray("secret"));
     }
 
     void copyWithoutSoundWhenSwitchedOff()

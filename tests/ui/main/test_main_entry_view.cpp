@@ -4,10 +4,32 @@
 
 #include "ui/common/shadow_label.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+
+namespace {
+
+// Every text an accessibility client (a screen reader, say) can read from
+// `node` and everything below it.
+QStringList accessibleTexts(QAccessibleInterface* node)
+{
+    QStringList texts;
+    if (!node)
+        return texts;
+    for (const QAccessible::Text kind :
+         {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help})
+        texts.append(node->text(kind));
+    if (QAccessibleTextInterface* text = node->textInterface())
+        texts.append(text->text(0, text->characterCount()));
+    for (int child = 0; child < node->childCount(); ++child)
+        texts.append(accessibleTexts(node->child(child)));
+    return texts;
+}
+
+} // namespace
 
 class TestMainEntryView : public QObject {
     Q_OBJECT
@@ -110,7 +132,8 @@ private Q_SLOTS:
             QCOMPARE(copy->text(), QStringLiteral("Copy"));
             QCOMPARE(copy->size(), QSize(38, 20));
         }
-        QVERIFY(!run.field("password0")->isVisibleTo(run.main));
+        // The clear password is held by the panel, in no widget.
+        QVERIFY(!run.field("password0"));
 
         // The cover panel lies over the list and the detail panel while shown.
         run.main->show();
@@ -155,7 +178,7 @@ private Q_SLOTS:
         const Entry entry = parseEntryLine(sampleEntries()[row]);
         QCOMPARE(run.field("RegName1")->text(), title);
         QCOMPARE(run.field("login1")->text(), cp932::decode(entry.login));
-        QCOMPARE(run.field("password0")->text(), cp932::decode(entry.password));
+        QCOMPARE(run.main->Panel1()->password0(), cp932::decode(entry.password));
         QCOMPARE(run.field("Password1")->text(), cp932::decode(entry.password));
         QCOMPARE(run.field("Password1")->displayText(),
                  QString(entry.password.size(), QLatin1Char('*')));
@@ -177,11 +200,25 @@ private Q_SLOTS:
 
         // Clearing empties every box and hides both date rows.
         run.main->Eraser();
-        for (const char* name :
-             {"RegName1", "login1", "Password1", "password0", "URL1", "Mail1", "genre1"})
+        for (const char* name : {"RegName1", "login1", "Password1", "URL1", "Mail1", "genre1"})
             QVERIFY2(run.field(name)->text().isEmpty(), name);
+        QVERIFY(run.main->Panel1()->password0().isEmpty());
         QVERIFY(!regDay->isVisible());
         QVERIFY(!refDayLabel->isVisible());
+    }
+
+    void maskedPasswordIsNotReadableByAccessibilityClients()
+    {
+        MainWindowRun run;
+        QVERIFY(run.showWithListFocus());
+        run.clickTitle(0);
+        QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Password);
+        const QStringList texts = accessibleTexts(QAccessible::queryAccessibleInterface(run.main));
+        // The walk reaches the detail panel's boxes.
+        QVERIFY(texts.contains(QStringLiteral("サンプル銀行")));
+        QVERIFY(texts.contains(QStringLiteral("yamada")));
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
     }
 
     void keyboardSelectionShowsTheEntry()

@@ -108,8 +108,9 @@ private Q_SLOTS:
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta"}));
         QCOMPARE(run.main->selectedIndex(), -1);
-        for (const char* name : {"RegName1", "login1", "Password1", "password0"})
+        for (const char* name : {"RegName1", "login1", "Password1"})
             QVERIFY2(run.field(name)->text().isEmpty(), name);
+        QVERIFY(run.main->Panel1()->password0().isEmpty());
         QVERIFY(!run.main->findChild<ShadowLabel*>("Regday1")->isVisibleTo(run.main));
         QCOMPARE(counter(run), QStringLiteral("・登録件数 >> 2 件"));
     }
