@@ -75,13 +75,16 @@ QByteArray WorkFolder::readDataText() const
     return MyXorPass(read(QStringLiteral("data/data.tvl")), dataKeyText());
 }
 
-ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard)
+ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
+                       const std::function<void(platform::FakePlatform&)>& beforeStart)
     : services{fakes.dialogs, clipboard ? *clipboard : fakes.clipboard,
                fakes.shell,   fakes.sound,
                fakes.help,    fakes.clock,
-               fakes.process, fakes.printDialog},
-      program(std::make_unique<Program>(services, folder.path()))
+               fakes.process, fakes.printDialog}
 {
+    if (beforeStart)
+        beforeStart(fakes);
+    program = std::make_unique<Program>(services, folder.path());
     liveDialogs().append(&fakes.dialogs);
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A fresh working folder in a temporary directory, removed afterwards.
@@ -35,8 +36,10 @@ private:
 // When it ends, it hands the problems of its dialogs (boxes without a scripted
 // answer, answers left over) to the check below.
 struct ProgramRun {
-    // `clipboard`, when given, stands in for the fake one (the system's, say).
-    explicit ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard = nullptr);
+    // `clipboard`, when given, stands in for the fake one (the system's, say);
+    // `beforeStart` may prepare the fakes before the first window exists.
+    explicit ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard = nullptr,
+                        const std::function<void(platform::FakePlatform&)>& beforeStart = {});
     ~ProgramRun();
 
     platform::FakePlatform fakes;

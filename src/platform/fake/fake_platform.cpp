@@ -45,48 +45,55 @@ QString FakeDialogs::nextText(const QString& box, const QString& fallback)
     return text;
 }
 
+void FakeDialogs::record(const QString& box)
+{
+    shown_.append(box);
+    if (watcher)
+        watcher(box);
+}
+
 void FakeDialogs::message(const QString& text)
 {
-    shown_.append(QStringLiteral("message: ") + text);
+    record(QStringLiteral("message: ") + text);
 }
 
 void FakeDialogs::error(const QString& text)
 {
-    shown_.append(QStringLiteral("error: ") + text);
+    record(QStringLiteral("error: ") + text);
 }
 
 Answer FakeDialogs::confirm(const QString& text)
 {
     const QString box = QStringLiteral("confirm: ") + text;
-    shown_.append(box);
+    record(box);
     return nextAnswer(box, Answer::No);
 }
 
 Answer FakeDialogs::confirmWithCancel(const QString& text)
 {
     const QString box = QStringLiteral("confirmWithCancel: ") + text;
-    shown_.append(box);
+    record(box);
     return nextAnswer(box, Answer::Cancel);
 }
 
 QString FakeDialogs::inputBox(const QString& caption, const QString& prompt, const QString& initial)
 {
     const QString box = QStringLiteral("input: %1 / %2 / %3").arg(caption, prompt, initial);
-    shown_.append(box);
+    record(box);
     return nextText(box, initial);
 }
 
 QString FakeDialogs::openFileName(const QString& caption, const QString&, const QString&)
 {
     const QString box = QStringLiteral("open: ") + caption;
-    shown_.append(box);
+    record(box);
     return nextText(box, QString());
 }
 
 QString FakeDialogs::saveFileName(const QString& caption, const QString&, const QString&)
 {
     const QString box = QStringLiteral("save: ") + caption;
-    shown_.append(box);
+    record(box);
     return nextText(box, QString());
 }
 

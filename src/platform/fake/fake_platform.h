@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     QString problems() const;
     // Forgets what was shown (the queue must be empty).
     void clearShown() { shown_.clear(); }
+    // Called with each box as it is shown, for tests that watch when.
+    std::function<void(const QString& box)> watcher;
 
     void message(const QString& text) override;
     void error(const QString& text) override;
@@ -44,6 +47,7 @@ public:
                          const QString& folder) override;
 
 private:
+    void record(const QString& box);
     Answer nextAnswer(const QString& box, Answer fallback);
     QString nextText(const QString& box, const QString& fallback);
 
