@@ -34,6 +34,9 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
     buildMenus();
     buildClientArea();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The size is final before the window is first shown: the start-up
+    // password windows centre themselves over it while it is still hidden.
+    layout()->activate();
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(200);
@@ -199,7 +202,10 @@ void TMainForm::CenterShow(QWidget* form)
 
 void TMainForm::placeOver(QWidget* form) const
 {
-    form->move(x() + (width() - form->width()) / 2, y() + (height() - form->height()) / 2);
+    const QRect main = frameGeometry();
+    const QRect own = form->frameGeometry();
+    form->move(main.x() + (main.width() - own.width()) / 2,
+               main.y() + (main.height() - own.height()) / 2);
 }
 
 void TMainForm::Helper(int topic)
@@ -230,6 +236,20 @@ void TMainForm::N4Click()
             windows_.platform.dialogs.message(QStringLiteral("今回の起動時の状態に戻しました。"));
     }
     SetCounter();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once shown, the window has its frame: then the open start-up password
+    // window is centred over the window as the user sees it.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* passwordWindow :
+             {static_cast<QWidget*>(windows_.setpass), static_cast<QWidget*>(windows_.kidoupass)}) {
+            if (passwordWindow && passwordWindow->isVisible())
+                placeOver(passwordWindow);
+        }
+    });
 }
 
 void TMainForm::changeEvent(QEvent* event)

@@ -46,10 +46,20 @@ void login(Tkidoupass* window, const QString& text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-QPoint centredOver(const QWidget& main, const QWidget& window)
+// How far the centre of `window` lies from that of the main window, both as
+// shown; the main window is shown as the program does once all windows exist.
+QPoint offCentre(QWidget& main, const QWidget& window)
 {
-    return {main.x() + (main.width() - window.width()) / 2,
-            main.y() + (main.height() - window.height()) / 2};
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main))
+        return {9999, 9999};
+    return window.frameGeometry().center() - main.frameGeometry().center();
+}
+
+// Halves round towards zero, so a centre may lie a pixel off.
+bool nearlyCentred(const QPoint& offset)
+{
+    return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
 }
 
 // Every message Qt or the program prints while alive.
@@ -83,7 +93,9 @@ private Q_SLOTS:
         QCOMPARE(w.mainForm->startupFlag(), QByteArray("1"));
         QVERIFY(w.mainForm->Timer1().isActive());
         QCOMPARE(w.setpass->size(), QSize(321, 140));
-        QCOMPARE(w.setpass->pos(), centredOver(*w.mainForm, *w.setpass));
+        const QPoint offset = offCentre(*w.mainForm, *w.setpass);
+        QVERIFY2(nearlyCentred(offset),
+                 qPrintable(QStringLiteral("%1, %2 off").arg(offset.x()).arg(offset.y())));
         QVERIFY(w.setpass->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(w.setpass->windowFlags() & Qt::WindowStaysOnTopHint);
         for (const char* name : {"Edit1", "Edit2"})
@@ -212,7 +224,9 @@ private Q_SLOTS:
         QCOMPARE(w.mainForm->Timer1().isActive(), login);
         if (login) {
             QCOMPARE(w.kidoupass->size(), QSize(174, 92));
-            QCOMPARE(w.kidoupass->pos(), centredOver(*w.mainForm, *w.kidoupass));
+            const QPoint offset = offCentre(*w.mainForm, *w.kidoupass);
+            QVERIFY2(nearlyCentred(offset),
+                     qPrintable(QStringLiteral("%1, %2 off").arg(offset.x()).arg(offset.y())));
             QCOMPARE(field(w.kidoupass, "Edit2")->echoMode(), QLineEdit::Password);
         }
     }
