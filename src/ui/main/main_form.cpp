@@ -198,6 +198,9 @@ void TMainForm::CenterShow(QWidget* form)
     form->move(screen.left() + (screen.width() - form->width()) / 2,
                screen.top() + (screen.height() - form->height()) / 2);
     form->show();
+    // Every time: a window that was already open comes to the front as well.
+    form->raise();
+    form->activateWindow();
 }
 
 void TMainForm::placeOver(QWidget* form) const

@@ -57,7 +57,7 @@ public:
     QAction* action(const QString& name) const;
 
     void SetCounter();
-    // Centres `form` on the screen and shows it.
+    // Centres `form` on the screen, shows it and brings it to the front.
     void CenterShow(QWidget* form);
     // Places `form` at the centre of this window, frames included (the
     // start-up password windows).

@@ -145,6 +145,18 @@ private Q_SLOTS:
         QCOMPARE(o.options(), Options());
     }
 
+    void reopeningBringsTheOpenWindowToTheFront()
+    {
+        OptionRun o;
+        TMainForm* main = o.run->windows().mainForm;
+        QVERIFY(QTest::qWaitForWindowActive(o.window()));
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->action(QStringLiteral("option1"))->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(o.window()));
+    }
+
     void everyControlRoundTripsThroughTheOptionFile()
     {
         OptionRun o;
