@@ -23,6 +23,17 @@ const QByteArray storedText = "dLogin,dPass,dMail,dGenre\r\n"
                               "one,l1,p1,u1,m1,g1,2024/01/02,\r\n"
                               "two,l2,p2,u2,m2,g2,2024/01/02,2024/02/03\r\n";
 
+// Leaves the first-run window with OK and no start-up password, so the main
+// window is usable; false when there was no first-run window to leave.
+bool passFirstRun(ProgramRun& run)
+{
+    Tsetpass* setpass = run.windows().setpass;
+    if (!setpass->isVisible())
+        return false;
+    setpass->Button1Click();
+    return !setpass->isVisible() && run.windows().mainForm->isEnabled();
+}
+
 } // namespace
 
 class TestShutdown : public QObject {
@@ -118,6 +129,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(passFirstRun(run));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
@@ -146,6 +158,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(passFirstRun(run));
         run.fakes.dialogs.queueAnswer(platform::Answer::Cancel);
         QVERIFY(!run.windows().mainForm->close());
         QVERIFY(!folder.exists(QStringLiteral("data")));
@@ -157,6 +170,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(passFirstRun(run));
         Options options = run.windows().option->options();
         options.confirmActions = false;
         run.windows().option->setOptions(options);
@@ -203,6 +217,7 @@ private Q_SLOTS:
         WorkFolder folder;
         folder.write(QStringLiteral("data"), "a file, not a folder");
         ProgramRun run(folder);
+        QVERIFY(passFirstRun(run));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(!run.windows().mainForm->close());
         QCOMPARE(run.fakes.dialogs.shown().last(),
@@ -217,6 +232,7 @@ private Q_SLOTS:
         folder.writeDataText(storedText);
         const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
         ProgramRun run(folder);
+        QVERIFY(passFirstRun(run));
         QCOMPARE(run.windows().mainForm->store().size(), 0);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
@@ -227,6 +243,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), QByteArray());
         folder.writeDataText(storedText);
         ProgramRun second(folder);
+        QVERIFY(passFirstRun(second));
         second.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(second.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305-2.bak")), dataBefore);
@@ -270,6 +287,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(passFirstRun(run));
         run.windows().mainForm->show();
         run.fakes.dialogs.queueAnswer(platform::Answer::Cancel);
         run.windows().mainForm->action(QStringLiteral("exit1"))->trigger();

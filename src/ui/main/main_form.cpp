@@ -264,6 +264,19 @@ void TMainForm::changeEvent(QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Disabled under a start-up password window, this window can still be
+    // closed by the window manager (close box, Alt+F4): that ends the program
+    // as the password window's own end button does, writing nothing.
+    if (windows_.setpass->isVisible()) {
+        event->ignore();
+        windows_.setpass->Button2Click();
+        return;
+    }
+    if (windows_.kidoupass->isVisible()) {
+        event->ignore();
+        windows_.kidoupass->ToolButton2Click();
+        return;
+    }
     if (windows_.option->options().confirmActions) {
         switch (windows_.platform.dialogs.confirmWithCancel(
             QStringLiteral("現在のデータを保存してから終了しますか？"))) {

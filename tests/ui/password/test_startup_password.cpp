@@ -317,6 +317,46 @@ private Q_SLOTS:
         QVERIFY(!folder.exists(QStringLiteral("data/option.tvl")));
     }
 
+    // The main window is disabled under a start-up password window, but the
+    // window manager's close box and Alt+F4 still close it.
+    void closingTheMainWindowEndsAsThePasswordWindowDoes_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first-run window") << true;
+        QTest::newRow("login window") << false;
+    }
+    void closingTheMainWindowEndsAsThePasswordWindowDoes()
+    {
+        QFETCH(bool, firstRun);
+        WorkFolder folder;
+        if (!firstRun) {
+            folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+            folder.writeDataText(",,,\r\npw\r\nT,,,,,,,\r\n");
+        }
+        const QByteArray data = folder.read(QStringLiteral("data/data.tvl"));
+        {
+            ProgramRun run(folder);
+            Windows& w = run.windows();
+            QVERIFY((firstRun ? static_cast<QWidget*>(w.setpass) : w.kidoupass)->isVisible());
+            if (firstRun) {
+                QTest::keyClicks(field(w.setpass, "Edit1"), QStringLiteral("pw"));
+                QTest::keyClicks(field(w.setpass, "Edit2"), QStringLiteral("pw"));
+            }
+            w.mainForm->show();
+            w.mainForm->close();
+            QCOMPARE(run.fakes.process.endCount, 1);
+            QVERIFY(run.fakes.dialogs.shown().isEmpty());
+            QCOMPARE(run.fakes.clipboard.setCount(), 0);
+        }
+        if (firstRun) {
+            QVERIFY(!folder.exists(QStringLiteral("data")));
+        } else {
+            QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), data);
+            QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+            QVERIFY(!folder.exists(QStringLiteral("data/option.tvl")));
+        }
+    }
+
     void changeWindowOpensFromTheOptions()
     {
         WorkFolder folder;
