@@ -3,6 +3,8 @@
 // the keys, "初期値", closing, and the password generation into its field.
 #include "editor_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -266,6 +268,46 @@ private Q_SLOTS:
         run.main().new1Click();
         QVERIFY(run.editor().findChild<QToolButton*>("ToolButton5")->isVisible());
         QCOMPARE(run.editor().ToolBar1()->x(), 27);
+    }
+
+    // Insert alone is the editor's; with Shift or Ctrl it is the field's paste and copy.
+    void insertWithAModifierPastesOrCopies_data()
+    {
+        QTest::addColumn<bool>("newMode");
+        QTest::addColumn<int>("modifier");
+        for (const bool newMode : {true, false}) {
+            const char* mode = newMode ? "new mode" : "change mode";
+            QTest::addRow("%s, Shift+Insert pastes", mode) << newMode << int(Qt::ShiftModifier);
+            QTest::addRow("%s, Ctrl+Insert copies", mode) << newMode << int(Qt::ControlModifier);
+        }
+    }
+    void insertWithAModifierPastesOrCopies()
+    {
+        QFETCH(bool, newMode);
+        QFETCH(int, modifier);
+        EditorRun run(defaultsLine, twoEntries);
+        if (newMode) {
+            run.main().new1Click();
+        } else {
+            run.select(0);
+            run.main().change1Click();
+        }
+        QLineEdit* title = run.editor().RegName1();
+        title->setText(QStringLiteral("typed"));
+        title->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+
+        QTest::keyClick(title, Qt::Key_Insert, Qt::KeyboardModifiers(modifier));
+        if (modifier == Qt::ShiftModifier) {
+            QCOMPARE(title->text(), QStringLiteral("from the clipboard"));
+        } else {
+            QCOMPARE(title->text(), QStringLiteral("typed"));
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed"));
+        }
+        QCOMPARE(run.store().size(), 2);
+        QCOMPARE(run.store().line(0), twoEntries[0]);
+        QVERIFY(run.editor().isVisible());
+        QVERIFY(run.shown().isEmpty());
     }
 
     void comboListsLearnNewValues()
