@@ -4,6 +4,7 @@
 #include "store/data_file.h"
 #include "store/scramble.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,30 @@ QString takeDialogProblems()
             problems.append(dialogs->problems());
     }
     return problems.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QStringList accessibleTextsBelow(QAccessibleInterface* node)
+{
+    QStringList texts;
+    if (!node)
+        return texts;
+    for (const QAccessible::Text kind :
+         {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help})
+        texts.append(node->text(kind));
+    if (QAccessibleTextInterface* text = node->textInterface())
+        texts.append(text->text(0, text->characterCount()));
+    for (int child = 0; child < node->childCount(); ++child)
+        texts.append(accessibleTextsBelow(node->child(child)));
+    return texts;
+}
+
+} // namespace
+
+QStringList accessibleTexts(QWidget* window)
+{
+    return accessibleTextsBelow(QAccessible::queryAccessibleInterface(window));
 }
 
 QByteArray laterRunTaskFile()

@@ -5,11 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 // A fresh working folder in a temporary directory, removed afterwards.
 class WorkFolder {
@@ -62,6 +65,10 @@ QString takeDialogProblems();
         const QString dialogProblems = takeDialogProblems();                                       \
         QVERIFY2(dialogProblems.isEmpty(), qPrintable(dialogProblems));                            \
     } while (false)
+
+// Every text an accessibility client (a screen reader, say) can read from
+// `window` and the widgets in it.
+QStringList accessibleTexts(QWidget* window);
 
 // Task file text for a later run (start-up flag "1").
 QByteArray laterRunTaskFile();

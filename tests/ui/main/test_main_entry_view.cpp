@@ -4,32 +4,10 @@
 
 #include "ui/common/shadow_label.h"
 
-#include <QAccessible>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
-
-namespace {
-
-// Every text an accessibility client (a screen reader, say) can read from
-// `node` and everything below it.
-QStringList accessibleTexts(QAccessibleInterface* node)
-{
-    QStringList texts;
-    if (!node)
-        return texts;
-    for (const QAccessible::Text kind :
-         {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help})
-        texts.append(node->text(kind));
-    if (QAccessibleTextInterface* text = node->textInterface())
-        texts.append(text->text(0, text->characterCount()));
-    for (int child = 0; child < node->childCount(); ++child)
-        texts.append(accessibleTexts(node->child(child)));
-    return texts;
-}
-
-} // namespace
 
 class TestMainEntryView : public QObject {
     Q_OBJECT
@@ -213,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(run.showWithListFocus());
         run.clickTitle(0);
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Password);
-        const QStringList texts = accessibleTexts(QAccessible::queryAccessibleInterface(run.main));
+        const QStringList texts = accessibleTexts(run.main);
         // The walk reaches the detail panel's boxes.
         QVERIFY(texts.contains(QStringLiteral("サンプル銀行")));
         QVERIFY(texts.contains(QStringLiteral("yamada")));

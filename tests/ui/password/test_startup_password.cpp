@@ -62,16 +62,48 @@ bool nearlyCentred(const QPoint& offset)
     return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
 }
 
-// Every message Qt or the program prints while alive.
-struct LogCapture {
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handler); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
+bool anyContains(const QStringList& texts, const QString& part)
+{
+    for (const QString& text : texts) {
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+// Every message Qt or the program prints while it is alive. It proves that
+// it hears them: a marker sent at its start must be there at its end.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        current = this;
+        previous_ = qInstallMessageHandler(&LogCapture::handler);
+        qWarning("%s", marker);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous_);
+        current = nullptr;
+    }
+    // What was printed, or an empty text when the capture was not hearing.
+    QString captured() const
+    {
+        if (qInstallMessageHandler(&LogCapture::handler) != &LogCapture::handler)
+            return {};
+        return captured_.contains(QLatin1String(marker)) ? captured_ : QString();
+    }
+
+private:
     static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
     {
-        captured += text + QLatin1Char('\n');
+        if (current)
+            current->captured_ += text + QLatin1Char('\n');
     }
-    static inline QString captured;
-    QtMessageHandler previous;
+    static constexpr char marker[] = "log capture started";
+    static inline LogCapture* current = nullptr;
+    QString captured_;
+    QtMessageHandler previous_;
 };
 
 } // namespace
@@ -255,6 +287,8 @@ private Q_SLOTS:
             ProgramRun run(folder);
             QTest::keyClicks(field(run.windows().setpass, "Edit1"), password);
             QTest::keyClicks(field(run.windows().setpass, "Edit2"), password);
+            // Typed, it is there for no accessibility client to read.
+            QVERIFY(!anyContains(accessibleTexts(run.windows().setpass), password.trimmed()));
             control<QPushButton>(run.windows().setpass, "Button1")->click();
             QCOMPARE(run.windows().mainForm->startupPassword(), password.toLatin1());
             shutDownSaving(run);
@@ -279,14 +313,19 @@ private Q_SLOTS:
             QVERIFY(incorrect->isHidden());
             field(w.kidoupass, "Edit2")->clear();
         }
-        login(w.kidoupass, password);
+        QTest::keyClicks(field(w.kidoupass, "Edit2"), password);
+        QVERIFY(!anyContains(accessibleTexts(w.kidoupass), password.trimmed()));
+        QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_Return);
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->Panel6()->isHidden());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
         QCOMPARE(run.fakes.process.endCount, 0);
-        QVERIFY2(!LogCapture::captured.contains(password.trimmed()),
-                 "the start-up password reached the log");
+        // Nor did it reach a log or the clipboard.
+        const QString printed = log.captured();
+        QVERIFY2(!printed.isEmpty(), "the log capture heard nothing");
+        QVERIFY2(!printed.contains(password.trimmed()), "the start-up password reached the log");
+        QCOMPARE(run.fakes.clipboard.setCount(), 0);
     }
 
     void endingFromTheLoginWindowWritesNothing_data()
