@@ -15,6 +15,11 @@ void FakeDialogs::queueText(const QString& text)
     queue_.emplace_back(text);
 }
 
+void FakeDialogs::queueCancel()
+{
+    queue_.emplace_back(Cancel{});
+}
+
 QString FakeDialogs::problems() const
 {
     QStringList all = problems_;
@@ -36,6 +41,10 @@ Answer FakeDialogs::nextAnswer(const QString& box, Answer fallback)
 
 QString FakeDialogs::nextText(const QString& box, const QString& fallback)
 {
+    if (!queue_.empty() && std::holds_alternative<Cancel>(queue_.front())) {
+        queue_.pop_front();
+        return fallback;
+    }
     if (queue_.empty() || !std::holds_alternative<QString>(queue_.front())) {
         problems_.append(QStringLiteral("no scripted text for ") + box);
         return fallback;

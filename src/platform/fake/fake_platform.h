@@ -21,8 +21,12 @@ class FakeDialogs : public Dialogs {
 public:
     // Scripts the next answer of a question box.
     void queueAnswer(Answer answer);
-    // Scripts the next answer of an input box or file chooser (empty = cancel).
+    // Scripts the next answer of an input box or file chooser: OK with `text`
+    // (for a file chooser, empty is a cancel).
     void queueText(const QString& text);
+    // Scripts a Cancel of the next input box or file chooser: the input box
+    // gives back its initial text, the chooser an empty one.
+    void queueCancel();
 
     // Everything shown so far, e.g. "message: ...", "error: ...",
     // "confirm: ...", "confirmWithCancel: ...", "input: caption / prompt / initial",
@@ -51,7 +55,8 @@ private:
     Answer nextAnswer(const QString& box, Answer fallback);
     QString nextText(const QString& box, const QString& fallback);
 
-    std::deque<std::variant<Answer, QString>> queue_;
+    struct Cancel {};
+    std::deque<std::variant<Answer, QString, Cancel>> queue_;
     QStringList shown_;
     QStringList problems_;
 };

@@ -42,7 +42,7 @@ private Q_SLOTS:
         // Cancelling the next box (it gives back the initial text) searches
         // again from the top.
         run.showEntry(4);
-        run.fakes().dialogs.queueText(QStringLiteral("bank"));
+        run.fakes().dialogs.queueCancel();
         run.trigger("Search1");
         QCOMPARE(run.fakes().dialogs.shown().last(), inputBox("bank"));
         QCOMPARE(run.main->selectedIndex(), 1);
