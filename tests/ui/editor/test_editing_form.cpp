@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -464,11 +465,20 @@ private Q_SLOTS:
     {
         auto run = std::make_unique<EditorRun>(defaultsLine, twoEntries);
         run->main().new1Click();
-        run->editor().Panel2()->click();
-        QTest::qWait(10);
-        QVERIFY(run->editor().generating());
+        QPointer<TEditing> editor = &run->editor();
+        QPointer<QLineEdit> password = editor->Password1();
+        editor->Panel2()->click();
+        // The run is going: the password keeps changing.
+        QVERIFY(editor->generating());
+        const QString before = password->text();
+        QTRY_VERIFY_WITH_TIMEOUT(password->text() != before, 2000);
+
         run.reset();
-        QTest::qWait(10);
+        // The windows went, and the run with them: no pass is left to fill a
+        // field that is gone (the sanitizer build would see one).
+        QVERIFY(editor.isNull());
+        QVERIFY(password.isNull());
+        QTest::qWait(20);
     }
 
     void japaneseThroughInputMethodIntoEveryField()
