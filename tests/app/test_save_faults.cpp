@@ -141,7 +141,11 @@ QString errorText(const QString& path, Step step)
 class TestSaveFaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { write_faults::clear(); }
+    void cleanup()
+    {
+        write_faults::clear();
+        CHECK_EVERY_DIALOG_ANSWERED();
+    }
 
     void failedSaveKeepsTheOldFileAndTheProgramOpen_data()
     {
@@ -197,7 +201,6 @@ private Q_SLOTS:
         run.save(target);
         QVERIFY(run.folder.read(relative) != before.value(relative));
         QVERIFY(!run.dialogs().shown().join('\n').contains(QStringLiteral("error:")));
-        QVERIFY2(run.dialogs().problems().isEmpty(), qPrintable(run.dialogs().problems()));
     }
 
     void startUpRemovesOnlyTheTemporaryFilesOfKilledSaves()
@@ -239,7 +242,6 @@ private Q_SLOTS:
             QCOMPARE(folder.read(QStringLiteral("data/") + name), QByteArray("left over"));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataFile);
         QCOMPARE(run.windows().mainForm->store().size(), 2);
-        QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
     }
 
     void everyFileTheProgramWritesIsPrivate_data()
@@ -283,6 +285,7 @@ private Q_SLOTS:
         WorkFolder first;
         {
             ProgramRun run(first);
+            QVERIFY(run.passFirstRun());
             run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
             QVERIFY(run.windows().mainForm->close());
             QVERIFY2(run.fakes.dialogs.problems().isEmpty(),
@@ -298,6 +301,7 @@ private Q_SLOTS:
         const QString dataFile = lostTaskFile.file(QStringLiteral("data/data.tvl"));
         QCOMPARE(fileMode(dataFile), 0644);
         ProgramRun run(lostTaskFile);
+        QVERIFY(run.passFirstRun());
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
         const QString backup = lostTaskFile.file(QStringLiteral("data/data.tvl.20240305.bak"));

@@ -23,11 +23,6 @@ const QByteArray storedText = "dLogin,dPass,dMail,dGenre\r\n"
                               "one,l1,p1,u1,m1,g1,2024/01/02,\r\n"
                               "two,l2,p2,u2,m2,g2,2024/01/02,2024/02/03\r\n";
 
-void checkNoDialogProblems(ProgramRun& run)
-{
-    QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
-}
-
 // The question after a shutdown save that failed before the data file was written.
 QString dataFileUnchangedQuestion(const WorkFolder& folder)
 {
@@ -56,7 +51,11 @@ QString taskFileNotSavedQuestion(const WorkFolder& folder)
 class TestShutdown : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { write_faults::clear(); }
+    void cleanup()
+    {
+        write_faults::clear();
+        CHECK_EVERY_DIALOG_ANSWERED();
+    }
 
     void firstStartWithNoDataFolder()
     {
@@ -77,7 +76,6 @@ private Q_SLOTS:
         QCOMPARE(main.store().size(), 0);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 0 件"));
         QVERIFY(!folder.exists(QStringLiteral("data")));
-        checkNoDialogProblems(run);
     }
 
     void laterRunReadsTheDataFileAndHandsItOver()
@@ -100,7 +98,6 @@ private Q_SLOTS:
         QVERIFY(!main.isEnabled());
         QVERIFY(!main.Panel6()->isHidden());
         QVERIFY(!run.windows().setpass->isVisible());
-        checkNoDialogProblems(run);
     }
 
     void laterRunWithoutPasswordIsUsableAtOnce()
@@ -115,7 +112,6 @@ private Q_SLOTS:
         QVERIFY(!run.windows().kidoupass->isVisible());
         QVERIFY(!run.windows().setpass->isVisible());
         QVERIFY(!main.Timer1().isActive());
-        checkNoDialogProblems(run);
     }
 
     void savingShutdownWritesBothFilesAndClearsTheClipboard()
@@ -139,18 +135,17 @@ private Q_SLOTS:
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral(" "));
         QCOMPARE(run.fakes.process.endCount, 1);
-        checkNoDialogProblems(run);
     }
 
     void firstRunShutdownWritesTheElevenLineTaskFile()
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(run.passFirstRun());
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
-        checkNoDialogProblems(run);
     }
 
     void answeringNoWritesNothing()
@@ -169,25 +164,25 @@ private Q_SLOTS:
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
         QCOMPARE(run.fakes.process.endCount, 1);
-        checkNoDialogProblems(run);
     }
 
     void cancelKeepsTheWindowOpen()
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(run.passFirstRun());
         run.fakes.dialogs.queueAnswer(platform::Answer::Cancel);
         QVERIFY(!run.windows().mainForm->close());
         QVERIFY(!folder.exists(QStringLiteral("data")));
         QCOMPARE(run.fakes.process.endCount, 0);
         QCOMPARE(run.fakes.clipboard.setCount(), 0);
-        checkNoDialogProblems(run);
     }
 
     void withoutConfirmActionsSavesWithoutAsking()
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(run.passFirstRun());
         Options options = run.windows().option->options();
         options.confirmActions = false;
         run.windows().option->setOptions(options);
@@ -195,7 +190,6 @@ private Q_SLOTS:
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
         QVERIFY(folder.exists(QStringLiteral("data/data.tvl")));
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral(" "));
-        checkNoDialogProblems(run);
     }
 
     void failedWriteKeepsTheOldFileAndTheWindowOpen()
@@ -230,7 +224,6 @@ private Q_SLOTS:
         QVERIFY(main.close());
         QVERIFY(!folder.readDataText().contains("one,"));
         QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("Left=10\r\nTop=20\r\n"));
-        checkNoDialogProblems(run);
     }
 
     void dataFolderThatCannotBeMadeIsReported()
@@ -238,6 +231,7 @@ private Q_SLOTS:
         WorkFolder folder;
         folder.write(QStringLiteral("data"), "a file, not a folder");
         ProgramRun run(folder);
+        QVERIFY(run.passFirstRun());
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
         QVERIFY(!run.windows().mainForm->close());
@@ -246,7 +240,6 @@ private Q_SLOTS:
             (QStringList{QStringLiteral("error: ディレクトリ%1が作れません。")
                              .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("data")))),
                          dataFileUnchangedQuestion(folder)}));
-        checkNoDialogProblems(run);
     }
 
     void lastingWriteFailureOffersToEndWithoutSaving_data()
@@ -301,7 +294,6 @@ private Q_SLOTS:
         else
             QVERIFY(!folder.readDataText().contains("one,"));
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
-        checkNoDialogProblems(run);
     }
 
     void unreadDataFileIsKeptBeforeItIsReplaced()
@@ -311,6 +303,7 @@ private Q_SLOTS:
         folder.writeDataText(storedText);
         const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
         ProgramRun run(folder);
+        QVERIFY(run.passFirstRun());
         QCOMPARE(run.windows().mainForm->store().size(), 0);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
@@ -321,11 +314,10 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), QByteArray());
         folder.writeDataText(storedText);
         ProgramRun second(folder);
+        QVERIFY(second.passFirstRun());
         second.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(second.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305-2.bak")), dataBefore);
-        checkNoDialogProblems(run);
-        checkNoDialogProblems(second);
     }
 
     void aFileThisRunReadIsNotBackedUp()
@@ -366,12 +358,12 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
+        QVERIFY(run.passFirstRun());
         run.windows().mainForm->show();
         run.fakes.dialogs.queueAnswer(platform::Answer::Cancel);
         run.windows().mainForm->action(QStringLiteral("exit1"))->trigger();
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QVERIFY(run.windows().mainForm->isVisible());
-        checkNoDialogProblems(run);
     }
 
     void helperAsksForTheTopicOrTellsTheFileIsMissing()
@@ -390,7 +382,6 @@ private Q_SLOTS:
         const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
         QCOMPARE(run.fakes.help.requests, QStringList({QStringLiteral("topic 6 ") + helpFile,
                                                        QStringLiteral("contents ") + helpFile}));
-        checkNoDialogProblems(run);
     }
 
     void reloadReturnsToTheStartUpState()
@@ -421,7 +412,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList({question, question,
                               QStringLiteral("message: 今回の起動時の状態に戻しました。")}));
-        checkNoDialogProblems(run);
     }
 
     void reloadWithoutADataFileChangesNothing()
@@ -435,7 +425,6 @@ private Q_SLOTS:
         QCOMPARE(main.store().size(), 1);
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 1 件"));
-        checkNoDialogProblems(run);
     }
 
     void unreadableDataFileIsReportedAndTheRunGoesOn()
@@ -451,7 +440,6 @@ private Q_SLOTS:
                         QStringLiteral("の情報の取得に失敗しました。")});
         QCOMPARE(run.windows().mainForm->store().size(), 0);
         QVERIFY(run.windows().mainForm->Panel6()->isHidden());
-        checkNoDialogProblems(run);
     }
 
     void workFolderEndsWithOneSeparator()

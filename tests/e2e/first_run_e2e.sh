@@ -3,14 +3,15 @@
 # The first-run window sets a start-up password; two entries are added through
 # the editor; the password copy reaches the X clipboard; the program closes with
 # saving. The second run asks for the password, and the search finds the entry
-# whose password is copied again.
+# whose password is copied again. Every window's title, as the window manager
+# shows it, is its caption alone.
 # Usage: first_run_e2e.sh TOVALUNE
-# Exit code 77 (skipped) when xvfb-run, xauth, xclip or xdotool is missing.
+# Exit code 77 (skipped) when xvfb-run, xauth, xclip, xdotool or xprop is missing.
 set -euo pipefail
 
 program=$1
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-run_in_x_session xclip xdotool -- "$@"
+run_in_x_session xclip xdotool xprop -- "$@"
 fail() { echo "FAIL: $*"; exit 1; }
 
 start_program() {
@@ -23,6 +24,13 @@ window() {
     id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
     [[ -n "$id" ]] || fail "no window '$1'"
     echo "$id"
+}
+# The title a window manager shows (_NET_WM_NAME) must be the caption alone.
+expect_title() { # window caption
+    local shown
+    shown=$(xprop -id "$1" _NET_WM_NAME)
+    [[ "$shown" == "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ]] ||
+        fail "the window '$2' is shown as: $shown"
 }
 # Keys go through the X server to the focused window, as a user's would.
 focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
@@ -48,6 +56,7 @@ add_entry() { # title login password
     key ctrl+a
     local editor
     editor=$(window '^登録フォーム（新規）$')
+    expect_title "$editor" '登録フォーム（新規）'
     focus "$editor"
     # Title, Login, Password, then Enter through URL, Mail and Genre confirms.
     type_text "$1"; key Return
@@ -62,6 +71,7 @@ add_entry() { # title login password
 # First run: no task file, no data file.
 start_program
 first=$(window '^起動時パスワード設定$')
+expect_title "$first" '起動時パスワード設定'
 focus "$first"
 type_text 'Open-Sesame 1'; key Return
 type_text 'Open-Sesame 1'; key Return
@@ -72,6 +82,7 @@ sleep 0.5
     fail "the first-run window is still open"
 
 main=$(window '^Tovalune EX$')
+expect_title "$main" 'Tovalune EX'
 focus "$main"
 add_entry 'Alpha Mail' alpha 'alpha-pw-1'
 focus "$main"
@@ -92,6 +103,7 @@ if grep -q 'bank-pw-2' "$work/data/data.tvl"; then fail "the password is stored 
 # Second run: the login window asks for the start-up password.
 start_program
 login=$(window '^ログインパスワード$')
+expect_title "$login" 'ログインパスワード'
 focus "$login"
 type_text 'wrong'; key Return
 sleep 0.3
@@ -109,6 +121,7 @@ expect_clipboard 'alpha-pw-1' "first entry after the restart"
 # Search for a part of the second title; the found entry is shown.
 key ctrl+f
 search=$(window '^リスト内を検索します。$')
+expect_title "$search" 'リスト内を検索します。'
 focus "$search"
 type_text 'bank'; key Return
 sleep 0.5
@@ -116,4 +129,4 @@ focus "$main"
 key ctrl+p
 expect_clipboard 'bank-pw-2' "entry found by the search"
 
-echo "PASS: first run, entries added, saved, logged in again and found"
+echo "PASS: first run, entries added, saved, logged in again and found; titles as captioned"

@@ -12,6 +12,8 @@
 class TestLibreOfficeCsv : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void editedInCalcAndImported()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
@@ -76,7 +78,6 @@ private Q_SLOTS:
                          QStringLiteral("open: 開く"),
                          QStringLiteral("message: 次の行は登録できないため読み込みませんでした。\n"
                                         "・5行目：値に『,』（コンマ）か改行が含まれています。")}));
-        QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));
     }
 };
 

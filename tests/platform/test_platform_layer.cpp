@@ -23,10 +23,17 @@ private Q_SLOTS:
         QCOMPARE(dialogs.inputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("i")),
                  QStringLiteral("abc"));
         QCOMPARE(dialogs.confirmWithCancel(QStringLiteral("q2")), platform::Answer::Cancel);
+        // Cancel: the input box gives back its initial text, a chooser nothing.
+        dialogs.queueCancel();
+        dialogs.queueCancel();
+        QCOMPARE(dialogs.inputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("i")),
+                 QStringLiteral("i"));
+        QCOMPARE(dialogs.openFileName(QStringLiteral("o"), QString(), QString()), QString());
         QCOMPARE(dialogs.shown(),
                  QStringList({QStringLiteral("confirm: q1"), QStringLiteral("message: m"),
                               QStringLiteral("input: c / p / i"),
-                              QStringLiteral("confirmWithCancel: q2")}));
+                              QStringLiteral("confirmWithCancel: q2"),
+                              QStringLiteral("input: c / p / i"), QStringLiteral("open: o")}));
         QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems()));
     }
 

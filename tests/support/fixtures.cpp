@@ -3,15 +3,36 @@
 #include "store/cp932.h"
 #include "store/data_file.h"
 #include "store/scramble.h"
+#include "ui/main/main_form.h"
+#include "ui/password/setpass_form.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+namespace {
+
+// The dialogs of the runs alive now, and the problems of those that ended.
+QList<const platform::FakeDialogs*>& liveDialogs()
+{
+    static QList<const platform::FakeDialogs*> dialogs;
+    return dialogs;
+}
+
+QStringList& endedRunProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+} // namespace
+
 WorkFolder::WorkFolder()
 {
-    QVERIFY(dir_.isValid());
+    if (!dir_.isValid())
+        qFatal("cannot make a temporary working folder");
 }
 
 QString WorkFolder::path() const
@@ -57,12 +78,72 @@ QByteArray WorkFolder::readDataText() const
     return MyXorPass(read(QStringLiteral("data/data.tvl")), dataKeyText());
 }
 
-ProgramRun::ProgramRun(const WorkFolder& folder)
-    : program(std::make_unique<Program>(fakes.services(), folder.path()))
+ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
+                       const std::function<void(platform::FakePlatform&)>& beforeStart)
+    : services{fakes.dialogs, clipboard ? *clipboard : fakes.clipboard,
+               fakes.shell,   fakes.sound,
+               fakes.help,    fakes.clock,
+               fakes.process, fakes.printDialog}
 {
+    if (beforeStart)
+        beforeStart(fakes);
+    program = std::make_unique<Program>(services, folder.path());
+    liveDialogs().append(&fakes.dialogs);
 }
 
-ProgramRun::~ProgramRun() = default;
+bool ProgramRun::passFirstRun()
+{
+    Tsetpass* setpass = windows().setpass;
+    if (!setpass->isVisible())
+        return false;
+    setpass->Button1Click();
+    return !setpass->isVisible() && windows().mainForm->isEnabled();
+}
+
+ProgramRun::~ProgramRun()
+{
+    // The windows go first: a window may still ask something as it goes.
+    program.reset();
+    liveDialogs().removeOne(&fakes.dialogs);
+    const QString problems = fakes.dialogs.problems();
+    if (!problems.isEmpty())
+        endedRunProblems().append(problems);
+}
+
+QString takeDialogProblems()
+{
+    QStringList problems = endedRunProblems();
+    endedRunProblems().clear();
+    for (const platform::FakeDialogs* dialogs : liveDialogs()) {
+        if (!dialogs->problems().isEmpty())
+            problems.append(dialogs->problems());
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QStringList accessibleTextsBelow(QAccessibleInterface* node)
+{
+    QStringList texts;
+    if (!node)
+        return texts;
+    for (const QAccessible::Text kind :
+         {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help})
+        texts.append(node->text(kind));
+    if (QAccessibleTextInterface* text = node->textInterface())
+        texts.append(text->text(0, text->characterCount()));
+    for (int child = 0; child < node->childCount(); ++child)
+        texts.append(accessibleTextsBelow(node->child(child)));
+    return texts;
+}
+
+} // namespace
+
+QStringList accessibleTexts(QWidget* window)
+{
+    return accessibleTextsBelow(QAccessible::queryAccessibleInterface(window));
+}
 
 QByteArray laterRunTaskFile()
 {

@@ -5,9 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 // A fresh working folder in a temporary directory, removed afterwards.
 class WorkFolder {
@@ -31,14 +36,42 @@ private:
 };
 
 // The whole program started on a work folder with fake platform services.
+// When it ends, it hands the problems of its dialogs (boxes without a scripted
+// answer, answers left over) to the check below.
 struct ProgramRun {
-    explicit ProgramRun(const WorkFolder& folder);
+    // `clipboard`, when given, stands in for the fake one (the system's, say);
+    // `beforeStart` may prepare the fakes before the first window exists.
+    explicit ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard = nullptr,
+                        const std::function<void(platform::FakePlatform&)>& beforeStart = {});
     ~ProgramRun();
 
     platform::FakePlatform fakes;
+    platform::Platform services;
     std::unique_ptr<Program> program;
     Windows& windows() { return program->windows(); }
+    // Leaves the first-run window with OK and no start-up password, so the
+    // main window is usable; false when there was no first-run window to leave.
+    [[nodiscard]] bool passFirstRun();
 };
+
+// The dialog problems of every ProgramRun that ended since the last call and
+// of those still running; the ended ones are forgotten.
+QString takeDialogProblems();
+
+// The one check that every box a test showed had its scripted answer and that
+// no answer was left over. Every test class that runs the program calls it from
+// its cleanup() slot, which QtTest runs after each test function (and data row),
+// once the function's own runs have ended:
+//     void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+#define CHECK_EVERY_DIALOG_ANSWERED()                                                              \
+    do {                                                                                           \
+        const QString dialogProblems = takeDialogProblems();                                       \
+        QVERIFY2(dialogProblems.isEmpty(), qPrintable(dialogProblems));                            \
+    } while (false)
+
+// Every text an accessibility client (a screen reader, say) can read from
+// `window` and the widgets in it.
+QStringList accessibleTexts(QWidget* window);
 
 // Task file text for a later run (start-up flag "1").
 QByteArray laterRunTaskFile();

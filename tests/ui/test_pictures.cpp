@@ -10,7 +10,9 @@
 
 class TestPictures : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void toolButtonsHaveCrispPictures_data()
     {
         QTest::addColumn<bool>("batchList");
@@ -42,7 +44,6 @@ private slots:
                 QVERIFY2(drawn > image.width(), qPrintable(button->objectName()));
             }
         }
-        QVERIFY(run.fakes.dialogs.problems().isEmpty());
     }
 };
 

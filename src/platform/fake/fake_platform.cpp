@@ -15,6 +15,11 @@ void FakeDialogs::queueText(const QString& text)
     queue_.emplace_back(text);
 }
 
+void FakeDialogs::queueCancel()
+{
+    queue_.emplace_back(Cancel{});
+}
+
 QString FakeDialogs::problems() const
 {
     QStringList all = problems_;
@@ -36,6 +41,10 @@ Answer FakeDialogs::nextAnswer(const QString& box, Answer fallback)
 
 QString FakeDialogs::nextText(const QString& box, const QString& fallback)
 {
+    if (!queue_.empty() && std::holds_alternative<Cancel>(queue_.front())) {
+        queue_.pop_front();
+        return fallback;
+    }
     if (queue_.empty() || !std::holds_alternative<QString>(queue_.front())) {
         problems_.append(QStringLiteral("no scripted text for ") + box);
         return fallback;
@@ -45,20 +54,27 @@ QString FakeDialogs::nextText(const QString& box, const QString& fallback)
     return text;
 }
 
+void FakeDialogs::record(const QString& box)
+{
+    shown_.append(box);
+    if (watcher)
+        watcher(box);
+}
+
 void FakeDialogs::message(const QString& text)
 {
-    shown_.append(QStringLiteral("message: ") + text);
+    record(QStringLiteral("message: ") + text);
 }
 
 void FakeDialogs::error(const QString& text)
 {
-    shown_.append(QStringLiteral("error: ") + text);
+    record(QStringLiteral("error: ") + text);
 }
 
 Answer FakeDialogs::confirm(const QString& text)
 {
     const QString box = QStringLiteral("confirm: ") + text;
-    shown_.append(box);
+    record(box);
     return nextAnswer(box, Answer::No);
 }
 
@@ -72,28 +88,28 @@ Answer FakeDialogs::confirmDefaultNo(const QString& text)
 Answer FakeDialogs::confirmWithCancel(const QString& text)
 {
     const QString box = QStringLiteral("confirmWithCancel: ") + text;
-    shown_.append(box);
+    record(box);
     return nextAnswer(box, Answer::Cancel);
 }
 
 QString FakeDialogs::inputBox(const QString& caption, const QString& prompt, const QString& initial)
 {
     const QString box = QStringLiteral("input: %1 / %2 / %3").arg(caption, prompt, initial);
-    shown_.append(box);
+    record(box);
     return nextText(box, initial);
 }
 
 QString FakeDialogs::openFileName(const QString& caption, const QString&, const QString&)
 {
     const QString box = QStringLiteral("open: ") + caption;
-    shown_.append(box);
+    record(box);
     return nextText(box, QString());
 }
 
 QString FakeDialogs::saveFileName(const QString& caption, const QString&, const QString&)
 {
     const QString box = QStringLiteral("save: ") + caption;
-    shown_.append(box);
+    record(box);
     return nextText(box, QString());
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -20,8 +21,12 @@ class FakeDialogs : public Dialogs {
 public:
     // Scripts the next answer of a question box.
     void queueAnswer(Answer answer);
-    // Scripts the next answer of an input box or file chooser (empty = cancel).
+    // Scripts the next answer of an input box or file chooser: OK with `text`
+    // (for a file chooser, empty is a cancel).
     void queueText(const QString& text);
+    // Scripts a Cancel of the next input box or file chooser: the input box
+    // gives back its initial text, the chooser an empty one.
+    void queueCancel();
 
     // Everything shown so far, e.g. "message: ...", "error: ...", "confirm: ...",
     // "confirmDefaultNo: ...", "confirmWithCancel: ...",
@@ -31,6 +36,8 @@ public:
     QString problems() const;
     // Forgets what was shown (the queue must be empty).
     void clearShown() { shown_.clear(); }
+    // Called with each box as it is shown, for tests that watch when.
+    std::function<void(const QString& box)> watcher;
 
     void message(const QString& text) override;
     void error(const QString& text) override;
@@ -45,10 +52,12 @@ public:
                          const QString& folder) override;
 
 private:
+    void record(const QString& box);
     Answer nextAnswer(const QString& box, Answer fallback);
     QString nextText(const QString& box, const QString& fallback);
 
-    std::deque<std::variant<Answer, QString>> queue_;
+    struct Cancel {};
+    std::deque<std::variant<Answer, QString, Cancel>> queue_;
     QStringList shown_;
     QStringList problems_;
 };

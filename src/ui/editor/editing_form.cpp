@@ -115,7 +115,7 @@ void TEditing::buildFields()
         widget->setGeometry(8, top + 16, 238, 22);
     }
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
-        return FormKeyDown(event->key(), target);
+        return FormKeyDown(*event, target);
     });
     setTabOrder(regName1_, login1_);
     setTabOrder(login1_, password1_);
@@ -419,9 +419,9 @@ void TEditing::Panel2Click()
     }
 }
 
-bool TEditing::FormKeyDown(int key, QWidget* target)
+bool TEditing::FormKeyDown(const QKeyEvent& key, QWidget* target)
 {
-    switch (key) {
+    switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int field = fieldOf(target);
@@ -437,6 +437,8 @@ bool TEditing::FormKeyDown(int key, QWidget* target)
         ToolButton2Click();
         return true;
     case Qt::Key_Insert:
+        if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
         if (isNewMode())
             ToolButton5Click();
         return true;

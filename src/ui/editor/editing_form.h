@@ -10,6 +10,7 @@
 #include <array>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,8 +78,10 @@ protected:
 private:
     void buildFields();
     void buildToolBar();
-    // Key handling ahead of the controls; true when the key was used.
-    bool FormKeyDown(int key, QWidget* target);
+    // Key handling ahead of the controls; true when the key was used. Insert
+    // is the editor's only without modifiers: Shift+Insert and Ctrl+Insert
+    // are the fields' paste and copy.
+    bool FormKeyDown(const QKeyEvent& key, QWidget* target);
     // Sets the stop flag; a running generation makes no further password.
     void stopGeneration();
     void generationPass();

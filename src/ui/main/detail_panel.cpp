@@ -62,12 +62,6 @@ DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent)
     password1_->setStyle(style);
     password1_->setEchoMode(QLineEdit::Password);
 
-    // The copy source of the password: never shown.
-    password0_ = new QLineEdit(this);
-    password0_->setObjectName(QStringLiteral("password0"));
-    password0_->setFocusPolicy(Qt::NoFocus);
-    password0_->hide();
-
     clear();
 }
 
@@ -124,8 +118,8 @@ void DetailPanel::showEntry(const Entry& entry)
 {
     regName1_->setText(cp932::decode(entry.title));
     login1_->setText(cp932::decode(entry.login));
-    password0_->setText(cp932::decode(entry.password));
-    password1_->setText(password0_->text());
+    password0_ = cp932::decode(entry.password);
+    password1_->setText(password0_);
     url1_->setText(cp932::decode(entry.url));
     mail1_->setText(cp932::decode(entry.mail));
     genre1_->setText(cp932::decode(entry.genre));
@@ -151,8 +145,9 @@ void DetailPanel::fitDateLine()
 
 void DetailPanel::clear()
 {
-    for (QLineEdit* edit : {regName1_, url1_, login1_, password0_, password1_, mail1_, genre1_})
+    for (QLineEdit* edit : {regName1_, url1_, login1_, password1_, mail1_, genre1_})
         edit->clear();
+    password0_.clear();
     regDayRow_->hide();
     refDayRow_->hide();
 }

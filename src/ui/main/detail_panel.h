@@ -9,8 +9,9 @@ struct Entry;
 
 // The detail panel (Panel1): the shown entry's fields in read-only boxes, a
 // Copy button beside Login, Password, URL and Mail, and the two dates at the
-// foot. The password box is masked with "*"; the hidden box password0 keeps
-// the password in clear, because the copies take it from there.
+// foot. The password box is masked with "*"; the panel keeps the shown
+// password in clear (password0) for the copies, in no widget, so that no
+// accessibility client can read it.
 class DetailPanel : public QFrame {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ public:
     QLineEdit* URL1() const { return url1_; }
     QLineEdit* Mail1() const { return mail1_; }
     QLineEdit* genre1() const { return genre1_; }
-    QLineEdit* password0() const { return password0_; }
+    // The shown password in clear.
+    const QString& password0() const { return password0_; }
 
 Q_SIGNALS:
     // A Copy button was clicked; `source` is the box it copies from.
@@ -49,7 +51,7 @@ private:
     QLineEdit* url1_ = nullptr;
     QLineEdit* mail1_ = nullptr;
     QLineEdit* genre1_ = nullptr;
-    QLineEdit* password0_ = nullptr;
+    QString password0_;
     ShadowLabel* regDay1_ = nullptr;
     ShadowLabel* refDay1_ = nullptr;
     QWidget* regDayRow_ = nullptr;

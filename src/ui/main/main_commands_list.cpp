@@ -15,13 +15,15 @@ using platform::Answer;
 
 void TMainForm::CP(QLineEdit* edit)
 {
-    const QString text = edit->text();
+    // The password box may show "*": its copy is the clear password, marked
+    // secret, whether the menu command or the Copy button asked for it.
+    const bool password = edit == panel1_->Password1();
+    const QString text = password ? panel1_->password0() : edit->text();
     if (text.isEmpty())
         return;
     edit->selectAll();
-    windows_.platform.clipboard.setText(text, edit == panel1_->password0()
-                                                  ? platform::Clipboard::Content::Secret
-                                                  : platform::Clipboard::Content::Plain);
+    windows_.platform.clipboard.setText(text, password ? platform::Clipboard::Content::Secret
+                                                       : platform::Clipboard::Content::Plain);
     if (options().beepOnPasswordCopy)
         windows_.platform.sound.playAsync(windows_.copySoundPath());
 }
@@ -33,8 +35,7 @@ void TMainForm::LoginCopy1Click()
 
 void TMainForm::PasswordCopy1Click()
 {
-    // From the clear copy: the shown box may hold "*" marks.
-    CP(panel1_->password0());
+    CP(panel1_->Password1());
 }
 
 void TMainForm::URLCopy1Click()

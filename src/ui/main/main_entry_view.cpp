@@ -29,7 +29,7 @@ void TMainForm::Reg1Click()
     panel1_->showEntry(parseEntryLine(store_.line(index)));
     const Options& current = options();
     // A copy made by showing plays no sound.
-    const QString password = panel1_->password0()->text();
+    const QString& password = panel1_->password0();
     if (current.copyPasswordOnShow && !password.isEmpty())
         windows_.platform.clipboard.setText(password, platform::Clipboard::Content::Secret);
     // Only shows in clear; the mask returns by the options dialog or the flash timer.

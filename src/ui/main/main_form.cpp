@@ -35,6 +35,9 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
     buildMenus();
     buildClientArea();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The size is final before the window is first shown: the start-up
+    // password windows centre themselves over it while it is still hidden.
+    layout()->activate();
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(200);
@@ -196,11 +199,17 @@ void TMainForm::CenterShow(QWidget* form)
     form->move(screen.left() + (screen.width() - form->width()) / 2,
                screen.top() + (screen.height() - form->height()) / 2);
     form->show();
+    // Every time: a window that was already open comes to the front as well.
+    form->raise();
+    form->activateWindow();
 }
 
 void TMainForm::placeOver(QWidget* form) const
 {
-    form->move(x() + (width() - form->width()) / 2, y() + (height() - form->height()) / 2);
+    const QRect main = frameGeometry();
+    const QRect own = form->frameGeometry();
+    form->move(main.x() + (main.width() - own.width()) / 2,
+               main.y() + (main.height() - own.height()) / 2);
 }
 
 void TMainForm::Helper(int topic)
@@ -233,6 +242,20 @@ void TMainForm::N4Click()
     SetCounter();
 }
 
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once shown, the window has its frame: then the open start-up password
+    // window is centred over the window as the user sees it.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* passwordWindow :
+             {static_cast<QWidget*>(windows_.setpass), static_cast<QWidget*>(windows_.kidoupass)}) {
+            if (passwordWindow && passwordWindow->isVisible())
+                placeOver(passwordWindow);
+        }
+    });
+}
+
 void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -242,6 +265,19 @@ void TMainForm::changeEvent(QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Disabled under a start-up password window, this window can still be
+    // closed by the window manager (close box, Alt+F4): that ends the program
+    // as the password window's own end button does, writing nothing.
+    if (windows_.setpass->isVisible()) {
+        event->ignore();
+        windows_.setpass->Button2Click();
+        return;
+    }
+    if (windows_.kidoupass->isVisible()) {
+        event->ignore();
+        windows_.kidoupass->ToolButton2Click();
+        return;
+    }
     if (windows_.option->options().confirmActions) {
         switch (windows_.platform.dialogs.confirmWithCancel(
             QStringLiteral("現在のデータを保存してから終了しますか？"))) {

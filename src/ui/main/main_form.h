@@ -57,9 +57,10 @@ public:
     QAction* action(const QString& name) const;
 
     void SetCounter();
-    // Centres `form` on the screen and shows it.
+    // Centres `form` on the screen, shows it and brings it to the front.
     void CenterShow(QWidget* form);
-    // Places `form` at the centre of this window (the start-up windows).
+    // Places `form` at the centre of this window, frames included (the
+    // start-up password windows).
     void placeOver(QWidget* form) const;
     // Shows help topic `topic` of the help file, or tells that it is missing;
     // topic 0 shows the contents.
@@ -119,6 +120,7 @@ public:
     QString counterText() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -14,8 +14,6 @@
 #include <QUrl>
 
 namespace {
-#define CHECK_NO_PROBLEMS(run)                                                                     \
-    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
 
 QByteArray shippedHelpFile()
 {
@@ -29,6 +27,8 @@ QByteArray shippedHelpFile()
 class TestAboutHelp : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void helpCommands()
     {
         WorkFolder folder;
@@ -54,7 +54,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.help.requests, (QStringList{QStringLiteral("topic 3 ") + helpFile,
                                                        QStringLiteral("contents ") + helpFile}));
         QCOMPARE(run.fakes.dialogs.shown().size(), 3);
-        CHECK_NO_PROBLEMS(run);
     }
 
     void shippedHelpFileHasEveryTopic()
@@ -120,7 +119,6 @@ private Q_SLOTS:
         main.About1Click();
         about->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         QVERIFY(!about->isVisible());
-        CHECK_NO_PROBLEMS(run);
     }
 };
 

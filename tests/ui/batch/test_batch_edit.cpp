@@ -24,6 +24,8 @@ const QList<QByteArray> threeEntries{
 class TestBatchEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void build_data()
     {
         QTest::addColumn<Options>("options");

@@ -28,6 +28,8 @@ const QList<QByteArray> mixedEntries{
 class TestBatchLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void alternationPerField()
     {
         BatchRun run(mixedEntries);

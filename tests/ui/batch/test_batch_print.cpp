@@ -52,6 +52,8 @@ QList<QByteArray> numberedEntries(int count)
 class TestBatchPrint : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void initTestCase()
     {
         if (tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty())

@@ -20,6 +20,8 @@ const QList<QByteArray> entries{
 class TestCsvExchange : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void exportWritesTheEntryLines()
     {
         BatchRun run(entries);

@@ -80,15 +80,15 @@ struct EditorRun {
         return items;
     }
 
-    void click(QWidget* window, const char* button)
+    // Clicks a visible tool button of `window`; false when there is none.
+    [[nodiscard]] bool click(QWidget* window, const char* button)
     {
         auto* tool = window->findChild<QToolButton*>(QLatin1String(button));
-        QVERIFY(tool);
-        QVERIFY(tool->isVisible());
+        if (!tool || !tool->isVisible())
+            return false;
         tool->click();
+        return true;
     }
-
-    QString problems() const { return run->fakes.dialogs.problems(); }
 
     WorkFolder folder;
     std::unique_ptr<ProgramRun> run;
@@ -101,6 +101,3 @@ inline void commitThroughInputMethod(QWidget* widget, const QString& text)
     event.setCommitString(text);
     QCoreApplication::sendEvent(widget, &event);
 }
-
-#define CHECK_NO_DIALOG_PROBLEMS(run)                                                              \
-    QVERIFY2((run).problems().isEmpty(), qPrintable((run).problems()))

@@ -18,6 +18,8 @@ const QString commaRefused = QStringLiteral("message: 『,』（コンマ）は�
 class TestDefaultsForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void firstStartHasEmptyDefaultsAndLists()
     {
         EditorRun run;
@@ -27,7 +29,6 @@ private Q_SLOTS:
               run.editor().Login1(), run.editor().Mail1(), run.editor().Genre1()})
             QCOMPARE(combo->count(), 0);
         QCOMPARE(run.defaults().defaultsLine(), QByteArray(",,,"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void defaultsAndListsFromTheDataFile()
@@ -48,7 +49,6 @@ private Q_SLOTS:
         QCOMPARE(run.comboItems(run.editor().Mail1()), mails);
         QCOMPARE(run.comboItems(run.editor().Genre1()), genres);
         QCOMPARE(d.defaultsLine(), sjis("Taro,,taro@x,仕事"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void noEntriesNoLists_data()
@@ -69,7 +69,6 @@ private Q_SLOTS:
         for (QComboBox* combo : {run.defaults().Login1(), run.defaults().Genre1(),
                                  run.editor().Login1(), run.editor().Genre1()})
             QCOMPARE(combo->count(), 0);
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void keepsInvalidBytesOfUntouchedDefaults()
@@ -78,14 +77,13 @@ private Q_SLOTS:
         EditorRun run("me," + odd + ",m@x,web");
         run.main().default1Click();
         run.defaults().Genre1()->setEditText("news");
-        run.click(&run.defaults(), "ToolButton1");
+        QVERIFY(run.click(&run.defaults(), "ToolButton1"));
         QCOMPARE(run.defaults().defaultsLine(), "me," + odd + ",m@x,news");
         // And the editor's new entry takes the same bytes.
         run.main().new1Click();
         run.editor().RegName1()->setText("t");
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), "t,me," + odd + ",,m@x,news,2024/03/05,");
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void commaBlocksEveryWayOfClosing()
@@ -95,10 +93,10 @@ private Q_SLOTS:
         run.main().default1Click();
         QVERIFY(d.isVisible());
         d.Mail1()->setEditText("a,b");
-        run.click(&d, "ToolButton1");
+        QVERIFY(run.click(&d, "ToolButton1"));
         QVERIFY(d.isVisible());
         // "決定" remembered the comma, so " ｷｬﾝｾﾙ" and Esc cannot close either.
-        run.click(&d, "ToolButton2");
+        QVERIFY(run.click(&d, "ToolButton2"));
         QTest::keyClick(d.Password1(), Qt::Key_Escape);
         d.close();
         QVERIFY(d.isVisible());
@@ -106,10 +104,9 @@ private Q_SLOTS:
                  (QStringList{commaRefused, commaRefused, commaRefused, commaRefused}));
         QCOMPARE(d.defaultsLine(), QByteArray("me,pw,m@x,web"));
         d.Mail1()->setEditText("ab");
-        run.click(&d, "ToolButton1");
+        QVERIFY(run.click(&d, "ToolButton1"));
         QVERIFY(!d.isVisible());
         QCOMPARE(d.defaultsLine(), QByteArray("me,pw,ab,web"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void unstorableTextBlocksClosing_data()
@@ -142,10 +139,9 @@ private Q_SLOTS:
         run.main().new1Click();
         QCOMPARE(run.editor().Genre1()->currentText(), text);
         run.editor().RegName1()->setText("t");
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().size(), 0);
         QCOMPARE(run.shown().size(), 2);
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void shutdownWithAnUnstorableFieldWritesTheLastConfirmedValue_data()
@@ -179,7 +175,7 @@ private Q_SLOTS:
         if (byCloseBox)
             d.close();
         else
-            run.click(&d, "ToolButton1");
+            QVERIFY(run.click(&d, "ToolButton1"));
         QVERIFY(!d.isVisible());
 
         // Reopened and left with a text that cannot be stored when the program ends.
@@ -194,7 +190,6 @@ private Q_SLOTS:
             (QStringList{message, QStringLiteral("confirmWithCancel: "
                                                  "現在のデータを保存してから終了しますか？")}));
         QVERIFY(run.folder.readDataText().startsWith(sjis("me,pw,m@x,趣味\r\n")));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void cancelPutsBackTheValuesOfTheOpening_data()
@@ -215,11 +210,10 @@ private Q_SLOTS:
         if (byEscape)
             QTest::keyClick(d.Genre1()->lineEdit(), Qt::Key_Escape);
         else
-            run.click(&d, "ToolButton2");
+            QVERIFY(run.click(&d, "ToolButton2"));
         QVERIFY(!d.isVisible());
         QCOMPARE(defaultTexts(d), (QStringList{"me", "pw", "m@x", "before opening"}));
         QVERIFY(run.main().isEnabled());
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void closeBoxKeepsEditedDefaultsInEffect()
@@ -232,17 +226,16 @@ private Q_SLOTS:
         QVERIFY(!d.isVisible());
         run.main().new1Click();
         QCOMPARE(run.editor().Genre1()->currentText(), QStringLiteral("趣味"));
-        run.click(&run.editor(), "ToolButton2");
+        QVERIFY(run.click(&run.editor(), "ToolButton2"));
         // Reopened and cancelled: the close box did not change the remembered
         // defaults, but the opening took the new Genre as them.
         run.main().default1Click();
-        run.click(&d, "ToolButton2");
+        QVERIFY(run.click(&d, "ToolButton2"));
         QCOMPARE(d.Genre1()->currentText(), QStringLiteral("趣味"));
 
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         run.main().close();
         QVERIFY(run.folder.readDataText().startsWith(sjis("me,pw,m@x,趣味\r\n")));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void enterMovesFocusAndConfirmsInGenre()
@@ -261,9 +254,8 @@ private Q_SLOTS:
         QVERIFY(!d.isVisible());
         // Confirmed: a later cancel keeps it.
         run.main().default1Click();
-        run.click(&d, "ToolButton2");
+        QVERIFY(run.click(&d, "ToolButton2"));
         QCOMPARE(d.Genre1()->currentText(), QStringLiteral("confirmed"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void helpButtonOpensTopic29()
@@ -271,11 +263,10 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
         run.main().default1Click();
-        run.click(&run.defaults(), "ToolButton3");
+        QVERIFY(run.click(&run.defaults(), "ToolButton3"));
         QCOMPARE(
             run.fakes().help.requests,
             QStringList{QStringLiteral("topic 29 ") + run.folder.file(QStringLiteral("tvlx.hlp"))});
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void japaneseThroughInputMethodIntoEveryField()
@@ -294,10 +285,9 @@ private Q_SLOTS:
             commitThroughInputMethod(fields[i], words[i]);
         }
         QCOMPARE(defaultTexts(d), words);
-        run.click(&d, "ToolButton1");
+        QVERIFY(run.click(&d, "ToolButton1"));
         QVERIFY(!d.isVisible());
         QCOMPARE(d.defaultsLine(), sjis("山田,合言葉,ｍａｉｌ宛,仕事"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 };
 

@@ -3,6 +3,9 @@
 // the keys, "初期値", closing, and the password generation into its field.
 #include "editor_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -26,6 +29,8 @@ QString commaMessage(const char* field)
 class TestEditingForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void failedCommitShowsEachCheckInOrder_data()
     {
         QTest::addColumn<QStringList>("texts");
@@ -89,7 +94,7 @@ private Q_SLOTS:
         run.main().new1Click();
         run.editor().URL1()->setFocus();
         run.type(texts);
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
 
         QCOMPARE(run.shown(), messages);
         QCOMPARE(run.store().size(), 2);
@@ -102,7 +107,6 @@ private Q_SLOTS:
             QCOMPARE(run.editor().focusWidget()->objectName(), focus);
         else
             QCOMPARE(run.editor().focusWidget(), run.editor().URL1());
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void newAndChangedEntryLinesOnFixedDates()
@@ -116,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(run.editor().editIndex(), -1);
         run.type({QStringLiteral("銀行"), "taro", "p@ss word", "https://bank.example",
                   "taro@example.jp", QStringLiteral("お金")});
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
 
         QCOMPARE(run.store().size(), 3);
         QCOMPARE(run.store().title(2), sjis("銀行"));
@@ -135,14 +139,13 @@ private Q_SLOTS:
         QCOMPARE(run.editor().editIndex(), 2);
         QVERIFY(!run.main().isEnabled());
         run.editor().Password1()->setText("changed");
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(2),
                  sjis("銀行,taro,changed,https://bank.example,taro@example.jp,お金,2024/03/05,"
                       "2024/04/01"));
         QCOMPARE(run.store().size(), 3);
         QVERIFY(run.main().isEnabled());
         QVERIFY(run.shown().isEmpty());
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void changeModeMakesNoDuplicateCheck_data()
@@ -158,11 +161,10 @@ private Q_SLOTS:
         run.select(1);
         run.main().change1Click();
         run.editor().RegName1()->setText(title);
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QVERIFY(run.shown().isEmpty());
         QCOMPARE(run.store().title(1), title.toLatin1());
         QCOMPARE(run.store().line(1), title.toLatin1() + ",bar,pw2,,,,2024/01/03,2024/03/05");
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void changeKeepsBytesOfUntouchedFields()
@@ -173,9 +175,8 @@ private Q_SLOTS:
         run.select(0);
         run.main().change1Click();
         run.editor().Password1()->setText("new");
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), "T,l,new,u," + odd + ",g,2024/01/02,2024/03/05");
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void shortEntryLineGivesEmptyRegDay()
@@ -185,9 +186,8 @@ private Q_SLOTS:
         run.main().change1Click();
         QCOMPARE(run.editor().RegDay1()->text(), QString());
         QCOMPARE(run.editorTexts(), (QStringList{"T", "l", "p", "u", "m", "g"}));
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), QByteArray("T,l,p,u,m,g,,2024/03/05"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void changeWithoutSelectionDoesNothing()
@@ -197,7 +197,6 @@ private Q_SLOTS:
         QVERIFY(!run.editor().isVisible());
         QVERIFY(run.main().isEnabled());
         QVERIFY(run.shown().isEmpty());
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void storeRewrittenUnderOpenChangeEditor_data()
@@ -216,7 +215,7 @@ private Q_SLOTS:
         // The batch list writes back a changed list meanwhile.
         run.store().remove(removeFirst);
         const QByteArray survivor = run.store().line(0);
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
 
         QCOMPARE(run.shown(), QStringList{QStringLiteral(
                                   "message: 変更中の項目は一括リストで書き換えられたため、"
@@ -225,7 +224,6 @@ private Q_SLOTS:
         QCOMPARE(run.store().line(0), survivor);
         QCOMPARE(run.store().line(1), QByteArray("Second,bar,mine,,,,2024/01/03,2024/03/05"));
         QCOMPARE(run.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void continuousRegistrationStaysOpenWithDefaults()
@@ -235,7 +233,7 @@ private Q_SLOTS:
         run.main().new1Click();
         QVERIFY(run.editor().Password1()->text() != QLatin1String("secret"));
         run.type({"one", "l1", "p1", "u1", "m1", "g1"});
-        run.click(&run.editor(), "ToolButton5");
+        QVERIFY(run.click(&run.editor(), "ToolButton5"));
         QCOMPARE(run.store().size(), 3);
         QCOMPARE(run.store().line(2), QByteArray("one,l1,p1,u1,m1,g1,2024/03/05,"));
         QVERIFY(run.editor().isVisible());
@@ -252,7 +250,6 @@ private Q_SLOTS:
         QCOMPARE(run.store().line(3), QByteArray("two,me,secret,,me@example.jp,web,2024/03/05,"));
         QVERIFY(run.editor().isVisible());
         QVERIFY(run.shown().isEmpty());
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void continuousRegistrationIsNewModeOnly()
@@ -267,12 +264,51 @@ private Q_SLOTS:
         QVERIFY(run.editor().isVisible());
         QCOMPARE(run.store().line(0), twoEntries[0]);
         QCOMPARE(run.editor().RegName1()->text(), QStringLiteral("renamed"));
-        run.click(&run.editor(), "ToolButton2");
+        QVERIFY(run.click(&run.editor(), "ToolButton2"));
 
         run.main().new1Click();
         QVERIFY(run.editor().findChild<QToolButton*>("ToolButton5")->isVisible());
         QCOMPARE(run.editor().ToolBar1()->x(), 27);
-        CHECK_NO_DIALOG_PROBLEMS(run);
+    }
+
+    // Insert alone is the editor's; with Shift or Ctrl it is the field's paste and copy.
+    void insertWithAModifierPastesOrCopies_data()
+    {
+        QTest::addColumn<bool>("newMode");
+        QTest::addColumn<int>("modifier");
+        for (const bool newMode : {true, false}) {
+            const char* mode = newMode ? "new mode" : "change mode";
+            QTest::addRow("%s, Shift+Insert pastes", mode) << newMode << int(Qt::ShiftModifier);
+            QTest::addRow("%s, Ctrl+Insert copies", mode) << newMode << int(Qt::ControlModifier);
+        }
+    }
+    void insertWithAModifierPastesOrCopies()
+    {
+        QFETCH(bool, newMode);
+        QFETCH(int, modifier);
+        EditorRun run(defaultsLine, twoEntries);
+        if (newMode) {
+            run.main().new1Click();
+        } else {
+            run.select(0);
+            run.main().change1Click();
+        }
+        QLineEdit* title = run.editor().RegName1();
+        title->setText(QStringLiteral("typed"));
+        title->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+
+        QTest::keyClick(title, Qt::Key_Insert, Qt::KeyboardModifiers(modifier));
+        if (modifier == Qt::ShiftModifier) {
+            QCOMPARE(title->text(), QStringLiteral("from the clipboard"));
+        } else {
+            QCOMPARE(title->text(), QStringLiteral("typed"));
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed"));
+        }
+        QCOMPARE(run.store().size(), 2);
+        QCOMPARE(run.store().line(0), twoEntries[0]);
+        QVERIFY(run.editor().isVisible());
+        QVERIFY(run.shown().isEmpty());
     }
 
     void comboListsLearnNewValues()
@@ -284,18 +320,17 @@ private Q_SLOTS:
         QCOMPARE(logins, (QStringList{"me", "foo", "bar"}));
         run.main().new1Click();
         run.type({"n1", "FOO", "pw", "", "", "Travel"});
-        run.click(&e, "ToolButton5");
+        QVERIFY(run.click(&e, "ToolButton5"));
         QCOMPARE(run.comboItems(e.Login1()), logins);
         QCOMPARE(run.comboItems(e.Mail1()), mails);
         QCOMPARE(run.comboItems(e.Genre1()), (QStringList{"Travel", "web", "news"}));
         run.type({"n2", "Neu", "pw", "", "NEU@x", "travel"});
-        run.click(&e, "ToolButton1");
+        QVERIFY(run.click(&e, "ToolButton1"));
         QCOMPARE(run.comboItems(e.Login1()), (QStringList{"Neu", "me", "foo", "bar"}));
         QCOMPARE(run.comboItems(e.Mail1()), (QStringList{"NEU@x", "me@example.jp", "a@x"}));
         QCOMPARE(run.comboItems(e.Genre1()), (QStringList{"Travel", "web", "news"}));
         // The defaults window keeps its own lists.
         QCOMPARE(run.comboItems(run.defaults().Genre1()), (QStringList{"web", "news"}));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void enterMovesFocusAndConfirmsInGenre()
@@ -319,7 +354,6 @@ private Q_SLOTS:
         QVERIFY(!e.isVisible());
         QCOMPARE(run.store().line(2),
                  QByteArray("entered,me,secret,,me@example.jp,web,2024/03/05,"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void escapeAndCloseBoxCancel_data()
@@ -345,7 +379,6 @@ private Q_SLOTS:
         QCOMPARE(run.editor().stopFlag(), 1);
         QVERIFY(!run.editor().generating());
         QCOMPARE(run.store().size(), 2);
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void defaultsButtonInChangeModeKeepsRegDay()
@@ -353,16 +386,15 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.select(0);
         run.main().change1Click();
-        run.click(&run.editor(), "ToolButton3");
+        QVERIFY(run.click(&run.editor(), "ToolButton3"));
         QCOMPARE(run.editorTexts(), (QStringList{"", "me", "secret", "", "me@example.jp", "web"}));
         QCOMPARE(run.editor().RegDay1()->text(), QStringLiteral("2024/01/02"));
         QVERIFY(!run.editor().isNewMode());
         run.editor().RegName1()->setText("Fresh");
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().size(), 2);
         QCOMPARE(run.store().line(0),
                  QByteArray("Fresh,me,secret,,me@example.jp,web,2024/01/02,2024/03/05"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void generatedPasswordOnOpening()
@@ -378,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(!run.editor().Panel2()->isVisible());
         QVERIFY(
             QRegularExpression("^[0-9]{4}$").match(run.editor().Password1()->text()).hasMatch());
-        run.click(&run.editor(), "ToolButton2");
+        QVERIFY(run.click(&run.editor(), "ToolButton2"));
 
         // Nothing to draw from: an empty password, and the commit says so.
         run.setOptions([](Options& o) {
@@ -389,10 +421,9 @@ private Q_SLOTS:
         QVERIFY(run.editor().Panel2()->isVisible());
         QCOMPARE(run.editor().Password1()->text(), QString());
         run.editor().RegName1()->setText("x");
-        run.click(&run.editor(), "ToolButton1");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.shown(), QStringList{passwordRequired});
-        run.click(&run.editor(), "ToolButton2");
-        CHECK_NO_DIALOG_PROBLEMS(run);
+        QVERIFY(run.click(&run.editor(), "ToolButton2"));
     }
 
     void autoRunsUntilStopped()
@@ -418,7 +449,7 @@ private Q_SLOTS:
         QTest::qWait(10);
         e.RegName1()->setText("during run");
         const QString shownAtClick = e.Password1()->text();
-        run.click(&e, "ToolButton1");
+        QVERIFY(run.click(&e, "ToolButton1"));
         QTest::qWait(20);
         QCOMPARE(run.store().line(2),
                  "during run,me," + shownAtClick.toLatin1() + ",,me@example.jp,web,2024/03/05,");
@@ -428,18 +459,26 @@ private Q_SLOTS:
         e.Panel2()->click();
         QCOMPARE(e.Panel2()->text(), QStringLiteral("Auto"));
         QVERIFY(!e.generating());
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 
     void endingTheProgramDuringARun()
     {
         auto run = std::make_unique<EditorRun>(defaultsLine, twoEntries);
         run->main().new1Click();
-        run->editor().Panel2()->click();
-        QTest::qWait(10);
-        QVERIFY(run->editor().generating());
+        QPointer<TEditing> editor = &run->editor();
+        QPointer<QLineEdit> password = editor->Password1();
+        editor->Panel2()->click();
+        // The run is going: the password keeps changing.
+        QVERIFY(editor->generating());
+        const QString before = password->text();
+        QTRY_VERIFY_WITH_TIMEOUT(password->text() != before, 2000);
+
         run.reset();
-        QTest::qWait(10);
+        // The windows went, and the run with them: no pass is left to fill a
+        // field that is gone (the sanitizer build would see one).
+        QVERIFY(editor.isNull());
+        QVERIFY(password.isNull());
+        QTest::qWait(20);
     }
 
     void japaneseThroughInputMethodIntoEveryField()
@@ -457,10 +496,9 @@ private Q_SLOTS:
             commitThroughInputMethod(fields[i], words[i]);
             QCOMPARE(e.fieldText(TEditing::Field(i)), words[i]);
         }
-        run.click(&e, "ToolButton1");
+        QVERIFY(run.click(&e, "ToolButton1"));
         QCOMPARE(run.store().line(2),
                  sjis("日本語の題名,ログイン名前,パス語,ＵＲＬ欄,メール宛先,趣味,2024/03/05,"));
-        CHECK_NO_DIALOG_PROBLEMS(run);
     }
 };
 

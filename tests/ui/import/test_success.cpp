@@ -65,13 +65,13 @@ struct ImportRun {
     std::unique_ptr<ProgramRun> run;
 };
 
-#define CHECK_NO_PROBLEMS(run)                                                                     \
-    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
 } // namespace
 
 class TestSuccess : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void menuOpensOverTheDisabledMainWindowWithAddTicked()
     {
         ImportRun import({"a,,,,,,,"}, "");
@@ -101,7 +101,6 @@ private Q_SLOTS:
         // The menu ticks the add box again.
         main.action(QStringLiteral("success1"))->trigger();
         QVERIFY(add->isChecked());
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void chooserCancelledKeepsThePath()
@@ -111,7 +110,6 @@ private Q_SLOTS:
         control<QToolButton>(import.success(), "SpeedButton1")->click();
         QCOMPARE(control<QLineEdit>(import.success(), "Edit1")->text(),
                  import.folder.file(QStringLiteral("old/data.dat")));
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void pathChecks()
@@ -134,7 +132,6 @@ private Q_SLOTS:
         // The window stays open over the disabled main window.
         QVERIFY(success->isVisible());
         QVERIFY(!main.isEnabled());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void addModeAppendsNewTitlesInFileOrder()
@@ -153,7 +150,6 @@ private Q_SLOTS:
         QVERIFY(import.main().isEnabled());
         QVERIFY(import.main().Panel6()->isHidden());
         QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 3 件"));
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void olderVersionHasNoMail()
@@ -163,7 +159,6 @@ private Q_SLOTS:
         import.ok();
         QCOMPARE(lines(import.main().store()),
                  (QByteArrayList{"A,l,p,u,,,2024/03/05,", "B,l2,p2,,,,2024/03/05,"}));
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void duplicateTitlesSkippedIgnoringCase()
@@ -185,7 +180,6 @@ private Q_SLOTS:
             (QByteArrayList{"bank,,,,,,,", sjis("ｂａｎｋ") + ",,,,,,,", sjis("カナ") + ",,,,,,,",
                             "Mail,,1,,,,2024/03/05,", sjis("ｶﾅ") + ",,4,,,,2024/03/05,"}));
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void replaceModeEmptiesTheListEvenWithoutARecord()
@@ -196,7 +190,6 @@ private Q_SLOTS:
         QCOMPARE(import.main().store().size(), 0);
         QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 0 件"));
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void replaceModeKeepsAListedTitleOnlyOnce()
@@ -205,7 +198,6 @@ private Q_SLOTS:
         control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
         import.ok();
         QCOMPARE(lines(import.main().store()), QByteArrayList{"Same,,new,,,,2024/03/05,"});
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void recordsWithACommaAreLeftOutAndNamed()
@@ -224,7 +216,6 @@ private Q_SLOTS:
                                              "登録できない文字を含むため、引き継ぎませんでした。\n"
                                              "Comma\nA,B\nLead"),
                               finished}));
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void bytesThatAreNotShiftJisAreKept()
@@ -234,7 +225,6 @@ private Q_SLOTS:
         import.ok();
         QCOMPARE(lines(import.main().store()),
                  QByteArrayList{odd + ",," + odd + ",,,,2024/03/05,"});
-        CHECK_NO_PROBLEMS(*import.run);
     }
 
     void firstRunHandsOverWithTheAddBoxHidden()
@@ -260,7 +250,6 @@ private Q_SLOTS:
         QCOMPARE(lines(w.mainForm->store()), QByteArrayList{"T,,pw,,,,2024/03/05,"});
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->Panel6()->isHidden());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void helpAsksForTopicTwo()
@@ -271,7 +260,6 @@ private Q_SLOTS:
         control<QPushButton>(run.windows().success, "Button3")->click();
         QCOMPARE(run.fakes.help.requests,
                  QStringList{QStringLiteral("topic 2 ") + folder.file(QStringLiteral("tvlx.hlp"))});
-        CHECK_NO_PROBLEMS(run);
     }
 };
 

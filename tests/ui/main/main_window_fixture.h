@@ -30,14 +30,16 @@ inline QList<QByteArray> sampleEntries()
 
 class MainWindowRun {
 public:
-    explicit MainWindowRun(const QList<QByteArray>& entryLines = sampleEntries())
+    // `clipboard`, when given, stands in for the fake one.
+    explicit MainWindowRun(const QList<QByteArray>& entryLines = sampleEntries(),
+                           platform::Clipboard* clipboard = nullptr)
     {
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         QByteArray text = "login0,pass0,mail0,genre0\r\n\r\n";
         for (const QByteArray& line : entryLines)
             text += line + "\r\n";
         folder.writeDataText(text);
-        run = std::make_unique<ProgramRun>(folder);
+        run = std::make_unique<ProgramRun>(folder, clipboard);
         main = run->windows().mainForm;
     }
 
@@ -97,8 +99,3 @@ public:
     std::unique_ptr<ProgramRun> run;
     TMainForm* main = nullptr;
 };
-
-// Every GUI test ends with no unanswered box and no left-over answer.
-#define VERIFY_NO_DIALOG_PROBLEMS(run)                                                             \
-    QVERIFY2((run).fakes().dialogs.problems().isEmpty(),                                           \
-             qPrintable((run).fakes().dialogs.problems()))

@@ -1,6 +1,9 @@
 // The four clipboard copies with their sound, and the site jump.
 #include "main_window_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -10,6 +13,8 @@ using platform::Clipboard;
 class TestMainCopyJump : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void copyPutsTheFieldOnTheClipboardWithTheSound_data()
     {
         QTest::addColumn<QString>("command");
@@ -52,8 +57,55 @@ private Q_SLOTS:
         run.fakes().clipboard.setText(QStringLiteral("before"), Clipboard::Content::Plain);
         QTest::mouseClick(run.main->findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(run.fakes().clipboard.text(), expected);
+        QCOMPARE(run.fakes().clipboard.lastContent(),
+                 secret ? Clipboard::Content::Secret : Clipboard::Content::Plain);
         QCOMPARE(run.fakes().sound.played, QStringList({sound, sound}));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void systemClipboardMarksEveryPasswordCopySecret_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("password, menu command") << "PasswordCopy1"
+                                                << "s3cret" << true;
+        QTest::newRow("password, Ctrl+P") << "Ctrl+P"
+                                          << "s3cret" << true;
+        QTest::newRow("password, Copy button") << "Panel3"
+                                               << "s3cret" << true;
+        QTest::newRow("password, copied on show") << "show"
+                                                  << "s3cret" << true;
+        QTest::newRow("login, Copy button") << "Panel2"
+                                            << "yamada" << false;
+        QTest::newRow("login, Ctrl+L") << "Ctrl+L"
+                                       << "yamada" << false;
+    }
+    void systemClipboardMarksEveryPasswordCopySecret()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, expected);
+        QFETCH(bool, secret);
+        platform::QtPlatform system;
+        MainWindowRun run(sampleEntries(), &system.services().clipboard);
+        run.changeOptions([&](Options& o) { o.copyPasswordOnShow = way == "show"; });
+        QVERIFY(run.showWithListFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        run.clickTitle(0);
+        if (way.startsWith("Panel"))
+            QTest::mouseClick(run.main->findChild<QPushButton*>(way), Qt::LeftButton);
+        else if (way.startsWith("Ctrl+"))
+            QTest::keyClick(run.main->Reg1(), way == "Ctrl+P" ? Qt::Key_P : Qt::Key_L,
+                            Qt::ControlModifier);
+        else if (way != "show")
+            run.trigger(qPrintable(way));
+
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), expected);
+        const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+        QCOMPARE(data->formats().contains(hint), secret);
+        if (secret)
+            QCOMPARE(data->data(hint), QByteArray("secret"));
     }
 
     void copyWithoutSoundWhenSwitchedOff()
@@ -64,7 +116,6 @@ private Q_SLOTS:
         run.trigger("LoginCopy1");
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("bob"));
         QVERIFY(run.fakes().sound.played.isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void passwordCopyIsClearWhileMasked()
@@ -76,7 +127,6 @@ private Q_SLOTS:
         run.trigger("PasswordCopy1");
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("pw-bob"));
         QCOMPARE(run.fakes().clipboard.lastContent(), Clipboard::Content::Secret);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void emptyFieldCopiesNothing_data()
@@ -98,7 +148,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("kept"));
         QCOMPARE(run.fakes().clipboard.setCount(), 1);
         QVERIFY(run.fakes().sound.played.isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void jumpAsksAndOpensTheWholeAddress_data()
@@ -121,7 +170,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{"confirm: 『サンプル銀行』のページへジャンプしますか？"});
         QCOMPARE(run.fakes().shell.opened, opened);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void jumpWithoutQuestionWhenConfirmationsAreOff()
@@ -133,7 +181,6 @@ private Q_SLOTS:
         run.trigger("suite1");
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
         QCOMPARE(run.fakes().shell.opened, QStringList{QString::fromLatin1(longUrl)});
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void jumpWithoutUrlTellsSo_data()
@@ -152,7 +199,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{"message: URL欄が記入されておりません。"});
         QVERIFY(run.fakes().shell.opened.isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void copiesAndJumpUseWhatThePanelShowsAfterAReload()
@@ -164,7 +210,6 @@ private Q_SLOTS:
         QCOMPARE(run.main->selectedIndex(), -1);
         run.trigger("URLCopy1");
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("www.example.com"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 };
 

@@ -12,6 +12,8 @@
 class TestMainEntryView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void toolButtonInvokesItsMenuCommand_data()
     {
         QTest::addColumn<QString>("button");
@@ -83,7 +85,6 @@ private Q_SLOTS:
             QCOMPARE(qMakePair(name, int(spy->count())), qMakePair(name, name == command ? 1 : 0));
         run.fakes().dialogs.clearShown();
         // The help command may report the missing help file; the jump reports no URL.
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void layoutOfTheClientArea()
@@ -109,7 +110,8 @@ private Q_SLOTS:
             QCOMPARE(copy->text(), QStringLiteral("Copy"));
             QCOMPARE(copy->size(), QSize(38, 20));
         }
-        QVERIFY(!run.field("password0")->isVisibleTo(run.main));
+        // The clear password is held by the panel, in no widget.
+        QVERIFY(!run.field("password0"));
 
         // The cover panel lies over the list and the detail panel while shown.
         run.main->show();
@@ -119,7 +121,6 @@ private Q_SLOTS:
         run.main->Panel6()->hide();
         QCOMPARE(client->childAt(QPoint(300, 100))->window(), run.main);
         QVERIFY(client->childAt(QPoint(300, 100)) != run.main->Panel6());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void startsEmptyAndMasked()
@@ -131,7 +132,6 @@ private Q_SLOTS:
         QVERIFY(!run.main->findChild<ShadowLabel*>("Regday1")->isVisibleTo(run.main));
         QVERIFY(!run.main->findChild<ShadowLabel*>("RefDay1")->isVisibleTo(run.main));
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Password);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void showsTheSelectedEntry_data()
@@ -156,7 +156,7 @@ private Q_SLOTS:
         const Entry entry = parseEntryLine(sampleEntries()[row]);
         QCOMPARE(run.field("RegName1")->text(), title);
         QCOMPARE(run.field("login1")->text(), cp932::decode(entry.login));
-        QCOMPARE(run.field("password0")->text(), cp932::decode(entry.password));
+        QCOMPARE(run.main->Panel1()->password0(), cp932::decode(entry.password));
         QCOMPARE(run.field("Password1")->text(), cp932::decode(entry.password));
         QCOMPARE(run.field("Password1")->displayText(),
                  QString(entry.password.size(), QLatin1Char('*')));
@@ -178,12 +178,25 @@ private Q_SLOTS:
 
         // Clearing empties every box and hides both date rows.
         run.main->Eraser();
-        for (const char* name :
-             {"RegName1", "login1", "Password1", "password0", "URL1", "Mail1", "genre1"})
+        for (const char* name : {"RegName1", "login1", "Password1", "URL1", "Mail1", "genre1"})
             QVERIFY2(run.field(name)->text().isEmpty(), name);
+        QVERIFY(run.main->Panel1()->password0().isEmpty());
         QVERIFY(!regDay->isVisible());
         QVERIFY(!refDayLabel->isVisible());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
+    }
+
+    void maskedPasswordIsNotReadableByAccessibilityClients()
+    {
+        MainWindowRun run;
+        QVERIFY(run.showWithListFocus());
+        run.clickTitle(0);
+        QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Password);
+        const QStringList texts = accessibleTexts(run.main);
+        // The walk reaches the detail panel's boxes.
+        QVERIFY(texts.contains(QStringLiteral("サンプル銀行")));
+        QVERIFY(texts.contains(QStringLiteral("yamada")));
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(QStringLiteral("s3cret")), qPrintable(text));
     }
 
     void keyboardSelectionShowsTheEntry()
@@ -193,11 +206,10 @@ private Q_SLOTS:
         QTest::keyClick(run.main->Reg1(), Qt::Key_End);
         QCOMPARE(run.main->selectedIndex(), 1);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Mail Box"));
-        // Home lands on the row the list made current on taking the focus.
+        // Home goes back to the first title.
         QTest::keyClick(run.main->Reg1(), Qt::Key_Home);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("サンプル銀行"));
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("s3cret"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void clipboardUntouchedWithoutCopyOnShow()
@@ -207,7 +219,6 @@ private Q_SLOTS:
         run.showEntry(0);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("サンプル銀行"));
         QCOMPARE(run.fakes().clipboard.setCount(), 0);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void emptyPasswordIsNotCopiedOnShow()
@@ -215,7 +226,6 @@ private Q_SLOTS:
         MainWindowRun run({"NoPass,who,,,,,2024/01/01,"});
         run.showEntry(0);
         QCOMPARE(run.fakes().clipboard.setCount(), 0);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void showPasswordInMainUnmasksButNeverMasks()
@@ -227,7 +237,6 @@ private Q_SLOTS:
         run.changeOptions([](Options& o) { o.showPasswordInMain = false; });
         run.showEntry(1);
         QCOMPARE(run.field("Password1")->displayText(), QStringLiteral("pw-bob"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void counterShowsTheNumberOfEntries()
@@ -238,8 +247,6 @@ private Q_SLOTS:
         MainWindowRun none(QList<QByteArray>{});
         QCOMPARE(none.main->findChild<ShadowLabel*>("Label1")->text(),
                  QStringLiteral("・登録件数 >> 0 件"));
-        VERIFY_NO_DIALOG_PROBLEMS(two);
-        VERIFY_NO_DIALOG_PROBLEMS(none);
     }
 
     void doubleClickAndEnterRunTheChosenAction_data()
@@ -285,7 +292,6 @@ private Q_SLOTS:
         QCOMPARE(run.main->store().size(), command == "Delete1" ? 1 : 2);
         QCOMPARE(run.fakes().shell.opened,
                  command == "suite1" ? QStringList{"http://www.example.com"} : QStringList{});
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void f1ShowsThePasswordForFlashMillis()
@@ -315,7 +321,6 @@ private Q_SLOTS:
                  qPrintable(QString::number(run.main->Timer2().remainingTime())));
         QTRY_COMPARE_WITH_TIMEOUT(password->echoMode(), QLineEdit::Password, 2000);
         QVERIFY(!run.main->Timer2().isActive());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void f1FromAnyControlOfTheWindow()
@@ -327,7 +332,6 @@ private Q_SLOTS:
         run.field("URL1")->setFocus();
         QTest::keyRelease(run.field("URL1"), Qt::Key_F1);
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Normal);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void f1DoesNothingWhenSwitchedOff()
@@ -338,7 +342,6 @@ private Q_SLOTS:
         QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Password);
         QVERIFY(!run.main->Timer2().isActive());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void flashTimerKeepsRunningWhilePasswordsShow()
@@ -356,7 +359,6 @@ private Q_SLOTS:
         QVERIFY(ticks.wait(2000));
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Normal);
         QVERIFY(run.main->Timer2().isActive());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void zeroFlashMillisStillMasksAgain()
@@ -373,7 +375,6 @@ private Q_SLOTS:
         QVERIFY(run.main->Timer2().interval() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(run.field("Password1")->echoMode(), QLineEdit::Password, 2000);
         QVERIFY(!run.main->Timer2().isActive());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 };
 

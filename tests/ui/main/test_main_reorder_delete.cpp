@@ -32,6 +32,8 @@ QString counter(const MainWindowRun& run)
 class TestMainReorderDelete : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void moves_data()
     {
         QTest::addColumn<int>("selected");
@@ -64,7 +66,6 @@ private Q_SLOTS:
         QCOMPARE(run.field("RegName1")->text(), shownTitle);
         if (selectedAfter >= 0)
             QCOMPARE(run.titles()[selectedAfter], shownTitle);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void moveShortcuts()
@@ -78,7 +79,6 @@ private Q_SLOTS:
         QTest::keyClick(run.main->Reg1(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(run.titles(), QStringList({"Beta", "Alpha", "Gamma"}));
         QCOMPARE(run.main->selectedIndex(), 1);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void deleteAsksAndShowsTheEntryThatTakesThePlace()
@@ -96,7 +96,6 @@ private Q_SLOTS:
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Gamma"));
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("g-pass"));
         QCOMPARE(counter(run), QStringLiteral("・登録件数 >> 2 件"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void deletingTheLastEntryLeavesNothingSelected()
@@ -109,11 +108,11 @@ private Q_SLOTS:
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta"}));
         QCOMPARE(run.main->selectedIndex(), -1);
-        for (const char* name : {"RegName1", "login1", "Password1", "password0"})
+        for (const char* name : {"RegName1", "login1", "Password1"})
             QVERIFY2(run.field(name)->text().isEmpty(), name);
+        QVERIFY(run.main->Panel1()->password0().isEmpty());
         QVERIFY(!run.main->findChild<ShadowLabel*>("Regday1")->isVisibleTo(run.main));
         QCOMPARE(counter(run), QStringLiteral("・登録件数 >> 2 件"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void answeringNoChangesNothing()
@@ -126,7 +125,6 @@ private Q_SLOTS:
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta", "Gamma"}));
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Alpha"));
         QCOMPARE(run.main->selectedIndex(), 0);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void deleteActsOnlyWhileTheListHasTheFocus()
@@ -140,7 +138,6 @@ private Q_SLOTS:
         run.trigger("Delete1");
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta", "Gamma"}));
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void deleteWithNothingSelectedOnlyRefreshesTheCounter()
@@ -150,7 +147,6 @@ private Q_SLOTS:
         run.trigger("Delete1");
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta", "Gamma"}));
         QCOMPARE(counter(run), QStringLiteral("・登録件数 >> 3 件"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void discardAll_data()
@@ -191,7 +187,6 @@ private Q_SLOTS:
         QCOMPARE(counter(run), discarded ? QStringLiteral("・登録件数 >> 0 件")
                                          : QStringLiteral("・登録件数 >> 3 件"));
         QCOMPARE(run.main->startupPassword(), QByteArray("secret-start"));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void reloadBringsDiscardedEntriesBack()
@@ -204,7 +199,6 @@ private Q_SLOTS:
         run.fakes().dialogs.queueAnswer(Answer::Yes);
         run.trigger("N4");
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta", "Gamma"}));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 };
 

@@ -25,6 +25,8 @@ QList<QByteArray> searchEntries()
 class TestMainSearch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void searchLowerCasesAndFindsTheFirstTitle()
     {
         MainWindowRun run(searchEntries());
@@ -40,11 +42,10 @@ private Q_SLOTS:
         // Cancelling the next box (it gives back the initial text) searches
         // again from the top.
         run.showEntry(4);
-        run.fakes().dialogs.queueText(QStringLiteral("bank"));
+        run.fakes().dialogs.queueCancel();
         run.trigger("Search1");
         QCOMPARE(run.fakes().dialogs.shown().last(), inputBox("bank"));
         QCOMPARE(run.main->selectedIndex(), 1);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void searchLooksAtTitlesOnly_data()
@@ -65,7 +66,6 @@ private Q_SLOTS:
             expected.append(notFound);
         QCOMPARE(run.fakes().dialogs.shown(), expected);
         QCOMPARE(run.main->selectedIndex(), -1);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void emptySearchTextStops()
@@ -78,7 +78,6 @@ private Q_SLOTS:
         run.trigger("SearchBuffer1");
         QCOMPARE(run.fakes().dialogs.shown(), QStringList{inputBox("")});
         QCOMPARE(run.main->selectedIndex(), -1);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void findNextAndPrevious_data()
@@ -112,7 +111,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(), found < 0 ? QStringList{notFound} : QStringList{});
         if (found >= 0)
             QCOMPARE(run.field("RegName1")->text(), cp932::decode(run.main->store().title(found)));
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void findBeforeAnySearchDoesNothing()
@@ -123,7 +121,6 @@ private Q_SLOTS:
             run.trigger(command);
         QCOMPARE(run.main->selectedIndex(), 2);
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void findOnAnEmptyListIsSilent()
@@ -135,7 +132,6 @@ private Q_SLOTS:
         run.trigger("FindNext1");
         run.trigger("FindPre1");
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void matchesByCharacterAndFoldsFullWidthLetters_data()
@@ -159,7 +155,6 @@ private Q_SLOTS:
         run.fakes().dialogs.queueText(text);
         run.trigger("Search1");
         QCOMPARE(run.main->selectedIndex(), matches ? 0 : -1);
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void searchTextShiftJisCannotHoldIsRefused()
@@ -176,7 +171,6 @@ private Q_SLOTS:
         run.fakes().dialogs.clearShown();
         run.trigger("SearchBuffer1");
         QCOMPARE(run.fakes().dialogs.shown(), QStringList{"message: bank"});
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 };
 

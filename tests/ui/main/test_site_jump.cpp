@@ -92,6 +92,8 @@ public:
 class TestSiteJump : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void opensOnlyWebAndMailAddresses_data() { addressTable(); }
     void opensOnlyWebAndMailAddresses()
     {
@@ -119,7 +121,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  opened.isEmpty() ? QStringList{refusal(field)} : QStringList());
         QCOMPARE(run.fakes().shell.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
-        VERIFY_NO_DIALOG_PROBLEMS(run);
     }
 
     void desktopServicesGetOnlyWebAndMailAddresses_data() { addressTable(); }

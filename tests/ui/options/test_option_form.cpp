@@ -123,13 +123,13 @@ struct OptionRun {
     std::unique_ptr<ProgramRun> run;
 };
 
-#define CHECK_NO_PROBLEMS(run)                                                                     \
-    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
 } // namespace
 
 class TestOptionForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void opensCentredEveryTime()
     {
         OptionRun o;
@@ -143,7 +143,18 @@ private Q_SLOTS:
         o.run->windows().mainForm->action(QStringLiteral("option1"))->trigger();
         QCOMPARE(window->pos(), centre);
         QCOMPARE(o.options(), Options());
-        CHECK_NO_PROBLEMS(*o.run);
+    }
+
+    void reopeningBringsTheOpenWindowToTheFront()
+    {
+        OptionRun o;
+        TMainForm* main = o.run->windows().mainForm;
+        QVERIFY(QTest::qWaitForWindowActive(o.window()));
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->action(QStringLiteral("option1"))->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(o.window()));
     }
 
     void everyControlRoundTripsThroughTheOptionFile()
@@ -174,7 +185,6 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
         QCOMPARE(o.file(), optionFile(wanted));
         QCOMPARE(o.options(), live);
-        CHECK_NO_PROBLEMS(*o.run);
 
         // The next start restores every stored option; FlashMillis starts at 500.
         ProgramRun next(o.folder);
@@ -188,7 +198,6 @@ private Q_SLOTS:
             QCOMPARE(control<QAbstractButton>(shown, QString::fromLatin1(s.name))->isChecked(),
                      wanted.*s.member);
         }
-        CHECK_NO_PROBLEMS(next);
     }
 
     void everyWayOfCancellingReloadsTheFile_data()
@@ -230,7 +239,6 @@ private Q_SLOTS:
         QCOMPARE(control<QSpinBox>(window, QStringLiteral("UpDown2"))->value(), 1000);
         QCOMPARE(o.file(), optionFile(stored));
         QVERIFY(o.run->fakes.dialogs.shown().isEmpty());
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void defaultsThenCancel()
@@ -248,7 +256,6 @@ private Q_SLOTS:
         QCOMPARE(o.file(), optionFile(stored));
         button(window, u"ｷｬﾝｾﾙ")->click();
         QCOMPARE(o.options(), stored);
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void defaultsThenConfirmStoresThem()
@@ -257,7 +264,6 @@ private Q_SLOTS:
         button(o.window(), u"　ﾃﾞﾌｫﾙﾄ　")->click();
         button(o.window(), u"決定")->click();
         QCOMPARE(o.file(), optionFile(Options::defaultsButtonValues()));
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void withoutAFileCancelKeepsTheEdits()
@@ -267,7 +273,6 @@ private Q_SLOTS:
         button(o.window(), u"ｷｬﾝｾﾙ")->click();
         QVERIFY(!o.options().confirmActions);
         QVERIFY(!o.folder.exists(QStringLiteral("data/option.tvl")));
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void symbolSetCheck_data()
@@ -305,7 +310,6 @@ private Q_SLOTS:
             QVERIFY(o.window()->isVisible());
             QVERIFY(!o.folder.exists(QStringLiteral("data/option.tvl")));
         }
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void storedBytesThatDoNotDecodeSurviveConfirm()
@@ -319,7 +323,6 @@ private Q_SLOTS:
         QVERIFY(o.run->fakes.dialogs.shown().isEmpty());
         QVERIFY(o.file().contains("[Edit2]\r\nText=!\xFF\xA0\r\n"));
         QVERIFY(o.file().contains("[CheckBox2]\r\nChecked=1\r\n"));
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void saveFailureKeepsTheWindowOpen()
@@ -336,7 +339,6 @@ private Q_SLOTS:
         QVERIFY(o.options().showPasswordInMain);
         QVERIFY(control<QAbstractButton>(o.window(), QStringLiteral("CheckBox2"))->isChecked());
         QVERIFY(!o.folder.exists(QStringLiteral("data/option.tvl")));
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void spinEditsTakeWholeNumbersInRange()
@@ -358,7 +360,6 @@ private Q_SLOTS:
         typeInto(flash, QStringLiteral("10000"));
         flash->stepUp();
         QCOMPARE(o.options().flashMillis, 10000);
-        CHECK_NO_PROBLEMS(*o.run);
     }
 
     void helpAsksForTopicSix()
@@ -374,7 +375,6 @@ private Q_SLOTS:
             o.run->fakes.help.requests,
             QStringList{QStringLiteral("topic 6 ") + o.folder.file(QStringLiteral("tvlx.hlp"))});
         QVERIFY(o.window()->isVisible());
-        CHECK_NO_PROBLEMS(*o.run);
     }
 };
 

@@ -46,31 +46,73 @@ void login(Tkidoupass* window, const QString& text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-QPoint centredOver(const QWidget& main, const QWidget& window)
+// How far the centre of `window` lies from that of the main window, both as
+// shown; the main window is shown as the program does once all windows exist.
+QPoint offCentre(QWidget& main, const QWidget& window)
 {
-    return {main.x() + (main.width() - window.width()) / 2,
-            main.y() + (main.height() - window.height()) / 2};
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main))
+        return {9999, 9999};
+    return window.frameGeometry().center() - main.frameGeometry().center();
 }
 
-// Every message Qt or the program prints while alive.
-struct LogCapture {
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handler); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
+// Halves round towards zero, so a centre may lie a pixel off.
+bool nearlyCentred(const QPoint& offset)
+{
+    return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+}
+
+bool anyContains(const QStringList& texts, const QString& part)
+{
+    for (const QString& text : texts) {
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+// Every message Qt or the program prints while it is alive. It proves that
+// it hears them: a marker sent at its start must be there at its end.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        current = this;
+        previous_ = qInstallMessageHandler(&LogCapture::handler);
+        qWarning("%s", marker);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous_);
+        current = nullptr;
+    }
+    // What was printed, or an empty text when the capture was not hearing.
+    QString captured() const
+    {
+        if (qInstallMessageHandler(&LogCapture::handler) != &LogCapture::handler)
+            return {};
+        return captured_.contains(QLatin1String(marker)) ? captured_ : QString();
+    }
+
+private:
     static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
     {
-        captured += text + QLatin1Char('\n');
+        if (current)
+            current->captured_ += text + QLatin1Char('\n');
     }
-    static inline QString captured;
-    QtMessageHandler previous;
+    static constexpr char marker[] = "log capture started";
+    static inline LogCapture* current = nullptr;
+    QString captured_;
+    QtMessageHandler previous_;
 };
 
-#define CHECK_NO_PROBLEMS(run)                                                                     \
-    QVERIFY2((run).fakes.dialogs.problems().isEmpty(), qPrintable((run).fakes.dialogs.problems()))
 } // namespace
 
 class TestStartupPassword : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void firstRunWithoutTaskFile()
     {
         WorkFolder folder;
@@ -83,7 +125,9 @@ private Q_SLOTS:
         QCOMPARE(w.mainForm->startupFlag(), QByteArray("1"));
         QVERIFY(w.mainForm->Timer1().isActive());
         QCOMPARE(w.setpass->size(), QSize(321, 140));
-        QCOMPARE(w.setpass->pos(), centredOver(*w.mainForm, *w.setpass));
+        const QPoint offset = offCentre(*w.mainForm, *w.setpass);
+        QVERIFY2(nearlyCentred(offset),
+                 qPrintable(QStringLiteral("%1, %2 off").arg(offset.x()).arg(offset.y())));
         QVERIFY(w.setpass->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(w.setpass->windowFlags() & Qt::WindowStaysOnTopHint);
         for (const char* name : {"Edit1", "Edit2"})
@@ -91,7 +135,6 @@ private Q_SLOTS:
         QCOMPARE(control<QCheckBox>(w.setpass, "CheckBox1")->toolTip(),
                  QStringLiteral("「Tovalune」シリーズを前回からお使いの方はここにチェックを入れて"
                                 "下さい。"));
-        CHECK_NO_PROBLEMS(run);
     }
 
     void firstRunWithoutPasswordAsksNothingNextTime()
@@ -110,7 +153,6 @@ private Q_SLOTS:
             QVERIFY(w.mainForm->isEnabled());
             QVERIFY(w.mainForm->startupPassword().isEmpty());
             shutDownSaving(run);
-            CHECK_NO_PROBLEMS(run);
         }
         QVERIFY(folder.readDataText().startsWith(",,,\r\n\r\n"));
         QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("[Kidou1]\r\nCaption=1\r\n"));
@@ -120,7 +162,6 @@ private Q_SLOTS:
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->Panel6()->isHidden());
-        CHECK_NO_PROBLEMS(next);
     }
 
     void firstRunMismatch()
@@ -140,7 +181,6 @@ private Q_SLOTS:
         QVERIFY(w.setpass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
         QVERIFY(w.mainForm->startupPassword().isEmpty());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void firstRunPasswordShiftJisCannotHold()
@@ -156,7 +196,6 @@ private Q_SLOTS:
                                             "が含まれています。別の文字で入力して下さい。")});
         QVERIFY(w.setpass->isVisible());
         QVERIFY(w.mainForm->startupPassword().isEmpty());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void firstRunCancelWritesNothing()
@@ -168,12 +207,10 @@ private Q_SLOTS:
             QTest::keyClicks(field(run.windows().setpass, "Edit2"), QStringLiteral("pw"));
             control<QPushButton>(run.windows().setpass, "Button2")->click();
             QCOMPARE(run.fakes.process.endCount, 1);
-            CHECK_NO_PROBLEMS(run);
         }
         QVERIFY(!folder.exists(QStringLiteral("data")));
         ProgramRun next(folder);
         QVERIFY(next.windows().setpass->isVisible());
-        CHECK_NO_PROBLEMS(next);
     }
 
     void helpOfTheFirstRunWindow()
@@ -189,7 +226,6 @@ private Q_SLOTS:
         control<QPushButton>(run.windows().setpass, "Button3")->click();
         QCOMPARE(run.fakes.help.requests, QStringList{QStringLiteral("topic 10 ") +
                                                       folder.file(QStringLiteral("tvlx.hlp"))});
-        CHECK_NO_PROBLEMS(run);
     }
 
     void laterRunPaths_data()
@@ -220,10 +256,11 @@ private Q_SLOTS:
         QCOMPARE(w.mainForm->Timer1().isActive(), login);
         if (login) {
             QCOMPARE(w.kidoupass->size(), QSize(174, 92));
-            QCOMPARE(w.kidoupass->pos(), centredOver(*w.mainForm, *w.kidoupass));
+            const QPoint offset = offCentre(*w.mainForm, *w.kidoupass);
+            QVERIFY2(nearlyCentred(offset),
+                     qPrintable(QStringLiteral("%1, %2 off").arg(offset.x()).arg(offset.y())));
             QCOMPARE(field(w.kidoupass, "Edit2")->echoMode(), QLineEdit::Password);
         }
-        CHECK_NO_PROBLEMS(run);
     }
 
     void passwordSetOnFirstRunIsAskedNextTime_data()
@@ -250,10 +287,11 @@ private Q_SLOTS:
             ProgramRun run(folder);
             QTest::keyClicks(field(run.windows().setpass, "Edit1"), password);
             QTest::keyClicks(field(run.windows().setpass, "Edit2"), password);
+            // Typed, it is there for no accessibility client to read.
+            QVERIFY(!anyContains(accessibleTexts(run.windows().setpass), password.trimmed()));
             control<QPushButton>(run.windows().setpass, "Button1")->click();
             QCOMPARE(run.windows().mainForm->startupPassword(), password.toLatin1());
             shutDownSaving(run);
-            CHECK_NO_PROBLEMS(run);
         }
         QCOMPARE(folder.readDataText(), ",,,\r\n" + password.toLatin1() + "\r\n");
 
@@ -275,15 +313,19 @@ private Q_SLOTS:
             QVERIFY(incorrect->isHidden());
             field(w.kidoupass, "Edit2")->clear();
         }
-        login(w.kidoupass, password);
+        QTest::keyClicks(field(w.kidoupass, "Edit2"), password);
+        QVERIFY(!anyContains(accessibleTexts(w.kidoupass), password.trimmed()));
+        QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_Return);
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->Panel6()->isHidden());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
         QCOMPARE(run.fakes.process.endCount, 0);
-        QVERIFY2(!LogCapture::captured.contains(password.trimmed()),
-                 "the start-up password reached the log");
-        CHECK_NO_PROBLEMS(run);
+        // Nor did it reach a log or the clipboard.
+        const QString printed = log.captured();
+        QVERIFY2(!printed.isEmpty(), "the log capture heard nothing");
+        QVERIFY2(!printed.contains(password.trimmed()), "the start-up password reached the log");
+        QCOMPARE(run.fakes.clipboard.setCount(), 0);
     }
 
     void endingFromTheLoginWindowWritesNothing_data()
@@ -308,11 +350,50 @@ private Q_SLOTS:
             else
                 control<QToolButton>(window, "ToolButton2")->click();
             QCOMPARE(run.fakes.process.endCount, 1);
-            CHECK_NO_PROBLEMS(run);
         }
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), data);
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QVERIFY(!folder.exists(QStringLiteral("data/option.tvl")));
+    }
+
+    // The main window is disabled under a start-up password window, but the
+    // window manager's close box and Alt+F4 still close it.
+    void closingTheMainWindowEndsAsThePasswordWindowDoes_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first-run window") << true;
+        QTest::newRow("login window") << false;
+    }
+    void closingTheMainWindowEndsAsThePasswordWindowDoes()
+    {
+        QFETCH(bool, firstRun);
+        WorkFolder folder;
+        if (!firstRun) {
+            folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+            folder.writeDataText(",,,\r\npw\r\nT,,,,,,,\r\n");
+        }
+        const QByteArray data = folder.read(QStringLiteral("data/data.tvl"));
+        {
+            ProgramRun run(folder);
+            Windows& w = run.windows();
+            QVERIFY((firstRun ? static_cast<QWidget*>(w.setpass) : w.kidoupass)->isVisible());
+            if (firstRun) {
+                QTest::keyClicks(field(w.setpass, "Edit1"), QStringLiteral("pw"));
+                QTest::keyClicks(field(w.setpass, "Edit2"), QStringLiteral("pw"));
+            }
+            w.mainForm->show();
+            w.mainForm->close();
+            QCOMPARE(run.fakes.process.endCount, 1);
+            QVERIFY(run.fakes.dialogs.shown().isEmpty());
+            QCOMPARE(run.fakes.clipboard.setCount(), 0);
+        }
+        if (firstRun) {
+            QVERIFY(!folder.exists(QStringLiteral("data")));
+        } else {
+            QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), data);
+            QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
+            QVERIFY(!folder.exists(QStringLiteral("data/option.tvl")));
+        }
     }
 
     void changeWindowOpensFromTheOptions()
@@ -330,7 +411,6 @@ private Q_SLOTS:
         QCOMPARE(w.chkidoupass->size(), QSize(319, 165));
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             QCOMPARE(field(w.chkidoupass, name)->echoMode(), QLineEdit::Password);
-        CHECK_NO_PROBLEMS(run);
     }
 
     void changeMessagesAndTwoChangesInOneRun()
@@ -391,11 +471,9 @@ private Q_SLOTS:
         // Removed: the next start asks nothing.
         shutDownSaving(run);
         QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
-        CHECK_NO_PROBLEMS(run);
         ProgramRun next(folder);
         QVERIFY(!next.windows().kidoupass->isVisible());
         QVERIFY(next.windows().mainForm->isEnabled());
-        CHECK_NO_PROBLEMS(next);
     }
 
     void changeWithoutAPasswordSetTakesAnEmptyPrevious()
@@ -420,7 +498,6 @@ private Q_SLOTS:
                      "message: パスワードを設定し直しました。次回起動時から有用です。")});
         QCOMPARE(run.windows().mainForm->startupPassword(), QByteArray("first"));
         QVERIFY(!change->isVisible());
-        CHECK_NO_PROBLEMS(run);
     }
 
     void everyClosingEmptiesTheFields_data()
@@ -451,7 +528,6 @@ private Q_SLOTS:
             QVERIFY(field(change, name)->text().isEmpty());
         QVERIFY(run.windows().mainForm->startupPassword().isEmpty());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
-        CHECK_NO_PROBLEMS(run);
     }
 };
 
