@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-multimedia-dev
           qt6-translations-l10n libqt6svg6 fonts-ipafont-gothic)
 if [[ "${1:-}" == "test" ]]; then
     packages+=(xvfb xauth xdotool xclip poppler-utils x11-apps imagemagick libreoffice-calc-nogui
-               python3-uno desktop-file-utils appstream clang libclang-rt-14-dev)
+               python3-uno desktop-file-utils appstream clang libclang-rt-14-dev keepassxc)
 fi
 
 missing=()
