@@ -51,7 +51,8 @@ void importedEntriesAreWellFormed(const QByteArray& bytes)
     }
 }
 
-// The entry lines of the bytes, as a data file would give them.
+// The entry lines of the bytes, as a data file would give them, but for
+// those with a blank title (an import takes the URL's host for their title).
 std::vector<EntryStore::Item> entriesOf(const QByteArray& bytes)
 {
     std::vector<EntryStore::Item> items;
@@ -61,7 +62,7 @@ std::vector<EntryStore::Item> entriesOf(const QByteArray& bytes)
             line += byte;
             continue;
         }
-        if (!line.isEmpty())
+        if (!cp932::trimmed(titleOfEntryLine(line)).isEmpty())
             items.push_back({titleOfEntryLine(line), line});
         line.clear();
     }
@@ -73,7 +74,7 @@ std::vector<EntryStore::Item> entriesOf(const QByteArray& bytes)
 // seventh comma).
 bool comesBack(const Entry& entry, QSet<QByteArray>& keys)
 {
-    if (cp932::trimmed(entry.title).isEmpty() || entry.refDay.contains(','))
+    if (entry.refDay.contains(','))
         return false;
     const QString text = cp932::decode(formatEntryLine(entry));
     if (text.contains(QChar(0xFFFD)))
@@ -99,15 +100,18 @@ void exportReadsBack(const QByteArray& bytes)
     const exchange::ImportResult result =
         exchange::importTable(table, layout.columns, taken, "2024/03/05");
 
-    // Every entry that comes back does, in order and unchanged; nothing else
-    // is added.
+    // Every entry that comes back does, in order, with the same eight fields
+    // (a line with fewer than seven commas comes back with all seven);
+    // nothing else is added.
     QSet<QByteArray> keys;
     size_t next = 0;
     for (const EntryStore::Item& item : items) {
-        if (!comesBack(parseEntryLine(item.line), keys))
+        const Entry entry = parseEntryLine(item.line);
+        if (!comesBack(entry, keys))
             continue;
         FUZZ_CHECK(next < result.added.size());
-        FUZZ_CHECK(cp932::decode(result.added[next].line) == cp932::decode(item.line));
+        FUZZ_CHECK(cp932::decode(result.added[next].line) ==
+                   cp932::decode(formatEntryLine(entry)));
         ++next;
     }
     FUZZ_CHECK(next == result.added.size());
