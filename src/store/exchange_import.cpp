@@ -5,6 +5,7 @@
 #include "entry.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <limits>
@@ -50,21 +51,52 @@ std::optional<QByteArray> toEntryBytes(const QByteArray& value, Encoding encodin
     return std::nullopt;
 }
 
+// The host of a plain ASCII address: after "scheme://" and any "user@", up
+// to the port, path, query or fragment; lower case. Nothing when the address
+// needs a full parse (brackets of IPv6, percent signs, other characters).
+std::optional<QString> plainHost(QByteArrayView url)
+{
+    const qsizetype scheme = url.indexOf("://");
+    QByteArrayView rest = scheme >= 0 ? url.sliced(scheme + 3) : url;
+    qsizetype end = 0;
+    while (end < rest.size() && !QByteArrayView("/?#").contains(rest[end]))
+        ++end;
+    rest = rest.first(end);
+    if (const qsizetype at = rest.lastIndexOf('@'); at >= 0)
+        rest = rest.sliced(at + 1);
+    if (const qsizetype colon = rest.indexOf(':'); colon >= 0)
+        rest = rest.first(colon);
+    QString host;
+    host.reserve(rest.size());
+    for (const char byte : rest) {
+        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        if (!letter && !(byte >= '0' && byte <= '9') && byte != '-' && byte != '.' && byte != '_')
+            return std::nullopt;
+        host += QLatin1Char(letter ? static_cast<char>(byte | 0x20) : byte);
+    }
+    return host;
+}
+
 // The host of an address, with or without its scheme.
 QString hostOf(const QString& url)
 {
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty())
         return {};
+    const QByteArray ascii = trimmed.toLatin1();
+    if (isAscii(ascii) && QString::fromLatin1(ascii) == trimmed) {
+        if (auto host = plainHost(ascii))
+            return *host;
+    }
     const QUrl parsed(trimmed.contains(QLatin1String("://")) ? trimmed
                                                              : QStringLiteral("http://") + trimmed);
     return parsed.host();
 }
 
-// A time as the local date "yyyy/MM/dd": ISO 8601 (with or without a time),
-// a date written with "/", or seconds or milliseconds since 1970 (numbers up
-// to 2^31 - 1 are seconds).
-std::optional<QByteArray> dateOfTime(const QByteArray& value)
+// A time as the date "yyyy/MM/dd" in `zone`: ISO 8601 (with or without a
+// time), a date written with "/", or seconds or milliseconds since 1970
+// (numbers up to 2^31 - 1 are seconds).
+std::optional<QByteArray> dateOfTime(const QByteArray& value, const QTimeZone& zone)
 {
     const QByteArray text = value.trimmed();
     QDate date;
@@ -75,16 +107,27 @@ std::optional<QByteArray> dateOfTime(const QByteArray& value)
         qint64 since = text.toLongLong();
         if (since <= std::numeric_limits<qint32>::max())
             since *= 1000;
-        date = QDateTime::fromMSecsSinceEpoch(since).date();
+        date = QDateTime::fromMSecsSinceEpoch(since, zone).date();
     } else {
         const QString string = QString::fromLatin1(text);
         date = QDate::fromString(string, QStringLiteral("yyyy/MM/dd"));
         if (!date.isValid())
-            date = QDateTime::fromString(string, Qt::ISODate).toLocalTime().date();
+            date = QDateTime::fromString(string, Qt::ISODate).toTimeZone(zone).date();
     }
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return std::nullopt;
-    return date.toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    // By hand: QDate::toString goes through the locale and costs as much as
+    // the rest of the row.
+    char text10[10];
+    int year = date.year();
+    for (int digit = 3; digit >= 0; --digit, year /= 10)
+        text10[digit] = static_cast<char>('0' + year % 10);
+    text10[4] = text10[7] = '/';
+    text10[5] = static_cast<char>('0' + date.month() / 10);
+    text10[6] = static_cast<char>('0' + date.month() % 10);
+    text10[8] = static_cast<char>('0' + date.day() / 10);
+    text10[9] = static_cast<char>('0' + date.day() % 10);
+    return QByteArray(text10, 10);
 }
 
 // The Genre of a group path: below the root group, which every path starts with.
@@ -99,9 +142,14 @@ bool fitsEntryLine(const QByteArray& value)
     return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
 }
 
+// Nothing but blanks and control bytes.
 bool isBlank(const QByteArray& value)
 {
-    return cp932::trimmed(value).isEmpty();
+    for (const char byte : value) {
+        if (static_cast<unsigned char>(byte) > 0x20)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -140,6 +188,9 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
     for (int field = 0; field < Entry::fieldCount; ++field)
         plainAt[field] = where(plain[field]);
     QList<int> unstoredCounts(columns.size(), 0);
+    // The local zone, looked up once: a lookup per time costs more than the
+    // rest of a row.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
 
     const QByteArray none;
     for (const rfc4180::Record& row : table.rows) {
@@ -202,7 +253,7 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
              {std::pair{createdAt, regDayField}, std::pair{modifiedAt, refDayField}}) {
             if (failure || at < 0 || isBlank(value(at)))
                 continue;
-            if (auto date = dateOfTime(value(at)))
+            if (auto date = dateOfTime(value(at), zone))
                 entry.field(field) = *date;
             else
                 failure = Failure{Problem::BadTime, field, {}};

@@ -36,6 +36,14 @@ QByteArray quotedValue(QByteArrayView bytes, qsizetype& pos, int& line)
 {
     QByteArray value;
     ++pos;
+    // Most values end at their first quote: taken in one piece.
+    if (const qsizetype quote = bytes.indexOf('"', pos);
+        quote >= 0 && (quote + 1 >= bytes.size() || endsValue(bytes[quote + 1]))) {
+        line += lineEndsIn(bytes, pos, quote);
+        value = bytes.sliced(pos, quote - pos).toByteArray();
+        pos = quote + 1;
+        return value;
+    }
     for (;;) {
         const char* data = bytes.data();
         const auto* quote = static_cast<const char*>(
@@ -76,6 +84,7 @@ std::vector<Record> read(QByteArrayView bytes)
         }
         Record record;
         record.line = line;
+        record.values.reserve(records.empty() ? 8 : records.back().values.size());
         for (;;) {
             if (pos < bytes.size() && bytes[pos] == '"') {
                 record.values.append(quotedValue(bytes, pos, line));

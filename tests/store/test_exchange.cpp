@@ -321,6 +321,9 @@ private Q_SLOTS:
         QTest::newRow("host without user and port")
             << titleUrl << QByteArray(" ,https://me:pw@Example.COM:8080/")
             << QStringList{"added: example.com,,,https://me:pw@Example.COM:8080/,,,2024/03/05,"};
+        QTest::newRow("an IPv6 host and percent signs need the full parse")
+            << titleUrl << QByteArray(",http://[::1]:8080/a%20b")
+            << QStringList{"added: ::1,,,http://[::1]:8080/a%20b,,,2024/03/05,"};
         QTest::newRow("a blank title is no title, a title's blanks are kept")
             << QList<C>{C::Title, C::Login} << QByteArray(" a b ,x")
             << QStringList{"added:  a b ,x,,,,,2024/03/05,"};
