@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using exchange::Column;
 
 namespace {
@@ -106,6 +108,14 @@ TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted 
         }
     }
     grid_->resizeColumnsToContents();
+    // The boxes are cell widgets, which the sizing above does not see.
+    int gridWidth = grid_->verticalHeader()->sizeHint().width() + 2 * grid_->frameWidth();
+    for (qsizetype index = 0; index < width; ++index) {
+        const int column = static_cast<int>(index);
+        grid_->setColumnWidth(
+            column, std::max(grid_->columnWidth(column), choices_[index]->sizeHint().width()));
+        gridWidth += grid_->columnWidth(column);
+    }
     layout->addWidget(grid_);
 
     auto* buttons = new QHBoxLayout;
@@ -123,7 +133,9 @@ TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted 
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    resize(640, 320);
+    // Wide enough for every column of a usual file; a wider one scrolls.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::clamp(gridWidth + margins.left() + margins.right(), 480, 960), 320);
 }
 
 void TColumnMap::showOverMain()
