@@ -2,6 +2,8 @@
 
 #include "cp932.h"
 
+#include <QStringDecoder>
+
 #include <initializer_list>
 #include <utility>
 
@@ -87,11 +89,6 @@ qsizetype indexOfName(const QStringList& header, const char* name)
     return -1;
 }
 
-QString decoded(const QByteArray& value, Encoding encoding)
-{
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(value) : cp932::decode(value);
-}
-
 struct GuessNames {
     Column column;
     std::initializer_list<const char16_t*> names;
@@ -128,6 +125,16 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+QString textOf(const QByteArray& value, Encoding encoding)
+{
+    if (isAscii(value))
+        return QString::fromLatin1(value);
+    if (encoding == Encoding::ShiftJis)
+        return cp932::decode(value);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(value);
+}
+
 Table readTable(const QByteArray& bytes)
 {
     Table table;
@@ -141,7 +148,7 @@ Table readTable(const QByteArray& bytes)
     table.rows = rfc4180::read(text);
     if (!table.rows.empty()) {
         for (const QByteArray& name : table.rows.front().values)
-            table.header.append(decoded(name, table.encoding));
+            table.header.append(textOf(name, table.encoding));
         table.rows.erase(table.rows.begin());
     }
     return table;

@@ -19,6 +19,10 @@ enum class Encoding { Utf8, ShiftJis };
 // True when no byte is above 7F: the same text in UTF-8 and in Shift-JIS.
 bool isAscii(QByteArrayView bytes);
 
+// A value of a file as text. A byte-order mark at the start of a UTF-8 value
+// is a character of the value (the file's own mark is gone by then).
+QString textOf(const QByteArray& value, Encoding encoding);
+
 // A CSV file of another program: its header row as text and the records
 // below it as bytes in the file's encoding.
 struct Table {

@@ -20,11 +20,6 @@ constexpr int genreField = 5;
 constexpr int regDayField = 6;
 constexpr int refDayField = 7;
 
-QString textOf(const QByteArray& value, Encoding encoding)
-{
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(value) : cp932::decode(value);
-}
-
 struct Failure {
     Problem problem;
     int field;
@@ -44,7 +39,7 @@ std::optional<QByteArray> toEntryBytes(const QByteArray& value, Encoding encodin
         }
         return value;
     }
-    const QString text = QString::fromUtf8(value);
+    const QString text = textOf(value, encoding);
     if (auto bytes = cp932::encode(text))
         return bytes;
     failure = Failure{Problem::NotInShiftJis, field, cp932::firstUnencodable(text)};

@@ -376,6 +376,9 @@ private Q_SLOTS:
         QTest::newRow("characters Shift-JIS lacks: the field and the character named")
             << QList<C>{C::Title, C::Login, C::Password} << QByteArray("t,ok,ab\xE2\x82\xAC")
             << QStringList{"refused: line 2 \"t\" not in Shift-JIS in field 2 €"};
+        QTest::newRow("a byte-order mark inside a value is a character of it")
+            << QList<C>{C::Title, C::Login} << QByteArray("t,\xEF\xBB\xBFx")
+            << QStringList{"refused: line 2 \"t\" not in Shift-JIS in field 1 \uFEFF"};
         QTest::newRow("a host Shift-JIS cannot hold")
             << titleUrl << QStringLiteral(",https://𠮷野家.jp/").toUtf8()
             << QStringList{"refused: line 2 \"𠮷野家.jp\" not in Shift-JIS in field 0 𠮷"};

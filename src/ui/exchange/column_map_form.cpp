@@ -1,6 +1,5 @@
 #include "column_map_form.h"
 
-#include "store/cp932.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
@@ -50,8 +49,7 @@ QString captionOf(Column column)
 // A value as the preview shows it: on one line, each line break marked.
 QString shownValue(const QByteArray& value, exchange::Encoding encoding)
 {
-    QString text =
-        encoding == exchange::Encoding::Utf8 ? QString::fromUtf8(value) : cp932::decode(value);
+    QString text = exchange::textOf(value, encoding);
     text.replace(QLatin1String("\r\n"), QStringLiteral("↵"));
     text.replace(QLatin1Char('\r'), QStringLiteral("↵"));
     text.replace(QLatin1Char('\n'), QStringLiteral("↵"));
