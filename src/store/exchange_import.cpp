@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -78,9 +79,10 @@ QString hostOf(const QString& url)
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const QByteArray ascii = trimmed.toLatin1();
-    if (isAscii(ascii) && QString::fromLatin1(ascii) == trimmed) {
-        if (auto host = plainHost(ascii))
+    const bool ascii = std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                   [](QChar character) { return character.unicode() < 0x80; });
+    if (ascii) {
+        if (auto host = plainHost(trimmed.toLatin1()))
             return *host;
     }
     const QUrl parsed(trimmed.contains(QLatin1String("://")) ? trimmed
@@ -113,16 +115,16 @@ std::optional<QByteArray> dateOfTime(const QByteArray& value, const QTimeZone& z
         return std::nullopt;
     // By hand: QDate::toString goes through the locale and costs as much as
     // the rest of the row.
-    char text10[10];
+    char formatted[10];
     int year = date.year();
     for (int digit = 3; digit >= 0; --digit, year /= 10)
-        text10[digit] = static_cast<char>('0' + year % 10);
-    text10[4] = text10[7] = '/';
-    text10[5] = static_cast<char>('0' + date.month() / 10);
-    text10[6] = static_cast<char>('0' + date.month() % 10);
-    text10[8] = static_cast<char>('0' + date.day() / 10);
-    text10[9] = static_cast<char>('0' + date.day() % 10);
-    return QByteArray(text10, 10);
+        formatted[digit] = static_cast<char>('0' + year % 10);
+    formatted[4] = formatted[7] = '/';
+    formatted[5] = static_cast<char>('0' + date.month() / 10);
+    formatted[6] = static_cast<char>('0' + date.month() % 10);
+    formatted[8] = static_cast<char>('0' + date.day() / 10);
+    formatted[9] = static_cast<char>('0' + date.day() % 10);
+    return QByteArray(formatted, 10);
 }
 
 // The Genre of a group path: below the root group, which every path starts with.
