@@ -131,7 +131,10 @@ QString textOf(const QByteArray& value, Encoding encoding)
         return QString::fromLatin1(value);
     if (encoding == Encoding::ShiftJis)
         return cp932::decode(value);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a broken sequence at the end becomes U+FFFD instead of
+    // waiting for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     return decoder(value);
 }
 

@@ -394,6 +394,16 @@ private Q_SLOTS:
         QCOMPARE(importOne(columns, row), result);
     }
 
+    void brokenUtf8AtTheEndOfAValueIsRefused()
+    {
+        // The byte-order mark makes the file UTF-8 whatever follows.
+        QSet<QByteArray> taken;
+        QCOMPARE(described(importBytes("\xEF\xBB\xBFname,url\r\nt\xE9,u\r\n\xE9",
+                                       {Column::Title, Column::Url}, taken)),
+                 (QStringList{"refused: line 2 \"t\uFFFD\" not in Shift-JIS in field 0 \uFFFD",
+                              "refused: line 3 \"\uFFFD\" not in Shift-JIS in field 0 \uFFFD"}));
+    }
+
     void mailAddresses_data()
     {
         QTest::addColumn<QByteArray>("text");
