@@ -22,7 +22,7 @@ using write_faults::Step;
 
 namespace {
 
-enum class Target { DataFile, TaskFile, OptionFile, CsvExport, BatchCsvSave };
+enum class Target { DataFile, TaskFile, OptionFile, CsvExport, BatchCsvSave, ExchangeExport };
 
 const QByteArray storedText = "dLogin,dPass,dMail,dGenre\r\n"
                               "\r\n"
@@ -42,6 +42,7 @@ QString relativePath(Target target)
         return QStringLiteral("data/option.tvl");
     case Target::CsvExport:
     case Target::BatchCsvSave:
+    case Target::ExchangeExport:
         return QStringLiteral("out.csv");
     }
     return {};
@@ -90,6 +91,11 @@ struct FaultRun {
         case Target::CsvExport:
             dialogs().queueText(folder.file(QStringLiteral("out.csv")));
             main().CSV1Click();
+            return;
+        case Target::ExchangeExport:
+            dialogs().queueAnswer(platform::Answer::Yes);
+            dialogs().queueText(folder.file(QStringLiteral("out.csv")));
+            main().Export1Click();
             return;
         case Target::BatchCsvSave:
             if (!run->windows().allEdit->isVisible())
@@ -157,7 +163,8 @@ private Q_SLOTS:
             {"task file", Target::TaskFile},
             {"option file", Target::OptionFile},
             {"CSV export", Target::CsvExport},
-            {"batch CSV save", Target::BatchCsvSave}};
+            {"batch CSV save", Target::BatchCsvSave},
+            {"export for other programs", Target::ExchangeExport}};
         for (const auto& [name, target] : targets) {
             QTest::addRow("%s: create", name) << target << Step::Create << qint64(0);
             QTest::addRow("%s: write part-way", name) << target << Step::Write << qint64(7);

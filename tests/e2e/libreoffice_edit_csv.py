@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Opens a Shift-JIS CSV file in LibreOffice Calc (headless), sets cells as a
-user would, and saves the sheet as a Shift-JIS CSV file.
+"""Opens a Shift-JIS (or, with --utf8, UTF-8) CSV file in LibreOffice Calc
+(headless), sets cells as a user would, and saves the sheet as a CSV file in
+the same encoding.
 
-usage: libreoffice_edit_csv.py IN.csv OUT.csv [CELL=TEXT ...]
+usage: libreoffice_edit_csv.py [--utf8] IN.csv OUT.csv [CELL=TEXT ...]
 
 LibreOffice is started once, with a fresh user profile, and ended afterwards.
 """
@@ -17,9 +18,12 @@ import uno
 from com.sun.star.beans import PropertyValue
 
 CSV_FILTER = "Text - txt - csv (StarCalc)"
-# Comma, double quote, Windows-932, from line 1, every column as text.
-IMPORT_OPTIONS = "44,34,60,1,1/2/2/2/3/2/4/2/5/2/6/2/7/2/8/2,0,true,false,true,false,false,,false"
-EXPORT_OPTIONS = "44,34,60,1,,0,false,true,true,false,false"
+# Character sets by LibreOffice's numbers (a wrong name falls back silently).
+SHIFT_JIS = 60  # Windows-932
+UTF8 = 76
+# Comma, double quote, the character set, from line 1, every column as text.
+IMPORT_OPTIONS = "44,34,%d,1,1/2/2/2/3/2/4/2/5/2/6/2/7/2/8/2,0,true,false,true,false,false,,false"
+EXPORT_OPTIONS = "44,34,%d,1,,0,false,true,true,false,false"
 
 
 def prop(name, value):
@@ -45,7 +49,12 @@ def connect(pipe):
 
 
 def main():
-    source, target, *edits = sys.argv[1:]
+    arguments = sys.argv[1:]
+    charset = SHIFT_JIS
+    if arguments and arguments[0] == "--utf8":
+        charset = UTF8
+        arguments = arguments[1:]
+    source, target, *edits = arguments
     profile = tempfile.mkdtemp(prefix="tovalune-lo-")
     pipe = "tovalune_lo_%d" % os.getpid()
     office = subprocess.Popen(
@@ -59,7 +68,7 @@ def main():
             "com.sun.star.frame.Desktop", context)
         document = desktop.loadComponentFromURL(
             uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
-            (prop("FilterName", CSV_FILTER), prop("FilterOptions", IMPORT_OPTIONS),
+            (prop("FilterName", CSV_FILTER), prop("FilterOptions", IMPORT_OPTIONS % charset),
              prop("Hidden", True)))
         sheet = document.Sheets.getByIndex(0)
         for edit in edits:
@@ -67,7 +76,7 @@ def main():
             sheet.getCellRangeByName(cell).setString(text)
         document.storeToURL(
             uno.systemPathToFileUrl(os.path.abspath(target)),
-            (prop("FilterName", CSV_FILTER), prop("FilterOptions", EXPORT_OPTIONS)))
+            (prop("FilterName", CSV_FILTER), prop("FilterOptions", EXPORT_OPTIONS % charset)))
         document.close(True)
         try:
             desktop.terminate()

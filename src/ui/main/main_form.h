@@ -109,6 +109,9 @@ public:
     void print1Click();
     void CSV1Click();
     void CSV2Click();
+    // Import from and export for other password managers and browsers.
+    void Import1Click();
+    void Export1Click();
     // Predecessor import, options, help and About box.
     void success1Click();
     void option1Click();

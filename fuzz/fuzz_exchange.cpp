@@ -1,0 +1,129 @@
+// Files of other programs: any bytes read; records written back with the
+// writer read back as the same values; every entry an import adds is a
+// well-formed entry line; and, taking the bytes as entry lines, what the
+// export writes the import reads back to the same entries.
+#include "fuzz_check.h"
+
+#include "store/cp932.h"
+#include "store/csv.h"
+#include "store/entry.h"
+#include "store/exchange_export.h"
+#include "store/exchange_import.h"
+
+#include <QSet>
+
+namespace {
+
+void writtenRecordsReadBack(const QByteArray& bytes)
+{
+    const std::vector<rfc4180::Record> records = rfc4180::read(bytes);
+    QByteArray written;
+    for (const rfc4180::Record& record : records) {
+        FUZZ_CHECK(!record.values.isEmpty());
+        rfc4180::appendRecord(written, record.values);
+    }
+    const std::vector<rfc4180::Record> reread = rfc4180::read(written);
+    FUZZ_CHECK(reread.size() == records.size());
+    for (size_t index = 0; index < records.size(); ++index)
+        FUZZ_CHECK(reread[index].values == records[index].values);
+}
+
+void importedEntriesAreWellFormed(const QByteArray& bytes)
+{
+    const exchange::Table table = exchange::readTable(bytes);
+    exchange::Layout layout = exchange::recognise(table.header);
+    if (layout.format == exchange::Format::Unknown)
+        layout.columns = exchange::guessColumns(table.header);
+    QSet<QByteArray> taken;
+    const exchange::ImportResult result =
+        exchange::importTable(table, layout.columns, taken, "2024/03/05");
+    FUZZ_CHECK(result.added.size() + result.refused.size() + result.duplicates.size() +
+                   static_cast<size_t>(result.notLogins) <=
+               table.rows.size());
+    FUZZ_CHECK(taken.size() == static_cast<qsizetype>(result.added.size()));
+    for (const EntryStore::Item& item : result.added) {
+        FUZZ_CHECK(!cp932::trimmed(item.title).isEmpty());
+        FUZZ_CHECK(item.title == titleOfEntryLine(item.line));
+        FUZZ_CHECK(item.line.count(',') == Entry::fieldCount - 1);
+        FUZZ_CHECK(!item.line.contains('\r') && !item.line.contains('\n'));
+        FUZZ_CHECK(formatEntryLine(parseEntryLine(item.line)) == item.line);
+        FUZZ_CHECK(!cp932::decode(item.line).contains(QChar(0xFFFD)));
+    }
+}
+
+// The entry lines of the bytes, as a data file would give them, but for
+// those with a blank title (an import takes the URL's host for their title).
+std::vector<EntryStore::Item> entriesOf(const QByteArray& bytes)
+{
+    std::vector<EntryStore::Item> items;
+    QByteArray line;
+    for (const char byte : bytes + '\n') {
+        if (byte != '\r' && byte != '\n') {
+            line += byte;
+            continue;
+        }
+        if (!cp932::trimmed(titleOfEntryLine(line)).isEmpty())
+            items.push_back({titleOfEntryLine(line), line});
+        line.clear();
+    }
+    return items;
+}
+
+// Whether an entry comes back: a title of its own, text that is Shift-JIS,
+// and no comma in the RefDay (where an entry line keeps whatever follows the
+// seventh comma).
+bool comesBack(const Entry& entry, QSet<QByteArray>& keys)
+{
+    if (entry.refDay.contains(','))
+        return false;
+    const QString text = cp932::decode(formatEntryLine(entry));
+    if (text.contains(QChar(0xFFFD)))
+        return false;
+    // Characters with two codes come back under the one the encoder chooses.
+    const QByteArray key = csv::titleKey(cp932::encode(cp932::decode(entry.title)).value());
+    if (keys.contains(key))
+        return false;
+    keys.insert(key);
+    return true;
+}
+
+void exportReadsBack(const QByteArray& bytes)
+{
+    const std::vector<EntryStore::Item> items = entriesOf(bytes);
+    const exchange::ExportResult exported = exchange::exportEntries(items);
+    const exchange::Table table = exchange::readTable(exported.bytes);
+    FUZZ_CHECK(table.encoding == exchange::Encoding::Utf8);
+    const exchange::Layout layout = exchange::recognise(table.header);
+    FUZZ_CHECK(layout.format == exchange::Format::Tovalune);
+    FUZZ_CHECK(table.rows.size() == static_cast<size_t>(exported.written));
+    QSet<QByteArray> taken;
+    const exchange::ImportResult result =
+        exchange::importTable(table, layout.columns, taken, "2024/03/05");
+
+    // Every entry that comes back does, in order, with the same eight fields
+    // (a line with fewer than seven commas comes back with all seven);
+    // nothing else is added.
+    QSet<QByteArray> keys;
+    size_t next = 0;
+    for (const EntryStore::Item& item : items) {
+        const Entry entry = parseEntryLine(item.line);
+        if (!comesBack(entry, keys))
+            continue;
+        FUZZ_CHECK(next < result.added.size());
+        FUZZ_CHECK(cp932::decode(result.added[next].line) ==
+                   cp932::decode(formatEntryLine(entry)));
+        ++next;
+    }
+    FUZZ_CHECK(next == result.added.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
+{
+    const QByteArray bytes = fuzzBytes(data, size);
+    writtenRecordsReadBack(bytes);
+    importedEntriesAreWellFormed(bytes);
+    exportReadsBack(bytes);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "rfc4180.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// Files of other password managers and browsers: how they are told apart by
+// their header row, and which entry field each of their columns fills.
+namespace exchange {
+
+enum class Encoding { Utf8, ShiftJis };
+
+// True when no byte is above 7F: the same text in UTF-8 and in Shift-JIS.
+bool isAscii(QByteArrayView bytes);
+
+// A value of a file as text. A byte-order mark at the start of a UTF-8 value
+// is a character of the value (the file's own mark is gone by then).
+QString textOf(const QByteArray& value, Encoding encoding);
+
+// A CSV file of another program: its header row as text and the records
+// below it as bytes in the file's encoding.
+struct Table {
+    Encoding encoding = Encoding::ShiftJis;
+    QStringList header;
+    std::vector<rfc4180::Record> rows;
+};
+
+// Reads a file. A UTF-8 byte-order mark, or bytes that are valid UTF-8 and
+// not all ASCII, make it UTF-8 (the mark is dropped); anything else is
+// Shift-JIS. The first record is the header row.
+Table readTable(const QByteArray& bytes);
+
+// What a column gives an entry.
+enum class Column {
+    None, // nothing: its values have no place in an entry
+    Title,
+    Login,
+    Password,
+    Url,
+    Mail,
+    Genre,
+    GroupPath, // a group path below the root group: the part after the first "/" is the Genre
+    RegDay,    // date text taken as it stands
+    RefDay,
+    Created,  // a time (ISO 8601, seconds or milliseconds since 1970, or a date) for RegDay
+    Modified, // a time for RefDay
+    ItemType, // the kind of item: only rows of "login" (or none) are entries
+};
+
+enum class Format { Tovalune, KeePassXC, Bitwarden, Firefox, Chrome, OnePassword, Unknown };
+
+// A recognised file: its format and what each header column gives.
+struct Layout {
+    Format format = Format::Unknown;
+    QList<Column> columns;
+};
+
+// The format whose header names (compared trimmed, ignoring case) all appear
+// in `header`; Unknown with every column None when there is none.
+Layout recognise(const QStringList& header);
+
+// The program's name of a format, as the user knows it.
+QString formatName(Format format);
+
+// The header row of this program's export: names that KeePassXC's CSV import
+// and Bitwarden's "KeePassX (csv)" import match by themselves, in the order of
+// the entry's fields.
+inline const std::array<QByteArray, 8> exportHeader{
+    "Title", "Username", "Password", "URL", "Email", "Group", "Created", "Last Modified"};
+
+// A first choice for a file of unknown format, by common column names: each
+// entry field for at most one column, dates read as times.
+QList<Column> guessColumns(const QStringList& header);
+
+} // namespace exchange

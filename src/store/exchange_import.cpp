@@ -1,0 +1,294 @@
+#include "exchange_import.h"
+
+#include "cp932.h"
+#include "csv.h"
+#include "entry.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace exchange {
+
+namespace {
+
+constexpr int titleField = 0;
+constexpr int genreField = 5;
+constexpr int regDayField = 6;
+constexpr int refDayField = 7;
+
+struct Failure {
+    Problem problem;
+    int field;
+    QString character;
+};
+
+// The CP932 bytes of a value, or why it has none.
+std::optional<QByteArray> toEntryBytes(const QByteArray& value, Encoding encoding, int field,
+                                       std::optional<Failure>& failure)
+{
+    if (isAscii(value))
+        return value;
+    if (encoding == Encoding::ShiftJis) {
+        if (cp932::decode(value).contains(QChar(0xFFFD))) {
+            failure = Failure{Problem::BrokenShiftJis, field, {}};
+            return std::nullopt;
+        }
+        return value;
+    }
+    const QString text = textOf(value, encoding);
+    if (auto bytes = cp932::encode(text))
+        return bytes;
+    failure = Failure{Problem::NotInShiftJis, field, cp932::firstUnencodable(text)};
+    return std::nullopt;
+}
+
+// The host of a plain ASCII address: after "scheme://" and any "user@", up
+// to the port, path, query or fragment; lower case. Nothing when the address
+// needs a full parse (brackets of IPv6, percent signs, other characters).
+std::optional<QString> plainHost(QByteArrayView url)
+{
+    const qsizetype scheme = url.indexOf("://");
+    QByteArrayView rest = scheme >= 0 ? url.sliced(scheme + 3) : url;
+    qsizetype end = 0;
+    while (end < rest.size() && !QByteArrayView("/?#").contains(rest[end]))
+        ++end;
+    rest = rest.first(end);
+    if (const qsizetype at = rest.lastIndexOf('@'); at >= 0)
+        rest = rest.sliced(at + 1);
+    if (const qsizetype colon = rest.indexOf(':'); colon >= 0)
+        rest = rest.first(colon);
+    QString host;
+    host.reserve(rest.size());
+    for (const char byte : rest) {
+        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        if (!letter && !(byte >= '0' && byte <= '9') && byte != '-' && byte != '.' && byte != '_')
+            return std::nullopt;
+        host += QLatin1Char(letter ? static_cast<char>(byte | 0x20) : byte);
+    }
+    return host;
+}
+
+// The host of an address, with or without its scheme.
+QString hostOf(const QString& url)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const bool ascii = std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                   [](QChar character) { return character.unicode() < 0x80; });
+    if (ascii) {
+        if (auto host = plainHost(trimmed.toLatin1()))
+            return *host;
+    }
+    const QUrl parsed(trimmed.contains(QLatin1String("://")) ? trimmed
+                                                             : QStringLiteral("http://") + trimmed);
+    return parsed.host();
+}
+
+// A time as the date "yyyy/MM/dd" in `zone`: ISO 8601 (with or without a
+// time), a date written with "/", or seconds or milliseconds since 1970
+// (numbers up to 2^31 - 1 are seconds).
+std::optional<QByteArray> dateOfTime(const QByteArray& value, const QTimeZone& zone)
+{
+    const QByteArray text = value.trimmed();
+    QDate date;
+    bool digits = !text.isEmpty() && text.size() <= 15;
+    for (const char byte : text)
+        digits = digits && byte >= '0' && byte <= '9';
+    if (digits) {
+        qint64 since = text.toLongLong();
+        if (since <= std::numeric_limits<qint32>::max())
+            since *= 1000;
+        date = QDateTime::fromMSecsSinceEpoch(since, zone).date();
+    } else {
+        const QString string = QString::fromLatin1(text);
+        date = QDate::fromString(string, QStringLiteral("yyyy/MM/dd"));
+        if (!date.isValid())
+            date = QDateTime::fromString(string, Qt::ISODate).toTimeZone(zone).date();
+    }
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    // By hand: QDate::toString goes through the locale and costs as much as
+    // the rest of the row.
+    char formatted[10];
+    int year = date.year();
+    for (int digit = 3; digit >= 0; --digit, year /= 10)
+        formatted[digit] = static_cast<char>('0' + year % 10);
+    formatted[4] = formatted[7] = '/';
+    formatted[5] = static_cast<char>('0' + date.month() / 10);
+    formatted[6] = static_cast<char>('0' + date.month() % 10);
+    formatted[8] = static_cast<char>('0' + date.day() / 10);
+    formatted[9] = static_cast<char>('0' + date.day() % 10);
+    return QByteArray(formatted, 10);
+}
+
+// The Genre of a group path: below the root group, which every path starts with.
+QByteArray genreOfGroupPath(const QByteArray& path)
+{
+    const qsizetype slash = path.indexOf('/');
+    return slash < 0 ? QByteArray() : path.mid(slash + 1);
+}
+
+bool fitsEntryLine(const QByteArray& value)
+{
+    return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
+}
+
+// Nothing but blanks and control bytes.
+bool isBlank(const QByteArray& value)
+{
+    for (const char byte : value) {
+        if (static_cast<unsigned char>(byte) > 0x20)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool looksLikeMailAddress(const QByteArray& text)
+{
+    const qsizetype at = text.indexOf('@');
+    if (at <= 0 || text.indexOf('@', at + 1) >= 0)
+        return false;
+    for (const char byte : text) {
+        if (static_cast<unsigned char>(byte) <= 0x20)
+            return false;
+    }
+    const qsizetype dot = text.indexOf('.', at + 2);
+    return dot > at + 1 && dot < text.size() - 1 && !text.endsWith('.');
+}
+
+ImportResult importTable(const Table& table, const QList<Column>& columns,
+                         QSet<QByteArray>& takenTitles, const QByteArray& today)
+{
+    ImportResult result;
+    // Where each kind of column is (the first of its kind), -1 when absent.
+    const auto where = [&](Column column) { return columns.indexOf(column); };
+    const qsizetype titleAt = where(Column::Title);
+    const qsizetype urlAt = where(Column::Url);
+    const qsizetype typeAt = where(Column::ItemType);
+    const qsizetype groupAt = where(Column::GroupPath);
+    const qsizetype createdAt = where(Column::Created);
+    const qsizetype modifiedAt = where(Column::Modified);
+    const bool mailColumn = where(Column::Mail) >= 0;
+    // The plain text columns, by entry field (RegDay and RefDay as they stand).
+    const Column plain[Entry::fieldCount] = {Column::Title,  Column::Login, Column::Password,
+                                             Column::Url,    Column::Mail,  Column::Genre,
+                                             Column::RegDay, Column::RefDay};
+    qsizetype plainAt[Entry::fieldCount];
+    for (int field = 0; field < Entry::fieldCount; ++field)
+        plainAt[field] = where(plain[field]);
+    QList<int> unstoredCounts(columns.size(), 0);
+    // The local zone, looked up once: a lookup per time costs more than the
+    // rest of a row.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+
+    const QByteArray none;
+    for (const rfc4180::Record& row : table.rows) {
+        const auto value = [&](qsizetype index) -> const QByteArray& {
+            return index >= 0 && index < row.values.size() ? row.values[index] : none;
+        };
+        bool blank = true;
+        for (const QByteArray& cell : row.values)
+            blank = blank && isBlank(cell);
+        if (blank)
+            continue;
+        if (typeAt >= 0) {
+            const QByteArray type = value(typeAt).trimmed().toLower();
+            if (!type.isEmpty() && type != "login") {
+                ++result.notLogins;
+                continue;
+            }
+        }
+
+        std::optional<Failure> failure;
+        Entry entry;
+        const QByteArray& titleCell = value(titleAt);
+        QString shownTitle = textOf(titleCell, table.encoding).trimmed();
+        if (!isBlank(titleCell)) {
+            if (auto bytes = toEntryBytes(titleCell, table.encoding, titleField, failure))
+                entry.title = *bytes;
+        } else {
+            shownTitle = hostOf(textOf(value(urlAt), table.encoding));
+            if (shownTitle.isEmpty()) {
+                failure = Failure{Problem::NoTitle, titleField, {}};
+            } else if (auto bytes = cp932::encode(shownTitle)) {
+                entry.title = *bytes;
+            } else {
+                failure = Failure{Problem::NotInShiftJis, titleField,
+                                  cp932::firstUnencodable(shownTitle)};
+            }
+        }
+        if (!failure) {
+            const QByteArray key = csv::titleKey(entry.title);
+            if (takenTitles.contains(key)) {
+                result.duplicates.push_back({row.line, shownTitle});
+                continue;
+            }
+        }
+
+        for (int field = 1; field < Entry::fieldCount && !failure; ++field) {
+            if (plainAt[field] < 0)
+                continue;
+            if (auto bytes = toEntryBytes(value(plainAt[field]), table.encoding, field, failure))
+                entry.field(field) = *bytes;
+        }
+        if (!failure && groupAt >= 0) {
+            if (auto bytes = toEntryBytes(genreOfGroupPath(value(groupAt)), table.encoding,
+                                          genreField, failure))
+                entry.genre = *bytes;
+        }
+        if (plainAt[regDayField] < 0)
+            entry.regDay = today;
+        for (const auto& [at, field] :
+             {std::pair{createdAt, regDayField}, std::pair{modifiedAt, refDayField}}) {
+            if (failure || at < 0 || isBlank(value(at)))
+                continue;
+            if (auto date = dateOfTime(value(at), zone))
+                entry.field(field) = *date;
+            else
+                failure = Failure{Problem::BadTime, field, {}};
+        }
+        for (int field = 0; field < Entry::fieldCount && !failure; ++field) {
+            if (!fitsEntryLine(entry.field(field)))
+                failure = Failure{Problem::CommaOrLineBreak, field, {}};
+        }
+        if (failure) {
+            result.refused.push_back(
+                {row.line, shownTitle, failure->problem, failure->field, failure->character});
+            continue;
+        }
+
+        if (!mailColumn && looksLikeMailAddress(entry.login)) {
+            entry.mail = entry.login;
+            ++result.mailFromLogin;
+        }
+        if (unstoredCounts.size() < row.values.size())
+            unstoredCounts.resize(row.values.size(), 0);
+        for (qsizetype index = 0; index < row.values.size(); ++index) {
+            const Column column = index < columns.size() ? columns[index] : Column::None;
+            if (column == Column::None && !isBlank(row.values[index]))
+                ++unstoredCounts[index];
+        }
+        takenTitles.insert(csv::titleKey(entry.title));
+        result.added.push_back({entry.title, formatEntryLine(entry)});
+    }
+
+    for (qsizetype index = 0; index < unstoredCounts.size(); ++index) {
+        if (unstoredCounts[index] == 0)
+            continue;
+        const QString name = index < table.header.size() && !table.header[index].trimmed().isEmpty()
+                                 ? table.header[index].trimmed()
+                                 : QStringLiteral("%1列目").arg(index + 1);
+        result.unstored.push_back({name, unstoredCounts[index]});
+    }
+    return result;
+}
+
+} // namespace exchange

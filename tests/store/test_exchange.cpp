@@ -1,0 +1,505 @@
+// Files of other programs: encoding, format by header row, the import rules
+// over files laid out as those programs write them, and the export.
+#include "fixtures.h"
+
+#include "store/cp932.h"
+#include "store/csv.h"
+#include "store/entry.h"
+#include "store/exchange_export.h"
+#include "store/exchange_import.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <ctime>
+
+using exchange::Column;
+using exchange::Format;
+
+namespace {
+
+const QByteArray today = "2024/03/05";
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(TOVALUNE_TEST_DATA_DIR "/exchange/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+QString problemName(exchange::Problem problem)
+{
+    switch (problem) {
+    case exchange::Problem::CommaOrLineBreak:
+        return QStringLiteral("comma or line break");
+    case exchange::Problem::NotInShiftJis:
+        return QStringLiteral("not in Shift-JIS");
+    case exchange::Problem::BrokenShiftJis:
+        return QStringLiteral("broken Shift-JIS");
+    case exchange::Problem::NoTitle:
+        return QStringLiteral("no title");
+    case exchange::Problem::BadTime:
+        return QStringLiteral("bad time");
+    }
+    return {};
+}
+
+// Everything an import gives, one line per fact, entry lines decoded.
+QStringList described(const exchange::ImportResult& result)
+{
+    QStringList lines;
+    for (const EntryStore::Item& item : result.added) {
+        if (item.title != titleOfEntryLine(item.line))
+            lines << QStringLiteral("listed title differs: ") + cp932::decode(item.title);
+        lines << QStringLiteral("added: ") + cp932::decode(item.line);
+    }
+    for (const exchange::RefusedRow& row : result.refused) {
+        lines << QStringLiteral("refused: line %1 \"%2\" %3 in field %4%5")
+                     .arg(row.line)
+                     .arg(row.title, problemName(row.problem))
+                     .arg(row.field)
+                     .arg(row.character.isEmpty() ? QString()
+                                                  : QStringLiteral(" ") + row.character);
+    }
+    for (const exchange::SkippedRow& row : result.duplicates)
+        lines << QStringLiteral("duplicate: line %1 \"%2\"").arg(row.line).arg(row.title);
+    if (result.notLogins > 0)
+        lines << QStringLiteral("not logins: %1").arg(result.notLogins);
+    if (result.mailFromLogin > 0)
+        lines << QStringLiteral("mail from login: %1").arg(result.mailFromLogin);
+    for (const exchange::UnstoredColumn& column : result.unstored)
+        lines << QStringLiteral("unstored: %1 %2").arg(column.name).arg(column.count);
+    return lines;
+}
+
+exchange::ImportResult importBytes(const QByteArray& bytes, const QList<Column>& columns,
+                                   QSet<QByteArray>& taken)
+{
+    return exchange::importTable(exchange::readTable(bytes), columns, taken, today);
+}
+
+// Imports a file of one value column per kind given, after a header row.
+QStringList importOne(const QList<Column>& columns, const QByteArray& row)
+{
+    QByteArray file;
+    for (qsizetype index = 0; index < columns.size(); ++index)
+        file += (index > 0 ? "," : "") + QByteArray("c") + QByteArray::number(index);
+    file += "\r\n" + row + "\r\n";
+    QSet<QByteArray> taken;
+    return described(importBytes(file, columns, taken));
+}
+
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Nine hours east of UTC: times near midnight UTC fall on another
+        // local day, which the dates must follow.
+        qputenv("TZ", "JST-9");
+        tzset();
+    }
+
+    void encodingAndHeader_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<exchange::Encoding>("encoding");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("UTF-8 with non-ASCII bytes")
+            << QByteArray("名前,url\n銀行,x\n") << exchange::Encoding::Utf8
+            << QStringList{QStringLiteral("名前"), QStringLiteral("url")} << 1;
+        QTest::newRow("byte-order mark: UTF-8, the mark dropped")
+            << QByteArray("\xEF\xBB\xBFname,url\r\na,b\r\n") << exchange::Encoding::Utf8
+            << QStringList{QStringLiteral("name"), QStringLiteral("url")} << 1;
+        QTest::newRow("Shift-JIS")
+            << sjis("名前,ＵＲＬ\r\n銀行,x\r\n") << exchange::Encoding::ShiftJis
+            << QStringList{QStringLiteral("名前"), QStringLiteral("ＵＲＬ")} << 1;
+        QTest::newRow("ASCII reads as Shift-JIS, the same bytes")
+            << QByteArray("a,b\r\n") << exchange::Encoding::ShiftJis
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 0;
+        QTest::newRow("a mark alone")
+            << QByteArray("\xEF\xBB\xBF") << exchange::Encoding::Utf8 << QStringList{} << 0;
+    }
+    void encodingAndHeader()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(exchange::Encoding, encoding);
+        QFETCH(QStringList, header);
+        QFETCH(int, rows);
+        const exchange::Table table = exchange::readTable(file);
+        QCOMPARE(table.encoding, encoding);
+        QCOMPARE(table.header, header);
+        QCOMPARE(table.rows.size(), size_t(rows));
+    }
+
+    void recognisesByHeaderRow_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QList<Column>>("columns");
+        using C = Column;
+        QTest::newRow("this program's export")
+            << "\"Title\",\"Username\",\"Password\",\"URL\",\"Email\",\"Group\",\"Created\","
+               "\"Last Modified\""
+            << Format::Tovalune << QList<C>{C::Title, C::Login, C::Password, C::Url,
+                                            C::Mail,  C::Genre, C::RegDay,   C::RefDay};
+        QTest::newRow("KeePassXC")
+            << "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+               "\"Last Modified\",\"Created\""
+            << Format::KeePassXC
+            << QList<C>{C::GroupPath, C::Title, C::Login, C::Password, C::Url,
+                        C::None,      C::None,  C::None,  C::Modified, C::Created};
+        QTest::newRow("Bitwarden")
+            << "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+               "login_password,login_totp"
+            << Format::Bitwarden
+            << QList<C>{C::Genre, C::None, C::ItemType, C::Title,    C::None, C::None,
+                        C::None,  C::Url,  C::Login,    C::Password, C::None};
+        QTest::newRow("Bitwarden organisation (collections, no folder)")
+            << "collections,type,name,notes,fields,reprompt,login_uri,login_username,"
+               "login_password,login_totp"
+            << Format::Bitwarden << QList<C>{C::None, C::ItemType, C::Title, C::None,     C::None,
+                                             C::None, C::Url,      C::Login, C::Password, C::None};
+        QTest::newRow("Chrome and Edge")
+            << "name,url,username,password,note" << Format::Chrome
+            << QList<C>{C::Title, C::Url, C::Login, C::Password, C::None};
+        QTest::newRow("older Chrome without note")
+            << "name,url,username,password" << Format::Chrome
+            << QList<C>{C::Title, C::Url, C::Login, C::Password};
+        QTest::newRow("Firefox")
+            << "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
+               "\"timeCreated\",\"timeLastUsed\",\"timePasswordChanged\""
+            << Format::Firefox << QList<C>{C::Url,  C::Login,   C::Password, C::None,    C::None,
+                                           C::None, C::Created, C::None,     C::Modified};
+        QTest::newRow("1Password")
+            << "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes"
+            << Format::OnePassword << QList<C>{C::Title, C::Url,  C::Login, C::Password, C::None,
+                                               C::None,  C::None, C::None,  C::None};
+        QTest::newRow("names in another case, order and with blanks")
+            << " PASSWORD ,Name,URL,Username" << Format::Chrome
+            << QList<C>{C::Password, C::Title, C::Url, C::Login};
+        QTest::newRow("the export with a column added is still the export")
+            << "Title,Username,Password,URL,Email,Group,Created,Last Modified,Notes"
+            << Format::Tovalune << QList<C>{C::Title, C::Login,  C::Password, C::Url, C::Mail,
+                                            C::Genre, C::RegDay, C::RefDay,   C::None};
+        QTest::newRow("unknown") << "サービス,ID,パス" << Format::Unknown
+                                 << QList<C>{C::None, C::None, C::None};
+    }
+    void recognisesByHeaderRow()
+    {
+        QFETCH(QString, header);
+        QFETCH(Format, format);
+        QFETCH(QList<Column>, columns);
+        const exchange::Table table = exchange::readTable(header.toUtf8() + "\r\n");
+        const exchange::Layout layout = exchange::recognise(table.header);
+        QCOMPARE(layout.format, format);
+        QCOMPARE(layout.columns, columns);
+    }
+
+    void importsFilesOfOtherPrograms_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("Chrome")
+            << "chrome.csv" << Format::Chrome
+            << QStringList{
+                   "added: example.com,taro@example.com,pass1,"
+                   "https://example.com/login,taro@example.com,,2024/03/05,",
+                   "added: 銀行サイト,yamada,p\"q\"r,https://bank.example.jp/,,,"
+                   "2024/03/05,",
+                   "added: com.example.app,app-user,apw,"
+                   "android://Xy12@com.example.app/,,,2024/03/05,",
+                   "refused: line 3 \"accounts.example.org\" comma or line "
+                   "break in field 2",
+                   "refused: line 6 \"emoji.example\" not in Shift-JIS in field "
+                   "1 😀",
+                   "duplicate: line 7 \"EXAMPLE.COM\"",
+                   "mail from login: 1",
+                   "unstored: note 1",
+               };
+        QTest::newRow("Firefox: titles from hosts, local dates of the times")
+            << "firefox.csv" << Format::Firefox
+            << QStringList{
+                   "added: www.example.com,alice@example.com,s3cr\"et,https://www.example.com,"
+                   "alice@example.com,,2024/03/05,2024/03/06",
+                   "added: 日本語.jp,bob,pw,https://日本語.jp,,,2023/11/15,2023/11/15",
+                   "added: auth.example.net,carol,x,https://auth.example.net:8443,,,2024/01/01,"
+                   "2024/01/01",
+                   "duplicate: line 5 \"www.example.com\"",
+                   "mail from login: 1",
+                   "unstored: httpRealm 1",
+                   "unstored: formActionOrigin 2",
+                   "unstored: guid 3",
+                   "unstored: timeLastUsed 3",
+               };
+        QTest::newRow("Bitwarden: folders, items that are no logins")
+            << "bitwarden.csv" << Format::Bitwarden
+            << QStringList{
+                   "added: Twitter,me@example.com,tw-pass,https://twitter.com,me@example.com,"
+                   "Social,2024/03/05,",
+                   "added: Bank,user1,b\"ank,https://bank.example,,,2024/03/05,",
+                   "added: intranet.example.co.jp,worker,pw,https://intranet.example.co.jp/login,,"
+                   "Work,2024/03/05,",
+                   "refused: line 9 \"Multi\" comma or line break in field 3",
+                   "not logins: 3",
+                   "mail from login: 1",
+                   "unstored: favorite 1",
+                   "unstored: notes 1",
+                   "unstored: fields 1",
+                   "unstored: reprompt 3",
+                   "unstored: login_totp 1",
+               };
+        QTest::newRow("1Password: byte-order mark, emoji in a title")
+            << "onepassword.csv" << Format::OnePassword
+            << QStringList{
+                   "added: メール,taro,pw-1,https://mail.example.com,,,2024/03/05,",
+                   "added: bank.example.jp,yamada,pw-3,https://bank.example.jp/,,,2024/03/05,",
+                   "added: ダブル\"クォート\",q,a\"b,https://q.example,,,2024/03/05,",
+                   "refused: line 3 \"Shop 🛒\" not in Shift-JIS in field 0 🛒",
+                   "unstored: OTPAuth 1",
+                   "unstored: Favorite 3",
+                   "unstored: Archived 3",
+               };
+        QTest::newRow("KeePassXC: groups below the root, ISO times")
+            << "keepassxc.csv" << Format::KeePassXC
+            << QStringList{
+                   "added: トップ,u0,p0,,,,2024/03/05,2024/03/06",
+                   "added: みずほ,u1,p1,https://bank.example/,,金融/銀行,2024/03/05,2024/03/05",
+                   "added: Mail,u2@example.com,p\"2\",https://mail.example/,u2@example.com,メール,"
+                   "2024/01/01,2024/02/01",
+                   "mail from login: 1",
+                   "unstored: Notes 1",
+                   "unstored: TOTP 1",
+                   "unstored: Icon 3",
+               };
+    }
+    void importsFilesOfOtherPrograms()
+    {
+        QFETCH(QString, file);
+        QFETCH(Format, format);
+        QFETCH(QStringList, result);
+        const exchange::Table table = exchange::readTable(fixture(qPrintable(file)));
+        const exchange::Layout layout = exchange::recognise(table.header);
+        QCOMPARE(layout.format, format);
+        QSet<QByteArray> taken;
+        QCOMPARE(described(exchange::importTable(table, layout.columns, taken, today)), result);
+    }
+
+    void importsShiftJisWithChosenColumns()
+    {
+        const exchange::Table table = exchange::readTable(fixture("unknown_sjis.csv"));
+        QCOMPARE(table.encoding, exchange::Encoding::ShiftJis);
+        QCOMPARE(exchange::recognise(table.header).format, Format::Unknown);
+        QCOMPARE(exchange::guessColumns(table.header),
+                 (QList<Column>{Column::Title, Column::Login, Column::Password, Column::None,
+                                Column::None}));
+        QSet<QByteArray> taken;
+        const QList<Column> chosen{Column::Title, Column::Login, Column::Password, Column::None,
+                                   Column::Created};
+        QCOMPARE(described(exchange::importTable(table, chosen, taken, today)),
+                 (QStringList{
+                     "added: ゆうちょ,u1,p1,,,,2024/01/02,", "added: 表計算,u2,p2,,,,2024/02/03,",
+                     "refused: line 4 \"改行あり\" comma or line break in field 2",
+                     "refused: line 6 \"日付違い\" bad time in field 6", "unstored: メモ 1"}));
+    }
+
+    void rowRules_data()
+    {
+        QTest::addColumn<QList<Column>>("columns");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QStringList>("result");
+        using C = Column;
+        const QList<C> titleUrl{C::Title, C::Url};
+        QTest::newRow("host of an address without scheme")
+            << titleUrl << QByteArray(",www.example.com/login?x=1")
+            << QStringList{"added: www.example.com,,,www.example.com/login?x=1,,,2024/03/05,"};
+        QTest::newRow("host without user and port")
+            << titleUrl << QByteArray(" ,https://me:pw@Example.COM:8080/")
+            << QStringList{"added: example.com,,,https://me:pw@Example.COM:8080/,,,2024/03/05,"};
+        QTest::newRow("an IPv6 host and percent signs need the full parse")
+            << titleUrl << QByteArray(",http://[::1]:8080/a%20b")
+            << QStringList{"added: ::1,,,http://[::1]:8080/a%20b,,,2024/03/05,"};
+        QTest::newRow("a blank title is no title, a title's blanks are kept")
+            << QList<C>{C::Title, C::Login} << QByteArray(" a b ,x")
+            << QStringList{"added:  a b ,x,,,,,2024/03/05,"};
+        QTest::newRow("no title and no host")
+            << titleUrl << QByteArray(",https:///nohost")
+            << QStringList{"refused: line 2 \"\" no title in field 0"};
+        QTest::newRow("a row of blanks is passed over")
+            << titleUrl << QByteArray(" , ") << QStringList{};
+        QTest::newRow("missing values are empty")
+            << QList<C>{C::Title, C::Login, C::Password} << QByteArray("t")
+            << QStringList{"added: t,,,,,,2024/03/05,"};
+        QTest::newRow("values beyond the header are counted by position")
+            << QList<C>{C::Title} << QByteArray("t,extra,")
+            << QStringList{"added: t,,,,,,2024/03/05,", "unstored: 2列目 1"};
+        QTest::newRow("a mail column wins over the login")
+            << QList<C>{C::Title, C::Login, C::Mail} << QByteArray("t,a@b.example,")
+            << QStringList{"added: t,a@b.example,,,,,2024/03/05,"};
+        QTest::newRow("a login that is no mail address stays alone")
+            << QList<C>{C::Title, C::Login} << QByteArray("t,a@b")
+            << QStringList{"added: t,a@b,,,,,2024/03/05,"};
+        QTest::newRow("created and modified: seconds and milliseconds since 1970")
+            << QList<C>{C::Title, C::Created, C::Modified}
+            << QByteArray("t,1709676000,1709676000000")
+            << QStringList{"added: t,,,,,,2024/03/06,2024/03/06"};
+        QTest::newRow("ISO times with and without offset, dates")
+            << QList<C>{C::Title, C::Created, C::Modified}
+            << QByteArray("t,2024-03-05T23:30:00+09:00,2024-03-05T15:30:00Z")
+            << QStringList{"added: t,,,,,,2024/03/05,2024/03/06"};
+        QTest::newRow("a date with slashes is taken")
+            << QList<C>{C::Title, C::Created} << QByteArray("t,1999/12/31")
+            << QStringList{"added: t,,,,,,1999/12/31,"};
+        QTest::newRow("an unreadable modification time refuses the row")
+            << QList<C>{C::Title, C::Created, C::Modified} << QByteArray("t,,2024/13/01")
+            << QStringList{"refused: line 2 \"t\" bad time in field 7"};
+        QTest::newRow("RegDay and RefDay columns are taken as they stand")
+            << QList<C>{C::Title, C::RegDay, C::RefDay} << QByteArray("t,,someday")
+            << QStringList{"added: t,,,,,,,someday"};
+        QTest::newRow("a group that is the root alone gives no genre")
+            << QList<C>{C::Title, C::GroupPath} << QByteArray("t,Root")
+            << QStringList{"added: t,,,,,,2024/03/05,"};
+        QTest::newRow("item types other than login")
+            << QList<C>{C::Title, C::ItemType} << QByteArray("t,Card")
+            << QStringList{"not logins: 1"};
+        QTest::newRow("an empty item type is a login")
+            << QList<C>{C::Title, C::ItemType} << QByteArray("t,")
+            << QStringList{"added: t,,,,,,2024/03/05,"};
+        QTest::newRow("a line break in any field refuses the row")
+            << QList<C>{C::Title, C::Genre} << QByteArray("t,\"a\nb\"")
+            << QStringList{"refused: line 2 \"t\" comma or line break in field 5"};
+        QTest::newRow("characters Shift-JIS lacks: the field and the character named")
+            << QList<C>{C::Title, C::Login, C::Password} << QByteArray("t,ok,ab\xE2\x82\xAC")
+            << QStringList{"refused: line 2 \"t\" not in Shift-JIS in field 2 €"};
+        QTest::newRow("a byte-order mark inside a value is a character of it")
+            << QList<C>{C::Title, C::Login} << QByteArray("t,\xEF\xBB\xBFx")
+            << QStringList{"refused: line 2 \"t\" not in Shift-JIS in field 1 \uFEFF"};
+        QTest::newRow("a host Shift-JIS cannot hold")
+            << titleUrl << QStringLiteral(",https://𠮷野家.jp/").toUtf8()
+            << QStringList{"refused: line 2 \"𠮷野家.jp\" not in Shift-JIS in field 0 𠮷"};
+        QTest::newRow("broken Shift-JIS bytes")
+            << QList<C>{C::Title, C::Login} << (sjis("表") + ",\x81\x20")
+            << QStringList{"refused: line 2 \"表\" broken Shift-JIS in field 1"};
+    }
+    void rowRules()
+    {
+        QFETCH(QList<Column>, columns);
+        QFETCH(QByteArray, row);
+        QFETCH(QStringList, result);
+        QCOMPARE(importOne(columns, row), result);
+    }
+
+    void brokenUtf8AtTheEndOfAValueIsRefused()
+    {
+        // The byte-order mark makes the file UTF-8 whatever follows.
+        QSet<QByteArray> taken;
+        QCOMPARE(described(importBytes("\xEF\xBB\xBFname,url\r\nt\xE9,u\r\n\xE9",
+                                       {Column::Title, Column::Url}, taken)),
+                 (QStringList{"refused: line 2 \"t\uFFFD\" not in Shift-JIS in field 0 \uFFFD",
+                              "refused: line 3 \"\uFFFD\" not in Shift-JIS in field 0 \uFFFD"}));
+    }
+
+    void mailAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("mail");
+        QTest::newRow("plain") << QByteArray("taro@example.com") << true;
+        QTest::newRow("sub-domain and plus") << QByteArray("a+b@mail.example.co.jp") << true;
+        QTest::newRow("no at") << QByteArray("taro.example.com") << false;
+        QTest::newRow("two ats") << QByteArray("a@b@example.com") << false;
+        QTest::newRow("nothing before the at") << QByteArray("@example.com") << false;
+        QTest::newRow("no dot in the domain") << QByteArray("a@localhost") << false;
+        QTest::newRow("dot right after the at") << QByteArray("a@.example") << false;
+        QTest::newRow("dot at the end") << QByteArray("a@example.com.") << false;
+        QTest::newRow("blank inside") << QByteArray("a b@example.com") << false;
+    }
+    void mailAddresses()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, mail);
+        QCOMPARE(exchange::looksLikeMailAddress(text), mail);
+    }
+
+    void duplicatesFollowTheListAndTheFile()
+    {
+        QSet<QByteArray> taken{csv::titleKey(sjis("ＢＡＮＫ"))};
+        const auto result =
+            importBytes(sjis("name,url,username,password\r\n"
+                             "ｂａｎｋ,u,l,p\r\n"
+                             "Shop,u,l,p\r\n"
+                             "SHOP,u,l,p\r\n"
+                             "ｼｮｯﾌﾟ,u,l,p\r\n"),
+                        {Column::Title, Column::Url, Column::Login, Column::Password}, taken);
+        // Letter case folds (also full-width), kana width does not.
+        QCOMPARE(described(result),
+                 (QStringList{"added: Shop,l,p,u,,,2024/03/05,", "added: ｼｮｯﾌﾟ,l,p,u,,,2024/03/05,",
+                              "duplicate: line 2 \"ｂａｎｋ\"", "duplicate: line 4 \"SHOP\""}));
+        QCOMPARE(taken.size(), 3);
+    }
+
+    void exportWritesEveryEntryQuotedInUtf8()
+    {
+        const std::vector<EntryStore::Item> items{
+            {sjis("銀行"),
+             sjis("銀行,id,p\"w,https://x.example/?a=1,m@x,金融,2024/01/02,2024/02/03")},
+            {"new", "new,l,p,,,,2024/03/05,"},
+            {"short", "short,only"}};
+        const exchange::ExportResult result = exchange::exportEntries(items);
+        QCOMPARE(result.written, 3);
+        QVERIFY(result.broken.empty());
+        const QByteArray expected =
+            QByteArray("\xEF\xBB\xBF"
+                       "\"Title\",\"Username\",\"Password\",\"URL\",\"Email\",\"Group\","
+                       "\"Created\",\"Last Modified\"\r\n") +
+            QStringLiteral("\"銀行\",\"id\",\"p\"\"w\",\"https://x.example/?a=1\",\"m@x\","
+                           "\"金融\",\"2024/01/02\",\"2024/02/03\"\r\n")
+                .toUtf8() +
+            "\"new\",\"l\",\"p\",\"\",\"\",\"\",\"2024/03/05\",\"\"\r\n"
+            // The entry-line rule: with no comma left, the rest is the RefDay.
+            "\"short\",\"\",\"\",\"\",\"\",\"\",\"\",\"only\"\r\n";
+        QCOMPARE(result.bytes.split('\n'), expected.split('\n'));
+    }
+
+    void exportLeavesOutWhatIsNoShiftJis()
+    {
+        const std::vector<EntryStore::Item> items{
+            {"a", "a,l,p,,,,,"}, {"b", "b,l,p\x81\x20,,,,,"}, {"c", sjis("c,表,p,,,,,")}};
+        const exchange::ExportResult result = exchange::exportEntries(items);
+        QCOMPARE(result.written, 2);
+        QCOMPARE(result.broken, std::vector<int>{1});
+        QVERIFY(result.bytes.endsWith("\"a\",\"l\",\"p\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                                      "\"c\",\"\xE8\xA1\xA8\",\"p\",\"\",\"\",\"\",\"\","
+                                      "\"\"\r\n"));
+    }
+
+    void exportImportsBackUnchanged()
+    {
+        const QList<QByteArray> lines{
+            sjis("銀行,0123,p\"w,https://x.example/?a=1,m@x,金融,2024/01/02,2024/02/03"),
+            "=1+1,l, pw ,,,,,", sjis("ｶﾀｶﾅ,u@example.com,p,,,ｼﾞｬﾝﾙ,date?,"),
+            sjis("①②,\\~,p,,,,2024/03/05,")};
+        std::vector<EntryStore::Item> items;
+        for (const QByteArray& line : lines)
+            items.push_back({titleOfEntryLine(line), line});
+        const exchange::Table table = exchange::readTable(exchange::exportEntries(items).bytes);
+        const exchange::Layout layout = exchange::recognise(table.header);
+        QCOMPARE(layout.format, Format::Tovalune);
+        QSet<QByteArray> taken;
+        const exchange::ImportResult result =
+            exchange::importTable(table, layout.columns, taken, "2000/01/01");
+        QList<QByteArray> back;
+        for (const EntryStore::Item& item : result.added)
+            back.append(item.line);
+        QCOMPARE(back, lines);
+        QCOMPARE(result.mailFromLogin, 0);
+        QVERIFY(result.unstored.empty());
+    }
+};
+
+QTEST_MAIN(TestExchange)
+#include "test_exchange.moc"
