@@ -1,0 +1,86 @@
+#pragma once
+
+#include "entry_store.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+// The user's data and the data file that holds it: the entries in the user's
+// order (also the list model the title list shows), the input defaults line,
+// the start-up password and the start-up flag. There is one vault per run;
+// windows show and change the data through it and learn of every change of the
+// data text through changed(). File steps throw FileError, which the window
+// that asked for them shows.
+class Vault : public QObject {
+    Q_OBJECT
+public:
+    explicit Vault(QString dataFilePath, QObject* parent = nullptr);
+
+    const QString& dataFilePath() const { return dataFilePath_; }
+
+    EntryStore& entries() { return entries_; }
+    const EntryStore& entries() const { return entries_; }
+
+    // Line 0 of the data text: Login,Password,Mail,Genre for new entries.
+    const QByteArray& defaultsLine() const { return defaultsLine_; }
+    void setDefaultsLine(const QByteArray& line);
+
+    // Line 1 of the data text; empty when none is set.
+    const QByteArray& startupPassword() const { return startupPassword_; }
+    bool hasStartupPassword() const { return !startupPassword_.isEmpty(); }
+    void setStartupPassword(const QByteArray& password);
+
+    // The start-up flag as the task file keeps it: "0" until the first-run
+    // window has been shown, then "1" (any other value also means a later run).
+    const QByteArray& startupFlag() const { return startupFlag_; }
+    void setStartupFlag(const QByteArray& flag) { startupFlag_ = flag; }
+    bool isFirstRun() const { return startupFlag_ == "0"; }
+    void endFirstRun() { startupFlag_ = "1"; }
+
+    // Start-up: reads the data file unless this is a first run or there is no
+    // file. A read that fails leaves everything empty and throws.
+    void openAtStartUp();
+
+    // Puts back what the data file holds, dropping every change of this run
+    // to the entries and the start-up password; the input defaults stay.
+    // Returns false, changing nothing, when there is no data file. A read that
+    // fails leaves the entries empty and the start-up password as it was, and
+    // throws.
+    bool reloadToStartUp();
+
+    // Writes the data text to the data file. A data file that exists but
+    // was not read by this run is first kept as "data.tvl.<yyyyMMdd>.bak"
+    // ("-2", "-3", ... for more on one day), so nothing the user had is lost.
+    void save(const QDate& today);
+
+    // Whether the data file on disk is what this run read or last wrote, so
+    // that writing over it loses nothing.
+    bool dataFileIsOurs() const { return dataFileIsOurs_; }
+
+    // The data text as the data file holds it, unscrambled.
+    QByteArray dataText() const;
+
+    // The file bytes of the last read or write, as on disk; empty before any.
+    const QByteArray& fileBytes() const { return fileBytes_; }
+
+Q_SIGNALS:
+    // The data text changed: entries added, changed, moved or removed, the
+    // defaults line or the start-up password set.
+    void changed();
+
+private:
+    // Reads the file; on success the entries and the start-up password take
+    // what it holds, and the defaults line too when `withDefaults`.
+    void read(bool withDefaults);
+    void keepUnreadDataFile(const QDate& today) const;
+
+    const QString dataFilePath_;
+    EntryStore entries_;
+    QByteArray defaultsLine_;
+    QByteArray startupPassword_;
+    QByteArray startupFlag_ = "0";
+    QByteArray fileBytes_;
+    bool dataFileIsOurs_ = false;
+};

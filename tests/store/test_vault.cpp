@@ -1,0 +1,208 @@
+// The data owner without any window: start-up read, reload, save and the
+// backup of a data file the run did not read.
+#include "fixtures.h"
+
+#include "store/data_file.h"
+#include "store/scramble.h"
+#include "store/vault.h"
+#include "store/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QByteArray storedText = "dl,dp,dm,dg,extra\r\nstart pw\r\n"
+                              "t1,l1,p1,,,,2024/03/05,\r\n"
+                              "t2,l2, p2 ,,,,2024/03/05,2024/04/01\r\n";
+
+QString dataFile(const WorkFolder& folder)
+{
+    return folder.file(QStringLiteral("data/data.tvl"));
+}
+
+QList<QByteArray> linesOf(const Vault& vault)
+{
+    QList<QByteArray> lines;
+    for (const EntryStore::Item& item : vault.entries().items())
+        lines.append(item.line);
+    return lines;
+}
+
+} // namespace
+
+class TestVault : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { write_faults::clear(); }
+
+    void startUpReadsEveryPartOfTheDataText()
+    {
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        QCOMPARE(vault.defaultsLine(), QByteArray("dl,dp,dm,dg,extra"));
+        QCOMPARE(vault.startupPassword(), QByteArray("start pw"));
+        QCOMPARE(linesOf(vault), (QList<QByteArray>{"t1,l1,p1,,,,2024/03/05,",
+                                                    "t2,l2, p2 ,,,,2024/03/05,2024/04/01"}));
+        QVERIFY(vault.dataFileIsOurs());
+        QCOMPARE(vault.fileBytes(), folder.read(QStringLiteral("data/data.tvl")));
+        // Nothing changed: the text written is the text read, byte for byte.
+        QCOMPARE(vault.dataText(), storedText);
+    }
+
+    void startUpReadsNothingOnAFirstRunOrWithoutAFile_data()
+    {
+        QTest::addColumn<QByteArray>("flag");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("first run, file present") << QByteArray("0") << true << false;
+        QTest::newRow("first run, no file") << QByteArray("0") << false << true;
+        QTest::newRow("later run, no file") << QByteArray("1") << false << true;
+    }
+    void startUpReadsNothingOnAFirstRunOrWithoutAFile()
+    {
+        QFETCH(QByteArray, flag);
+        QFETCH(bool, fileExists);
+        QFETCH(bool, ours);
+        WorkFolder folder;
+        if (fileExists)
+            folder.writeDataText(storedText);
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag(flag);
+        vault.openAtStartUp();
+        QVERIFY(vault.entries().isEmpty());
+        QVERIFY(vault.startupPassword().isEmpty());
+        QVERIFY(vault.defaultsLine().isEmpty());
+        QCOMPARE(vault.dataFileIsOurs(), ours);
+    }
+
+    void unreadableFileLeavesAnEmptyVaultThatIsNotOurs()
+    {
+        WorkFolder folder;
+        // A folder where the file should be cannot be read as a file.
+        QDir().mkpath(dataFile(folder));
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        QVERIFY_THROWS_EXCEPTION(FileError, vault.openAtStartUp());
+        QVERIFY(vault.entries().isEmpty());
+        QVERIFY(!vault.dataFileIsOurs());
+    }
+
+    void reloadDropsThisRunsChangesButKeepsTheDefaults()
+    {
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.entries().remove(0);
+        vault.entries().appendLine("new,,np,,,,2024/05/01,");
+        vault.setStartupPassword("changed");
+        vault.setDefaultsLine("a,b,c,d");
+
+        QVERIFY(vault.reloadToStartUp());
+        QCOMPARE(linesOf(vault), (QList<QByteArray>{"t1,l1,p1,,,,2024/03/05,",
+                                                    "t2,l2, p2 ,,,,2024/03/05,2024/04/01"}));
+        QCOMPARE(vault.startupPassword(), QByteArray("start pw"));
+        QCOMPARE(vault.defaultsLine(), QByteArray("a,b,c,d"));
+    }
+
+    void reloadWithoutAFileChangesNothing()
+    {
+        WorkFolder folder;
+        Vault vault(dataFile(folder));
+        vault.entries().appendLine("kept,,p,,,,2024/05/01,");
+        QVERIFY(!vault.reloadToStartUp());
+        QCOMPARE(vault.entries().size(), 1);
+    }
+
+    void failedReloadKeepsTheStartupPassword()
+    {
+        WorkFolder folder;
+        Vault vault(dataFile(folder));
+        vault.setStartupPassword("set this run");
+        vault.entries().appendLine("gone,,p,,,,2024/05/01,");
+        QDir().mkpath(dataFile(folder));
+        QVERIFY_THROWS_EXCEPTION(FileError, vault.reloadToStartUp());
+        QVERIFY(vault.entries().isEmpty());
+        QCOMPARE(vault.startupPassword(), QByteArray("set this run"));
+    }
+
+    void saveWritesTheScrambledDataText()
+    {
+        WorkFolder folder;
+        Vault vault(dataFile(folder));
+        vault.openAtStartUp();
+        vault.setDefaultsLine("l,p,m,g");
+        vault.setStartupPassword("pw");
+        vault.entries().appendLine("t,,p,,,,2024/05/01,");
+        vault.save(QDate(2024, 5, 1));
+        QCOMPARE(folder.readDataText(), QByteArray("l,p,m,g\r\npw\r\nt,,p,,,,2024/05/01,\r\n"));
+        QCOMPARE(vault.fileBytes(), folder.read(QStringLiteral("data/data.tvl")));
+        QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("data.tvl")});
+    }
+
+    void saveKeepsAFileThisRunDidNotRead()
+    {
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        const QByteArray onDisk = folder.read(QStringLiteral("data/data.tvl"));
+        folder.write(QStringLiteral("data/data.tvl.20240501.bak"), "an older backup");
+        Vault vault(dataFile(folder)); // first run: the file is not read
+        vault.openAtStartUp();
+        vault.entries().appendLine("t,,p,,,,2024/05/01,");
+        vault.save(QDate(2024, 5, 1));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240501.bak")),
+                 QByteArray("an older backup"));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240501-2.bak")), onDisk);
+        QCOMPARE(folder.readDataText(), QByteArray("\r\n\r\nt,,p,,,,2024/05/01,\r\n"));
+        // Once written, the file is ours: the next save keeps no further copy.
+        vault.save(QDate(2024, 5, 1));
+        QVERIFY(!folder.exists(QStringLiteral("data/data.tvl.20240501-3.bak")));
+    }
+
+    void failedSaveLeavesTheFileAndTheVaultAsTheyWere()
+    {
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        const QByteArray onDisk = folder.read(QStringLiteral("data/data.tvl"));
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.entries().remove(0);
+        write_faults::inject(write_faults::Step::Rename);
+        QVERIFY_THROWS_EXCEPTION(FileError, vault.save(QDate(2024, 5, 1)));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), onDisk);
+        QCOMPARE(vault.fileBytes(), onDisk);
+        QCOMPARE(vault.entries().size(), 1);
+    }
+
+    void everyChangeOfTheDataTextIsSignalled()
+    {
+        WorkFolder folder;
+        Vault vault(dataFile(folder));
+        QSignalSpy changes(&vault, &Vault::changed);
+        vault.entries().appendLine("a,,p,,,,2024/05/01,");
+        vault.entries().appendLine("b,,p,,,,2024/05/01,");
+        vault.entries().swap(0, 1);
+        vault.entries().replace(0, "c", "c,,p,,,,2024/05/01,");
+        vault.entries().remove(1);
+        vault.setDefaultsLine("x,,,");
+        vault.setStartupPassword("pw");
+        vault.entries().clear();
+        QCOMPARE(changes.size(), 8);
+        // Setting what is already there is no change.
+        vault.setDefaultsLine("x,,,");
+        vault.setStartupPassword("pw");
+        QCOMPARE(changes.size(), 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVault)
+#include "test_vault.moc"
