@@ -77,7 +77,7 @@ TAllEdit::TAllEdit(Windows& windows)
     strip->setFixedHeight(2);
     layout->addWidget(strip);
 
-    view_ = new QTableView(this);
+    view_ = new GridView(this);
     view_->setObjectName(QStringLiteral("XlsStringGrid1"));
     view_->setModel(&grid_);
     view_->setFont(gridFont_);
@@ -346,6 +346,7 @@ void TAllEdit::selectRow(int row)
 
 void TAllEdit::ToolButton9Click()
 {
+    view_->commitEditor();
     if (!grid_.isFullLayout()) {
         windows_.platform.dialogs.message(
             QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
@@ -358,6 +359,7 @@ void TAllEdit::ToolButton9Click()
 
 void TAllEdit::ToolButton1Click()
 {
+    view_->commitEditor();
     if (!grid_.isFullLayout())
         return;
     QList<QByteArray> defaults = cp932::split(windows_.defaults->defaultsLine(), ',');
@@ -375,6 +377,7 @@ void TAllEdit::ToolButton1Click()
 
 void TAllEdit::ToolButton2Click()
 {
+    view_->commitEditor();
     const int row = currentRow();
     if (!grid_.isFullLayout() || row < 0)
         return;
@@ -399,6 +402,7 @@ void TAllEdit::ToolButton2Click()
 
 void TAllEdit::ToolButton11Click()
 {
+    view_->commitEditor();
     const int row = currentRow();
     if (row == 0) {
         windows_.platform.dialogs.error(QStringLiteral("先頭行なので上に移動できません。"));
@@ -411,6 +415,7 @@ void TAllEdit::ToolButton11Click()
 
 void TAllEdit::ToolButton12Click()
 {
+    view_->commitEditor();
     const int row = currentRow();
     if (row == grid_.rowCount() - 1) {
         windows_.platform.dialogs.error(QStringLiteral("最下位行なので下に移動できません。"));
@@ -455,6 +460,7 @@ void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
 
 void TAllEdit::ToolButton8Click()
 {
+    view_->commitEditor();
     if (!button(8)->isEnabled() || !grid_.isFullLayout())
         return;
     if (options().confirmActions &&
@@ -474,6 +480,7 @@ void TAllEdit::ToolButton8Click()
 
 void TAllEdit::ToolButton7Click()
 {
+    view_->commitEditor();
     if (!button(7)->isEnabled())
         return;
     if (options().confirmActions &&
@@ -490,11 +497,13 @@ void TAllEdit::ToolButton3Click()
 
 void TAllEdit::ToolButton16Click()
 {
+    view_->commitEditor();
     windows_.mainForm->Helper(8);
 }
 
 void TAllEdit::ToolButton4Click(bool fromMainWindow)
 {
+    view_->commitEditor();
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(
             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
@@ -524,6 +533,7 @@ void TAllEdit::print()
 
 void TAllEdit::ToolButton18Click()
 {
+    view_->commitEditor();
     if (const BatchGrid::Problem problem = grid_.firstUnencodable();
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
@@ -540,6 +550,7 @@ void TAllEdit::ToolButton18Click()
 
 void TAllEdit::setSortMode(SortMode mode)
 {
+    view_->commitEditor();
     sortMode_ = mode;
     const int index = mode == SortMode::Alternate ? 0 : mode == SortMode::AscendingOnly ? 1 : 2;
     menuItem(QStringLiteral("ptn0%1").arg(index))->setChecked(true);
@@ -547,6 +558,7 @@ void TAllEdit::setSortMode(SortMode mode)
 
 void TAllEdit::ColSort(int field)
 {
+    view_->commitEditor();
     if (!shownFields_[static_cast<size_t>(field - 1)])
         return;
     char direction = sort1_[field - 1];
@@ -599,12 +611,14 @@ void TAllEdit::applyWidths(int padding)
 
 void TAllEdit::WidthAdjust2Click()
 {
+    view_->commitEditor();
     applyWidths(5);
     view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 4);
 }
 
 void TAllEdit::WidthAdjust3Click()
 {
+    view_->commitEditor();
     applyWidths(15);
     int total = 0;
     for (int column = 0; column < grid_.columnCount(); ++column)
@@ -615,6 +629,7 @@ void TAllEdit::WidthAdjust3Click()
 
 void TAllEdit::WidthAdjust4Click()
 {
+    view_->commitEditor();
     defaultColumnWidth_ = 80;
     view_->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth_);
     for (int column = 0; column < grid_.columnCount(); ++column)
@@ -623,6 +638,7 @@ void TAllEdit::WidthAdjust4Click()
 
 void TAllEdit::setGridLineWidth(int width)
 {
+    view_->commitEditor();
     delegate_->setLineWidth(width);
     view_->horizontalHeader()->setStyleSheet(headerStyle(width));
     view_->viewport()->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid_view.h"
 #include "store/batch_grid.h"
 #include "store/options.h"
 
@@ -22,6 +23,9 @@ struct Windows;
 //
 // The main window's build (alllist1Click) fills it in two steps around its
 // column removal: startBuild() and finishBuild().
+//
+// Every command of the tool bar and the menus first commits an open cell
+// editor, so it acts on what was typed; only cancel (and Esc) drops it.
 class TAllEdit : public QWidget {
     Q_OBJECT
 public:
@@ -99,7 +103,7 @@ private:
 
     Windows& windows_;
     BatchGrid grid_;
-    QTableView* view_ = nullptr;
+    GridView* view_ = nullptr;
     GridLineDelegate* delegate_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QFont gridFont_;

@@ -10,6 +10,8 @@
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 struct BatchRun {
@@ -61,6 +63,35 @@ struct BatchRun {
     void edit(int row, int column, const QString& text)
     {
         QVERIFY(grid().setData(grid().index(row, column), text));
+    }
+    // Clicks a cell and opens its editor with F2, as a user does in edit mode:
+    // the open editor, or null.
+    QLineEdit* openEditor(int row, int column)
+    {
+        QTableView* view = list().XlsStringGrid1();
+        const QModelIndex cell = grid().index(row, column);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::keyClick(view, Qt::Key_F2);
+        return qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    }
+    // Opens a cell's editor and replaces its text by typing `text` (ASCII),
+    // leaving the editor open.
+    QLineEdit* typeInto(int row, int column, const char* text)
+    {
+        QLineEdit* editor = openEditor(row, column);
+        if (!editor)
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        return editor;
+    }
+    // The cell editor open in the grid, or null.
+    QWidget* openCellEditor()
+    {
+        QTableView* view = list().XlsStringGrid1();
+        return view->indexWidget(view->currentIndex());
     }
     void expectShown(const QStringList& expected)
     {

@@ -396,6 +396,78 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
+    // Text typed into a cell and not yet confirmed with Enter: a tool-bar
+    // button or menu item clicked next acts on it, and the editor is closed.
+    void commandsActOnTheOpenEditorsText_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command :
+             {"上へ", "下へ", "行追加", "編集", "幅調整", "ソート", "枠線", "csvｾｰﾌﾞ", "反映"})
+            QTest::newRow(command) << QString::fromUtf8(command);
+    }
+    void commandsActOnTheOpenEditorsText()
+    {
+        QFETCH(QString, command);
+        Options options;
+        options.confirmActions = false;
+        BatchRun run({"Bank,id1,pw1,u1,m1,g1,2024/01/02,2024/02/03",
+                      "Mail,id2,pw2,,m2@x,,2024/01/05,", "Shop,id3,pw3,u3,m3,g3,2023/12/31,"},
+                     options);
+        run.main().alllist1Click();
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QVERIFY(run.typeInto(1, 1, "XYZ"));
+
+        TAllEdit& list = run.list();
+        const auto click = [&](int number) {
+            QTest::mouseClick(list.button(number), Qt::LeftButton);
+        };
+        const QString csv = run.folder.file(QStringLiteral("typed.csv"));
+        if (command == QStringLiteral("上へ"))
+            click(11);
+        else if (command == QStringLiteral("下へ"))
+            click(12);
+        else if (command == QStringLiteral("行追加"))
+            click(1);
+        else if (command == QStringLiteral("編集"))
+            click(9);
+        else if (command == QStringLiteral("幅調整"))
+            click(6);
+        else if (command == QStringLiteral("ソート"))
+            list.menuItem(QStringLiteral("Col1"))->trigger();
+        else if (command == QStringLiteral("枠線"))
+            list.menuItem(QStringLiteral("N21"))->trigger();
+        else if (command == QStringLiteral("csvｾｰﾌﾞ")) {
+            run.dialogs().queueText(csv);
+            click(18);
+        } else if (command == QStringLiteral("反映"))
+            click(8);
+
+        QVERIFY(!run.openCellEditor());
+        if (command == QStringLiteral("反映")) {
+            QVERIFY(!list.isVisible());
+            QCOMPARE(run.storeLines()[1], QByteArray("Mail,XYZ,pw2,,m2@x,,2024/01/05,"));
+            return;
+        }
+        const QStringList rows = run.rows();
+        const auto mail = std::find_if(rows.begin(), rows.end(), [](const QString& row) {
+            return row.startsWith(QStringLiteral("Mail|"));
+        });
+        QVERIFY(mail != rows.end());
+        QCOMPARE(*mail, QStringLiteral("Mail|XYZ|pw2||m2@x||2024/01/05|"));
+        if (command == QStringLiteral("上へ"))
+            QCOMPARE(rows.indexOf(*mail), 0);
+        if (command == QStringLiteral("編集")) {
+            QVERIFY(!list.button(9)->isChecked());
+            QCOMPARE(list.XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
+        }
+        if (command == QStringLiteral("csvｾｰﾌﾞ"))
+            QVERIFY(run.folder.read(QStringLiteral("typed.csv")).contains("\r\nMail,XYZ,pw2,"));
+        run.expectShown(command == QStringLiteral("csvｾｰﾌﾞ")
+                            ? QStringList{QStringLiteral("save: 名前を付けて保存")}
+                            : QStringList{});
+        run.expectNoProblems();
+    }
+
     void helpOpensTopicEight()
     {
         BatchRun run(threeEntries);
