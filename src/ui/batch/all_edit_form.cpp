@@ -473,7 +473,11 @@ void TAllEdit::ToolButton8Click()
         reportProblem(problem);
         return;
     }
-    windows_.mainForm->store().assign(grid_.entryItems());
+    std::vector<EntryStore::Item> items;
+    items.reserve(static_cast<size_t>(grid_.rowCount()));
+    for (write_back::GridEntry& entry : grid_.writeBackEntries())
+        items.push_back(std::move(entry.item));
+    windows_.mainForm->store().assign(std::move(items));
     windows_.mainForm->SetCounter();
     hide();
 }

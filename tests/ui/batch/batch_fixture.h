@@ -75,16 +75,24 @@ struct BatchRun {
         QTest::keyClick(view, Qt::Key_F2);
         return qobject_cast<QLineEdit*>(view->indexWidget(cell));
     }
-    // Opens a cell's editor and replaces its text by typing `text` (ASCII),
-    // leaving the editor open.
-    QLineEdit* typeInto(int row, int column, const char* text)
+    // Opens a cell's editor and replaces its text by typing `text`, leaving
+    // the editor open: the editor, or null.
+    QLineEdit* typeInto(int row, int column, const QString& text)
     {
         QLineEdit* editor = openEditor(row, column);
         if (!editor)
             return nullptr;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
+        for (const QChar character : text) {
+            // keyClicks takes Latin-1 only; other characters come as an input
+            // method sends them.
+            if (character.unicode() < 0x80)
+                QTest::keyClick(editor, character.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(character),
+                                    Qt::NoModifier);
+        }
         return editor;
     }
     // The cell editor open in the grid, or null.
