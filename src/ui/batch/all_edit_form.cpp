@@ -5,6 +5,7 @@
 #include "grid_line_delegate.h"
 #include "grid_printer.h"
 #include "store/cp932.h"
+#include "store/csv.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
@@ -12,6 +13,7 @@
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
+#include "write_back_texts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -473,12 +475,46 @@ void TAllEdit::ToolButton8Click()
         reportProblem(problem);
         return;
     }
-    std::vector<EntryStore::Item> items;
-    items.reserve(static_cast<size_t>(grid_.rowCount()));
-    for (write_back::GridEntry& entry : grid_.writeBackEntries())
-        items.push_back(std::move(entry.item));
-    windows_.mainForm->store().assign(std::move(items));
+    writeBack();
+}
+
+void TAllEdit::writeBack()
+{
+    auto& dialogs = windows_.platform.dialogs;
+    EntryStore& store = windows_.mainForm->store();
+    const write_back::Merge merge(grid_.snapshot(), grid_.writeBackEntries(), store.items());
+    write_back::Side preferred = write_back::Side::Grid;
+    if (!merge.conflicts().empty() || merge.orderConflict()) {
+        switch (dialogs.confirmWithCancel(write_back::conflictQuestion(merge))) {
+        case platform::Answer::Cancel:
+            return;
+        case platform::Answer::No:
+            preferred = write_back::Side::MainWindow;
+            break;
+        case platform::Answer::Yes:
+            break;
+        }
+    }
+    std::vector<EntryStore::Item> items = merge.result(preferred);
+    if (merge.mainWindowChanged()) {
+        if (const auto duplicate = write_back::firstDuplicateTitle(items)) {
+            dialogs.message(write_back::duplicateAfterMergeMessage(*duplicate));
+            const QByteArray key = csv::titleKey(*duplicate);
+            for (int row = 0; row < grid_.rowCount(); ++row) {
+                if (csv::titleKey(grid_.cell(row, 0)) == key) {
+                    selectRow(row);
+                    break;
+                }
+            }
+            return;
+        }
+    }
+    store.assign(std::move(items));
     windows_.mainForm->SetCounter();
+    if (merge.mainWindowChanged())
+        dialogs.message(write_back::mergedMessage(merge.mainWindowChanges(preferred),
+                                                  static_cast<int>(merge.conflicts().size()),
+                                                  preferred));
     hide();
 }
 

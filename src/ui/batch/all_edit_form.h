@@ -99,6 +99,9 @@ private:
     void applyWidths(int padding);
     // Shows why the grid cannot be written or saved and selects the cell.
     void reportProblem(const BatchGrid::Problem& problem);
+    // Writes the checked grid into the store, merged with what the main
+    // window changed since the build; hides the window when done.
+    void writeBack();
     void print();
 
     Windows& windows_;
