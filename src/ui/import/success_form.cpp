@@ -177,8 +177,12 @@ void Tsuccess::Button1Click()
         listed.insert(folded);
         items.push_back({record.title, predecessorEntryLine(record, today)});
     }
-    store.assign(std::move(items));
-    windows_.mainForm->SetCounter();
+    // Replacing the list with nothing would only lose it.
+    const bool nothingToReplaceWith = !checkBox1_->isChecked() && items.empty();
+    if (!nothingToReplaceWith) {
+        store.assign(std::move(items));
+        windows_.mainForm->SetCounter();
+    }
 
     if (!refused.isEmpty()) {
         dialogs.message(
@@ -186,6 +190,9 @@ void Tsuccess::Button1Click()
                            "引き継ぎませんでした。\n") +
             refused.join(QLatin1Char('\n')));
     }
+    if (nothingToReplaceWith)
+        dialogs.message(QStringLiteral("引き継げるデータが1件もありませんでした。"
+                                       "リストは変更していません。"));
     dialogs.message(QStringLiteral("処理は終了しました。"));
     leave();
 }

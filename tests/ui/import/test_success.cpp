@@ -188,14 +188,18 @@ private Q_SLOTS:
         CHECK_NO_PROBLEMS(*import.run);
     }
 
-    void replaceModeEmptiesTheListEvenWithoutARecord()
+    void replaceModeWithoutARecordKeepsTheList()
     {
         ImportRun import({"a,,,,,,,", "b,,,,,,,"}, "only\r\nthree\r\nlines\r\n");
         control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
         import.ok();
-        QCOMPARE(import.main().store().size(), 0);
-        QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 0 件"));
-        QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
+        QCOMPARE(lines(import.main().store()), (QByteArrayList{"a,,,,,,,", "b,,,,,,,"}));
+        QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
+        QCOMPARE(import.run->fakes.dialogs.shown().mid(1),
+                 (QStringList{QStringLiteral("message: 引き継げるデータが1件もありませんでした。"
+                                             "リストは変更していません。"),
+                              finished}));
+        QVERIFY(!import.success()->isVisible());
         CHECK_NO_PROBLEMS(*import.run);
     }
 
