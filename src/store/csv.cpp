@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "entry.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace csv {
@@ -35,6 +36,69 @@ bool needsQuotes(const QByteArray& value)
             return true;
     }
     return false;
+}
+
+// Whether the reader, meeting `value` unquoted where a value starts, would
+// read anything but the value trimmed: a double quote after the blanks and
+// control bytes it passes opens a quoted value, and a control byte between
+// other bytes ends a plain value early.
+bool misreadUnquoted(const QByteArray& value)
+{
+    qsizetype first = 0;
+    while (first < value.size() && byteAt(value, first) <= 0x20)
+        ++first;
+    if (first < value.size() && value[first] == '"')
+        return true;
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && byteAt(value, begin) < 0x20)
+        ++begin;
+    while (end > begin && byteAt(value, end - 1) < 0x20)
+        --end;
+    for (qsizetype pos = begin; pos < end; pos += step(value, pos)) {
+        if (byteAt(value, pos) < 0x20)
+            return true;
+    }
+    return false;
+}
+
+void appendQuoted(QByteArray& out, const QByteArray& value)
+{
+    out += '"';
+    out += QByteArray(value).replace('"', "\"\"");
+    out += '"';
+}
+
+// One entry line in the export form: as stored, but with each field the
+// reader would misread enclosed in double quotes. The fields are those of the
+// entry-line reading rule; the RefDay takes the rest of the line.
+void appendExportLine(QByteArray& out, const QByteArray& line)
+{
+    const bool plain = std::none_of(line.begin(), line.end(), [](char byte) {
+        return byte == '"' || static_cast<unsigned char>(byte) < 0x20;
+    });
+    if (plain) {
+        out += line;
+        out += "\r\n";
+        return;
+    }
+    qsizetype pos = 0;
+    const auto appendField = [&out](const QByteArray& field) {
+        if (misreadUnquoted(field))
+            appendQuoted(out, field);
+        else
+            out += field;
+    };
+    for (int field = 0; field < Entry::fieldCount - 1; ++field) {
+        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
+        if (comma < 0)
+            break;
+        appendField(line.mid(pos, comma - pos));
+        out += ',';
+        pos = comma + 1;
+    }
+    appendField(line.mid(pos));
+    out += "\r\n";
 }
 
 // Every line end (CR LF, lone CR, lone LF) as CR LF, and a last line without
@@ -138,13 +202,10 @@ void appendLine(QByteArray& out, std::span<const QByteArray> values)
         if (index > 0)
             out += ',';
         const QByteArray value = cp932::trimmed(values[index]);
-        if (needsQuotes(value)) {
-            out += '"';
-            out += QByteArray(value).replace('"', "\"\"");
-            out += '"';
-        } else {
+        if (needsQuotes(value))
+            appendQuoted(out, value);
+        else
             out += value;
-        }
     }
     out += "\r\n";
 }
@@ -156,10 +217,8 @@ QByteArray exportEntryLines(const EntryStore& store)
         size += item.line.size() + 2;
     QByteArray out;
     out.reserve(size);
-    for (const auto& item : store.items()) {
-        out += item.line;
-        out += "\r\n";
-    }
+    for (const auto& item : store.items())
+        appendExportLine(out, item.line);
     return out;
 }
 

@@ -60,6 +60,27 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
+    // Values that begin with a double quote or hold a tab are written so that
+    // they read back as they are, and the lines after them stay lines.
+    void exportOfQuotesAndTabsImportsBack()
+    {
+        Options options;
+        options.confirmActions = false;
+        const QList<QByteArray> odd{"Bank,id1,\"abc,u1,m1,g1,2024/01/02,",
+                                    "\"Mail\",id2,p\t2,,m2@x,,2024/01/05,",
+                                    "Shop,id3,pw3,u3,m3,g3,2023/12/31,\"x"};
+        BatchRun run(odd, options);
+        const QString path = run.folder.file(QStringLiteral("odd.csv"));
+        run.dialogs().queueText(path);
+        run.main().CSV1Click();
+        run.dialogs().queueAnswer(platform::Answer::No);
+        run.dialogs().queueText(path);
+        run.main().CSV2Click();
+        QCOMPARE(run.storeLines(), odd);
+        run.expectShown({QStringLiteral("save: 名前を付けて保存"), appendQuestion, openBox});
+        run.expectNoProblems();
+    }
+
     void appendSkipsDuplicatesAndReportsWhatItCannotHold()
     {
         Options options;
