@@ -567,8 +567,12 @@ void TAllEdit::print()
     look.font = gridFont_;
     look.screenDpiX = view_->logicalDpiX();
     look.screenDpiY = view_->logicalDpiY();
-    if (!printGrid(*printer, grid_, look))
-        windows_.platform.dialogs.error(QStringLiteral("印刷を開始できませんでした。"));
+    if (const std::optional<QString> failure = printGrid(*printer, grid_, look)) {
+        QString text = QStringLiteral("印刷を開始できませんでした。");
+        if (!failure->isEmpty())
+            text += QLatin1Char('\n') + *failure;
+        windows_.platform.dialogs.error(text);
+    }
 }
 
 void TAllEdit::ToolButton18Click()
