@@ -91,7 +91,6 @@ TAllEdit::TAllEdit(Windows& windows)
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setMinimumSectionSize(1);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(18);
     view_->horizontalHeader()->setFont(gridFont_);
     view_->horizontalHeader()->setMinimumSectionSize(1);
     view_->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth_);
@@ -99,6 +98,7 @@ TAllEdit::TAllEdit(Windows& windows)
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setSectionsClickable(false);
     view_->horizontalHeader()->setStyleSheet(headerStyle(1));
+    setRowHeight(18);
     layout->addWidget(view_, 1);
 
     statusBar_ = new QStatusBar(this);
@@ -312,6 +312,13 @@ QByteArray TAllEdit::RandOut2() const
 int TAllEdit::rowHeight() const
 {
     return view_->verticalHeader()->defaultSectionSize();
+}
+
+void TAllEdit::setRowHeight(int height)
+{
+    view_->verticalHeader()->setDefaultSectionSize(height);
+    // The header row is a row of the grid too: its lines lie inside the same height.
+    view_->horizontalHeader()->setFixedHeight(height);
 }
 
 int TAllEdit::gridLineWidth() const
@@ -657,7 +664,7 @@ void TAllEdit::WidthAdjust2Click()
 {
     view_->commitEditor();
     applyWidths(5);
-    view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 4);
+    setRowHeight(fontPixelSize + 4);
 }
 
 void TAllEdit::WidthAdjust3Click()
@@ -668,7 +675,7 @@ void TAllEdit::WidthAdjust3Click()
     for (int column = 0; column < grid_.columnCount(); ++column)
         total += view_->horizontalHeader()->sectionSize(column);
     resize(total + 20, height());
-    view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 6);
+    setRowHeight(fontPixelSize + 6);
 }
 
 void TAllEdit::WidthAdjust4Click()

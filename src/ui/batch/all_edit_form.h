@@ -92,6 +92,8 @@ private:
     void buildMenus();
     const Options& options() const;
     void setEditMode(bool on);
+    // Every row's height, the header row's included.
+    void setRowHeight(int height);
     void selectRow(int row);
     void selectCell(int row, int column);
     // Widest text of each column, header included, in the grid's font.

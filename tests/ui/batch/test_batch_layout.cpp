@@ -133,12 +133,14 @@ private Q_SLOTS:
             total += header->sectionSize(c);
         QCOMPARE(list.width(), total + 20);
         QCOMPARE(list.rowHeight(), 18);
+        QCOMPARE(header->height(), 18);
 
         const int windowWidth = list.width();
         list.menuItem(QStringLiteral("WidthAdjust2"))->trigger();
         QCOMPARE(header->sectionSize(0), title + 5);
         QCOMPARE(header->sectionSize(1), login + 5);
         QCOMPARE(list.rowHeight(), 16);
+        QCOMPARE(header->height(), 16);
         QCOMPARE(list.width(), windowWidth);
 
         list.menuItem(QStringLiteral("WidthAdjust4"))->trigger();
@@ -197,9 +199,26 @@ private Q_SLOTS:
             ++lineCount;
         }
         QCOMPARE(lineCount, width);
-        // The header lines follow the same width.
-        QVERIFY(view->horizontalHeader()->styleSheet().contains(
-            width == 0 ? QStringLiteral("none") : QStringLiteral("%1px solid").arg(width)));
+        QCOMPARE(view->rowHeight(0), run.list().rowHeight());
+
+        // The header row has the data rows' height and lines of the same
+        // width, on its right and bottom edges.
+        QHeaderView* header = view->horizontalHeader();
+        QCOMPARE(header->height(), run.list().rowHeight());
+        const QImage headerImage = header->grab().toImage();
+        const int right = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const auto countLine = [&](QPoint from, QPoint step) {
+            int count = 0;
+            for (QPoint at = from; count < 8 && headerImage.rect().contains(at); at += step) {
+                if (headerImage.pixelColor(at) != line)
+                    break;
+                ++count;
+            }
+            return count;
+        };
+        QCOMPARE(countLine({right, header->height() / 2}, {-1, 0}), width);
+        QCOMPARE(countLine({header->sectionViewportPosition(1) + 1, header->height() - 1}, {0, -1}),
+                 width);
         run.expectNoProblems();
     }
 
