@@ -37,7 +37,7 @@ private Q_SLOTS:
             {w.defaults, QStringLiteral("新規作成時初期値設定")},
             {w.kidoupass, QStringLiteral("ログインパスワード")},
             {w.chkidoupass, QStringLiteral("起動時パスワード変更")},
-            {w.success, QStringLiteral("全バージョンからの引き続き")},
+            {w.success, QStringLiteral("前バージョンからの引き続き")},
         };
         for (const auto& [window, caption] : expected) {
             QVERIFY(window);

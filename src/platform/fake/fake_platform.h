@@ -31,6 +31,9 @@ public:
     QString problems() const;
     // Forgets what was shown (the queue must be empty).
     void clearShown() { shown_.clear(); }
+    // The type lists of the file choosers shown, in order, each written as
+    // "name|patterns|name|patterns" (patterns joined by ';').
+    const QStringList& fileFilters() const { return fileFilters_; }
 
     void message(const QString& text) override;
     void error(const QString& text) override;
@@ -38,9 +41,9 @@ public:
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
-    QString openFileName(const QString& caption, const QString& filter,
+    QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
-    QString saveFileName(const QString& caption, const QString& filter,
+    QString saveFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
 
 private:
@@ -48,7 +51,10 @@ private:
     QString nextText(const QString& box, const QString& fallback);
 
     std::deque<std::variant<Answer, QString>> queue_;
+    void recordFilters(const QList<FileFilter>& filters);
+
     QStringList shown_;
+    QStringList fileFilters_;
     QStringList problems_;
 };
 

@@ -37,7 +37,7 @@ Tsuccess::Tsuccess(Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows_(windows)
 {
     setObjectName(QStringLiteral("success"));
-    setWindowTitle(QStringLiteral("全バージョンからの引き続き"));
+    setWindowTitle(QStringLiteral("前バージョンからの引き続き"));
     setFixedSize(358, 161);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, navy);
@@ -132,7 +132,8 @@ void Tsuccess::showOnFirstRun()
 void Tsuccess::SpeedButton1Click()
 {
     const QString chosen = windows_.platform.dialogs.openFileName(
-        QStringLiteral("「data.dat」を開く"), QStringLiteral("data.datファイル (data.dat)"),
+        QStringLiteral("「data.dat」を開く"),
+        {{QStringLiteral("data.datファイル"), {QStringLiteral("data.dat")}}},
         edit1_->text().isEmpty() ? QString() : QFileInfo(edit1_->text()).path());
     if (!chosen.isEmpty())
         edit1_->setText(chosen);

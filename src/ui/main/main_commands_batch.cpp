@@ -79,15 +79,16 @@ QString TMainForm::SaveDialog1()
     // The chooser takes new names too and asks before replacing a file.
     return windows_.platform.dialogs.saveFileName(
         QStringLiteral("名前を付けて保存"),
-        QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
+        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}},
+         {QStringLiteral("テキストファイル（*.txt）"), {QStringLiteral("*.txt")}}},
         windows_.workFolder);
 }
 
 QString TMainForm::OpenDialog1()
 {
-    return windows_.platform.dialogs.openFileName(QStringLiteral("開く"),
-                                                  QStringLiteral("CSVファイル（*.csv） (*.csv)"),
-                                                  windows_.workFolder);
+    return windows_.platform.dialogs.openFileName(
+        QStringLiteral("開く"),
+        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}}}, windows_.workFolder);
 }
 
 void TMainForm::CSV1Click()

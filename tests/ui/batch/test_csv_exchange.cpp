@@ -56,6 +56,10 @@ private Q_SLOTS:
         QCOMPARE(run.storeLines(), entries);
         run.expectShown({QStringLiteral("save: 名前を付けて保存"), importQuestion, appendQuestion,
                          openBox, importQuestion, appendQuestion, openBox});
+        const QString csvFilter = QStringLiteral("CSVファイル（*.csv）|*.csv");
+        QCOMPARE(run.dialogs().fileFilters(),
+                 (QStringList{csvFilter + QStringLiteral("|テキストファイル（*.txt）|*.txt"),
+                              csvFilter, csvFilter}));
         QCOMPARE(run.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
         run.expectNoProblems();
     }

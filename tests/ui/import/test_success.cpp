@@ -90,6 +90,9 @@ private Q_SLOTS:
         QVERIFY(control<QLineEdit>(success, "Edit1")->isReadOnly());
         QCOMPARE(import.run->fakes.dialogs.shown(),
                  QStringList{QStringLiteral("open: 「data.dat」を開く")});
+        QCOMPARE(import.run->fakes.dialogs.fileFilters(),
+                 QStringList{QStringLiteral("data.datファイル|data.dat")});
+        QCOMPARE(success->windowTitle(), QStringLiteral("前バージョンからの引き続き"));
 
         // Leaving by Cancel imports nothing and gives the main window back.
         add->setChecked(false);
