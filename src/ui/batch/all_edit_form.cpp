@@ -188,6 +188,7 @@ void TAllEdit::buildMenus()
 void TAllEdit::buildToolBar()
 {
     auto* bar = new QToolBar(this);
+    toolBar_ = bar;
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setMovable(false);
@@ -674,7 +675,8 @@ void TAllEdit::WidthAdjust3Click()
     int total = 0;
     for (int column = 0; column < grid_.columnCount(); ++column)
         total += view_->horizontalHeader()->sectionSize(column);
-    resize(total + 20, height());
+    // Never so narrow that tool buttons hide behind the tool bar's overflow arrow.
+    resize(std::max(total + 20, toolBar_->sizeHint().width()), height());
     setRowHeight(fontPixelSize + 6);
 }
 

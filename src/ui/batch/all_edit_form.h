@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QStatusBar;
 class QTableView;
+class QToolBar;
 class QToolButton;
 struct Windows;
 
@@ -111,6 +112,7 @@ private:
     GridView* view_ = nullptr;
     GridLineDelegate* delegate_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     QFont gridFont_;
     std::array<QToolButton*, 19> buttons_{};
     QActionGroup* sortModes_ = nullptr;

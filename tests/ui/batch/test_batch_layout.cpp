@@ -154,6 +154,36 @@ private Q_SLOTS:
         run.expectNoProblems();
     }
 
+    // At the width the build gives the window, every tool button is shown
+    // whole inside it, none covering another.
+    void toolBarShowsEveryButtonAtTheOpeningWidth_data()
+    {
+        QTest::addColumn<Options>("options");
+        QTest::newRow("every field") << Options();
+        QTest::newRow("title only")
+            << withBatchFields(false, false, false, false, false, false, false);
+    }
+    void toolBarShowsEveryButtonAtTheOpeningWidth()
+    {
+        QFETCH(Options, options);
+        BatchRun run({"a,l,p,u,m,g,2024/01/01,", "b,l,p,u,m,g,2024/01/01,"}, options);
+        run.main().alllist1Click();
+        TAllEdit& list = run.list();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::processEvents();
+        QList<QRect> taken;
+        for (int number : {1, 2, 11, 12, 9, 6, 5, 10, 18, 8, 7, 3, 4, 16}) {
+            QToolButton* button = list.button(number);
+            QVERIFY2(button->isVisible(), qPrintable(button->text()));
+            const QRect rect(button->mapTo(&list, QPoint(0, 0)), button->size());
+            QVERIFY2(list.rect().contains(rect), qPrintable(button->text()));
+            for (const QRect& other : taken)
+                QVERIFY2(!other.intersects(rect), qPrintable(button->text()));
+            taken.append(rect);
+        }
+        run.expectNoProblems();
+    }
+
     void emptyColumnTakesTheDefaultWidth()
     {
         BatchRun run({"t,l,p,,,,,"});
