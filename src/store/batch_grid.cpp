@@ -5,8 +5,8 @@
 #include "entry.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -175,19 +175,19 @@ BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const
     return {};
 }
 
-BatchGrid::Problem BatchGrid::checkWriteBack() const
+BatchGrid::Problem BatchGrid::checkWriteBack(QHash<QByteArray, int>* rowOfTitle) const
 {
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
 
-    QSet<QByteArray> seen;
+    QHash<QByteArray, int> seen;
     seen.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const QByteArray& title = cell(row, 0);
-        const QByteArray key = csv::titleKey(title);
+        QByteArray key = csv::titleKey(title);
         if (seen.contains(key))
             return {Problem::DuplicateTitle, row, 0, cp932::decode(title)};
-        seen.insert(key);
+        seen.insert(std::move(key), row);
     }
     if (isFullLayout()) {
         for (int row = 0; row < rowCount(); ++row) {
@@ -202,7 +202,11 @@ BatchGrid::Problem BatchGrid::checkWriteBack() const
     // A cell holding a line break inside would split its entry line in two.
     if (Problem cr = firstCellWith(Problem::LineBreak, '\r'); cr.kind != Problem::None)
         return cr;
-    return firstCellWith(Problem::LineBreak, '\n');
+    if (Problem lf = firstCellWith(Problem::LineBreak, '\n'); lf.kind != Problem::None)
+        return lf;
+    if (rowOfTitle)
+        *rowOfTitle = std::move(seen);
+    return {};
 }
 
 QByteArray BatchGrid::storedField(const Row& row, int column) const

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -74,7 +75,9 @@ public:
         // The duplicate title, or the character CP932 cannot hold.
         QString text;
     };
-    Problem checkWriteBack() const;
+    // When nothing stops it and `rowOfTitle` is given, that receives the row of
+    // every Title by its case-folded form (csv::titleKey).
+    Problem checkWriteBack(QHash<QByteArray, int>* rowOfTitle = nullptr) const;
     // The first cell holding text CP932 cannot hold (kind None when there is none).
     Problem firstUnencodable() const;
 

@@ -202,15 +202,28 @@ MainWindowChanges Merge::mainWindowChanges(Side preferred) const
     return changes;
 }
 
-std::optional<QByteArray> firstDuplicateTitle(const std::vector<EntryStore::Item>& items)
+std::optional<Merge::Duplicate>
+Merge::firstDuplicate(Side preferred, const QHash<QByteArray, int>& gridRowOfTitle) const
 {
-    QSet<QByteArray> seen;
-    seen.reserve(static_cast<qsizetype>(items.size()));
-    for (const EntryStore::Item& item : items) {
-        const QByteArray key = csv::titleKey(item.title);
-        if (seen.contains(key))
-            return item.title;
-        seen.insert(key);
+    if (!mainWindowChanged_)
+        return std::nullopt;
+    QSet<QByteArray> fromMainWindow;
+    for (size_t position = 0; position < current_.size(); ++position) {
+        const int index = snapshotIndexOfCurrent_[position];
+        if (index >= 0 && take(static_cast<size_t>(index), preferred) != Take::MainWindow)
+            continue;
+        const QByteArray& title = current_[position].title;
+        QByteArray key = csv::titleKey(title);
+        if (fromMainWindow.contains(key))
+            return Duplicate{title, -1};
+        const int row = gridRowOfTitle.value(key, -1);
+        if (row >= 0) {
+            // The grid row counts only when the result takes it from the grid.
+            const int origin = grid_[static_cast<size_t>(row)].origin;
+            if (origin < 0 || take(static_cast<size_t>(origin), preferred) == Take::Grid)
+                return Duplicate{title, row};
+        }
+        fromMainWindow.insert(std::move(key));
     }
     return std::nullopt;
 }

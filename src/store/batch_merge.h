@@ -3,6 +3,7 @@
 #include "entry_store.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -64,6 +65,19 @@ public:
     // What result(preferred) keeps of the main window's changes.
     MainWindowChanges mainWindowChanges(Side preferred) const;
 
+    // A title result(preferred) would hold twice (case folded, blanks at the
+    // ends ignored): the title taken from the main window, and the grid row of
+    // the other one (-1 when both come from the main window). The grid's own
+    // titles are known to differ; `gridRowOfTitle` gives the grid row of each
+    // by its folded form (csv::titleKey). Looks only at the entries taken from
+    // the main window, so it costs little when the main window changed little.
+    struct Duplicate {
+        QByteArray title;
+        int gridRow = -1;
+    };
+    std::optional<Duplicate> firstDuplicate(Side preferred,
+                                            const QHash<QByteArray, int>& gridRowOfTitle) const;
+
 private:
     enum class State { Kept, Changed, Deleted };
     enum class Take { Nothing, Grid, MainWindow };
@@ -86,9 +100,5 @@ private:
     bool gridReordered_ = false;
     bool mainReordered_ = false;
 };
-
-// The later of the first two entries whose titles count as the same (case
-// folded, blanks at the ends ignored); nothing when all differ.
-std::optional<QByteArray> firstDuplicateTitle(const std::vector<EntryStore::Item>& items);
 
 } // namespace write_back

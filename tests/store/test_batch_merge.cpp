@@ -2,6 +2,7 @@
 // told apart by id, each side's change is taken, both sides' changes are
 // conflicts, and the order follows the side that reordered.
 #include "store/batch_merge.h"
+#include "store/csv.h"
 #include "store/entry.h"
 
 #include <QTest>
@@ -178,12 +179,59 @@ private Q_SLOTS:
                      grid.contains(QStringLiteral("+:") + QString::fromUtf8(merged.line)));
     }
 
+    // Titles that would be listed twice: only a pair with an entry taken from
+    // the main window can be one, as the grid's own titles were checked.
+    void duplicateTitles_data()
+    {
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<QStringList>("current");
+        QTest::addColumn<QString>("duplicate"); // "title@gridRow", empty for none
+        // The snapshot is always "Foo,1", "Bar,1".
+        QTest::newRow("nothing changed in the main window")
+            << QStringList{"0:Foo,2", "1:Bar,1"} << QStringList{"0:Foo,1", "1:Bar,1"} << QString();
+        QTest::newRow("added in the main window, typed in the grid")
+            << QStringList{"0:Foo,1", "1:CLUB,1"} << QStringList{"0:Foo,1", "1:Bar,1", "+: club ,1"}
+            << QStringLiteral(" club @1");
+        QTest::newRow("added twice in the main window")
+            << QStringList{"0:Foo,1", "1:Bar,1"}
+            << QStringList{"0:Foo,1", "1:Bar,1", "+:x,1", "+:X,2"} << QStringLiteral("X@-1");
+        QTest::newRow("deleted and added again in the main window")
+            << QStringList{"0:Foo,1", "1:Bar,1"} << QStringList{"1:Bar,1", "+:foo,9"} << QString();
+        QTest::newRow("changed in the main window, title kept")
+            << QStringList{"0:Foo,1", "1:Bar,1"} << QStringList{"0:Foo,5", "1:Bar,1"} << QString();
+        QTest::newRow("renamed in the main window to a grid title")
+            << QStringList{"0:Foo,1", "1:Bar,1"} << QStringList{"0:bar,1", "1:Bar,1"}
+            << QStringLiteral("bar@1");
+        QTest::newRow("renamed in the main window, grid renamed too")
+            << QStringList{"0:Foo,1", "1:Baz,1"} << QStringList{"0:bar,1", "1:Bar,1"} << QString();
+    }
     void duplicateTitles()
     {
-        QCOMPARE(write_back::firstDuplicateTitle({item("A,1", 1), item("B,1", 2)}), std::nullopt);
-        QCOMPARE(
-            write_back::firstDuplicateTitle({item("A,1", 1), item("B,1", 2), item(" a ,2", 3)}),
-            std::optional<QByteArray>(" a "));
+        QFETCH(QStringList, grid);
+        QFETCH(QStringList, current);
+        QFETCH(QString, duplicate);
+        const std::vector<EntryStore::Item> before{item(QStringLiteral("Foo,1"), 1),
+                                                   item(QStringLiteral("Bar,1"), 2)};
+        std::vector<GridEntry> rows;
+        QHash<QByteArray, int> gridRowOfTitle;
+        for (const QString& text : grid) {
+            const auto [origin, line] = parse(text);
+            gridRowOfTitle.insert(csv::titleKey(titleOfEntryLine(line.toUtf8())),
+                                  static_cast<int>(rows.size()));
+            rows.push_back({origin, item(line, origin < 0 ? 0 : quint64(origin + 1))});
+        }
+        std::vector<EntryStore::Item> now;
+        quint64 nextId = 100;
+        for (const QString& text : current) {
+            const auto [origin, line] = parse(text);
+            now.push_back(item(line, origin < 0 ? nextId++ : quint64(origin + 1)));
+        }
+        const Merge merge(before, rows, now);
+        const auto found = merge.firstDuplicate(Side::Grid, gridRowOfTitle);
+        QCOMPARE(found ? QString::fromUtf8(found->title) + QLatin1Char('@') +
+                             QString::number(found->gridRow)
+                       : QString(),
+                 duplicate);
     }
 };
 

@@ -5,7 +5,6 @@
 #include "grid_line_delegate.h"
 #include "grid_printer.h"
 #include "store/cp932.h"
-#include "store/csv.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
@@ -478,15 +477,16 @@ void TAllEdit::ToolButton8Click()
             "編集したものを反映させますが、よろしいですか？"
             "ソートした場合はその通りにリストに反映されてます。")) != platform::Answer::Yes)
         return;
-    if (const BatchGrid::Problem problem = grid_.checkWriteBack();
+    QHash<QByteArray, int> rowOfTitle;
+    if (const BatchGrid::Problem problem = grid_.checkWriteBack(&rowOfTitle);
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
         return;
     }
-    writeBack();
+    writeBack(rowOfTitle);
 }
 
-void TAllEdit::writeBack()
+void TAllEdit::writeBack(const QHash<QByteArray, int>& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
     EntryStore& store = windows_.mainForm->store();
@@ -503,21 +503,13 @@ void TAllEdit::writeBack()
             break;
         }
     }
-    std::vector<EntryStore::Item> items = merge.result(preferred);
-    if (merge.mainWindowChanged()) {
-        if (const auto duplicate = write_back::firstDuplicateTitle(items)) {
-            dialogs.message(write_back::duplicateAfterMergeMessage(*duplicate));
-            const QByteArray key = csv::titleKey(*duplicate);
-            for (int row = 0; row < grid_.rowCount(); ++row) {
-                if (csv::titleKey(grid_.cell(row, 0)) == key) {
-                    selectRow(row);
-                    break;
-                }
-            }
-            return;
-        }
+    if (const auto duplicate = merge.firstDuplicate(preferred, rowOfTitle)) {
+        dialogs.message(write_back::duplicateAfterMergeMessage(duplicate->title));
+        if (duplicate->gridRow >= 0)
+            selectRow(duplicate->gridRow);
+        return;
     }
-    store.assign(std::move(items));
+    store.assign(merge.result(preferred));
     windows_.mainForm->SetCounter();
     if (merge.mainWindowChanged())
         dialogs.message(write_back::mergedMessage(merge.mainWindowChanges(preferred),

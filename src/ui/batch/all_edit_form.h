@@ -104,7 +104,8 @@ private:
     void reportProblem(const BatchGrid::Problem& problem);
     // Writes the checked grid into the store, merged with what the main
     // window changed since the build; hides the window when done.
-    void writeBack();
+    // `rowOfTitle`: the grid row of each Title by its folded form.
+    void writeBack(const QHash<QByteArray, int>& rowOfTitle);
     void print();
 
     Windows& windows_;
