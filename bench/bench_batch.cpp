@@ -2,7 +2,7 @@
 // one sort by Title, a write-back, a CSV export and a CSV import, and a
 // write-back that merges with an entry the main window added meanwhile, each
 // as a ratio to a plain pass over the same bytes, and how each grows when the
-// number of entries doubles.
+// number of entries doubles. Each figure is the best of three runs.
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
 #include "store/data_file.h"
@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -45,8 +46,8 @@ double seconds(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// Times in seconds for one number of entries.
-std::map<std::string, double> measure(int entries)
+// Times in seconds for one number of entries, one run.
+std::map<std::string, double> measureOnce(int entries)
 {
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).absolutePath() + QLatin1Char('/');
@@ -91,6 +92,18 @@ std::map<std::string, double> measure(int entries)
     if (main.store().size() != entries + 1 || !fakes.dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected state after the run\n");
     return times;
+}
+
+// The best of three runs of each operation, so that a moment of load on a
+// shared machine does not decide the figure.
+std::map<std::string, double> measure(int entries)
+{
+    std::map<std::string, double> best = measureOnce(entries);
+    for (int run = 1; run < 3; ++run) {
+        for (const auto& [name, time] : measureOnce(entries))
+            best[name] = std::min(best[name], time);
+    }
+    return best;
 }
 
 } // namespace
