@@ -3,7 +3,7 @@
 #include "cp932.h"
 #include "entry.h"
 
-#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace csv {
@@ -62,6 +62,30 @@ bool misreadUnquoted(const QByteArray& value)
     return false;
 }
 
+// Whether the text holds a double quote or a control byte (00 to 1F). Most
+// lines hold neither, so eight bytes are looked at at once: a word has a byte
+// below n exactly when (word - n * ones) & ~word & highs is not zero.
+bool hasQuoteOrControl(const QByteArray& text)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    for (; pos + 8 <= size; pos += 8) {
+        quint64 word;
+        std::memcpy(&word, data + pos, sizeof word);
+        const quint64 quotes = word ^ (ones * '"');
+        if ((((word - ones * 0x20) & ~word) | ((quotes - ones) & ~quotes)) & highs)
+            return true;
+    }
+    for (; pos < size; ++pos) {
+        if (data[pos] == '"' || byteAt(text, pos) < 0x20)
+            return true;
+    }
+    return false;
+}
+
 void appendQuoted(QByteArray& out, const QByteArray& value)
 {
     out += '"';
@@ -74,10 +98,7 @@ void appendQuoted(QByteArray& out, const QByteArray& value)
 // entry-line reading rule; the RefDay takes the rest of the line.
 void appendExportLine(QByteArray& out, const QByteArray& line)
 {
-    const bool plain = std::none_of(line.begin(), line.end(), [](char byte) {
-        return byte == '"' || static_cast<unsigned char>(byte) < 0x20;
-    });
-    if (plain) {
+    if (!hasQuoteOrControl(line)) {
         out += line;
         out += "\r\n";
         return;

@@ -88,6 +88,14 @@ private Q_SLOTS:
         QTest::newRow("RefDay with commas and a leading quote")
             << QByteArray("t,l,p,,,,,\"x,y") << QByteArray("t,l,p,,,,,\"\"\"x,y\"\r\n");
         QTest::newRow("no comma") << QByteArray("\"abc") << QByteArray("\"\"\"abc\"\r\n");
+        QTest::newRow("double-byte characters only")
+            << sjis("銀行ソフト表示,ログイン,パスワード,,,,,")
+            << sjis("銀行ソフト表示,ログイン,パスワード,,,,,\r\n");
+        QTest::newRow("tab among the last bytes")
+            << QByteArray("abcdefgh,l,p,,,,,a\tb") << QByteArray("abcdefgh,l,p,,,,,\"a\tb\"\r\n");
+        QTest::newRow("quote in a later word")
+            << QByteArray("abcdefgh,\"ijklmnop,p,,,,,")
+            << QByteArray("abcdefgh,\"\"\"ijklmnop\",p,,,,,\r\n");
         QTest::newRow("double-byte characters")
             << sjis("\"ソフト,表,p,,,,,") << sjis("\"\"\"ソフト\",表,p,,,,,\r\n");
     }
