@@ -36,7 +36,7 @@ struct Conflict {
 // What of the main window's changes a merge result holds.
 struct MainWindowChanges {
     int added = 0;          // entries added in the main window
-    int deleted = 0;        // entries deleted in the main window, the grid agreeing
+    int deleted = 0;        // entries deleted in the main window the grid did not change
     int changed = 0;        // entries changed in the main window alone
     bool reordered = false; // the main window reordered the entries
     bool keptOrder = false; // the result follows the main window's order
