@@ -1,7 +1,8 @@
 // The batch list and the CSV exchange over many entries: build and sizing,
-// one sort by Title, a write-back, a CSV export and a CSV import, each as a
-// ratio to a plain pass over the same bytes, and how each grows when the
-// number of entries doubles.
+// one sort by Title, a write-back, a CSV export and a CSV import, and a
+// write-back that merges with an entry the main window added meanwhile, each
+// as a ratio to a plain pass over the same bytes, and how each grows when the
+// number of entries doubles. Each figure is the best of three runs.
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
 #include "store/data_file.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -44,8 +46,8 @@ double seconds(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// Times in seconds for one number of entries.
-std::map<std::string, double> measure(int entries)
+// Times in seconds for one number of entries, one run.
+std::map<std::string, double> measureOnce(int entries)
 {
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).absolutePath() + QLatin1Char('/');
@@ -83,9 +85,25 @@ std::map<std::string, double> measure(int entries)
     fakes.dialogs.queueAnswer(platform::Answer::No);
     fakes.dialogs.queueText(csvPath);
     times["csv import"] = seconds([&] { main.CSV2Click(); });
-    if (main.store().size() != entries || !fakes.dialogs.problems().isEmpty())
+    main.alllist1Click();
+    list.ColSort(1);
+    main.store().appendLine("added in the main window,l,p,,,,2024/03/05,");
+    times["write-back, merged"] = seconds([&] { list.ToolButton8Click(); });
+    if (main.store().size() != entries + 1 || !fakes.dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected state after the run\n");
     return times;
+}
+
+// The best of three runs of each operation, so that a moment of load on a
+// shared machine does not decide the figure.
+std::map<std::string, double> measure(int entries)
+{
+    std::map<std::string, double> best = measureOnce(entries);
+    for (int run = 1; run < 3; ++run) {
+        for (const auto& [name, time] : measureOnce(entries))
+            best[name] = std::min(best[name], time);
+    }
+    return best;
 }
 
 } // namespace
@@ -99,13 +117,13 @@ int main(int argc, char** argv)
     const auto doubled = measure(2 * entries);
     std::printf("%d entries; baseline (one pass over the data text) %.4f s\n", entries,
                 single.at("baseline"));
-    std::printf("%-16s %14s %22s\n", "operation", "x baseline", "time(2n) / time(n)");
-    for (const char* name :
-         {"build+size", "sort by title", "write-back", "csv export", "csv import"}) {
-        std::printf("%-16s %14.1f %22.2f\n", name, single.at(name) / single.at("baseline"),
+    std::printf("%-20s %14s %22s\n", "operation", "x baseline", "time(2n) / time(n)");
+    for (const char* name : {"build+size", "sort by title", "write-back", "csv export",
+                             "csv import", "write-back, merged"}) {
+        std::printf("%-20s %14.1f %22.2f\n", name, single.at(name) / single.at("baseline"),
                     doubled.at(name) / single.at(name));
     }
-    std::printf("%-16s %14s %22.2f\n", "baseline", "1.0",
+    std::printf("%-20s %14s %22.2f\n", "baseline", "1.0",
                 doubled.at("baseline") / single.at("baseline"));
     return 0;
 }

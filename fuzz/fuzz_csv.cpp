@@ -1,6 +1,7 @@
 // The CSV reader: any bytes read; rows written back with the batch list's
 // writer read back as the same cells; every entry an import adds is an entry
-// line of exactly the row's values.
+// line of exactly the row's values, and the export of those entries imports
+// back as the same entries, byte for byte.
 #include "fuzz_check.h"
 
 #include "store/cp932.h"
@@ -39,6 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         FUZZ_CHECK(entry.title == item.title);
         FUZZ_CHECK(formatEntryLine(entry) == item.line);
         FUZZ_CHECK(item.line.count(',') == Entry::fieldCount - 1);
+    }
+
+    EntryStore store;
+    store.appendItems(result.added);
+    QSet<QByteArray> retaken;
+    const csv::ImportResult again =
+        csv::importRows(csv::read(csv::exportEntryLines(store)), retaken);
+    FUZZ_CHECK(again.refused.empty());
+    FUZZ_CHECK(again.added.size() == result.added.size());
+    for (size_t index = 0; index < again.added.size(); ++index) {
+        FUZZ_CHECK(again.added[index].title == result.added[index].title);
+        FUZZ_CHECK(again.added[index].line == result.added[index].line);
     }
     return 0;
 }

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 enum class Answer { Yes, No, Cancel };
+
+// One choice of a file chooser's list of file types: the name it shows, and
+// the patterns of the file names it lists ("*.csv", "data.dat").
+struct FileFilter {
+    QString name;
+    QStringList patterns;
+};
 
 // The program's message, question, input and file boxes. Every box is
 // captioned with the program's title "Tovalune EX".
@@ -27,10 +36,10 @@ public:
     virtual QString inputBox(const QString& caption, const QString& prompt,
                              const QString& initial) = 0;
     // A file chooser for an existing file; empty when cancelled.
-    virtual QString openFileName(const QString& caption, const QString& filter,
+    virtual QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                                  const QString& folder) = 0;
     // A file chooser for a file to write (new or existing); empty when cancelled.
-    virtual QString saveFileName(const QString& caption, const QString& filter,
+    virtual QString saveFileName(const QString& caption, const QList<FileFilter>& filters,
                                  const QString& folder) = 0;
 };
 

@@ -63,17 +63,46 @@ QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const
     return ok ? text : initial;
 }
 
-QString QtDialogs::openFileName(const QString& caption, const QString& filter,
-                                const QString& folder)
+void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters)
 {
-    return QFileDialog::getOpenFileName(owner(), caption, folder, filter);
+    QStringList nameFilters;
+    for (const FileFilter& filter : filters)
+        nameFilters.append(filter.name + QStringLiteral(" (") +
+                           filter.patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    // Qt would show the patterns after each name; the names already say them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(nameFilters);
 }
 
-QString QtDialogs::saveFileName(const QString& caption, const QString& filter,
+namespace {
+
+QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption,
+                   const QList<FileFilter>& filters, const QString& folder)
+{
+    QFileDialog dialog(owner(), caption, folder);
+    dialog.setAcceptMode(mode);
+    // An open chooser takes only a file that exists; the save chooser itself
+    // asks before an existing file is replaced.
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    setFileFilters(dialog, filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString QtDialogs::openFileName(const QString& caption, const QList<FileFilter>& filters,
                                 const QString& folder)
 {
-    // The chooser itself asks before an existing file is replaced.
-    return QFileDialog::getSaveFileName(owner(), caption, folder, filter);
+    return chooseFile(QFileDialog::AcceptOpen, caption, filters, folder);
+}
+
+QString QtDialogs::saveFileName(const QString& caption, const QList<FileFilter>& filters,
+                                const QString& folder)
+{
+    return chooseFile(QFileDialog::AcceptSave, caption, filters, folder);
 }
 
 } // namespace platform

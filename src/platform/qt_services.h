@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class QFileDialog;
 class QSoundEffect;
 class QTextBrowser;
 
@@ -20,11 +21,14 @@ public:
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
-    QString openFileName(const QString& caption, const QString& filter,
+    QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
-    QString saveFileName(const QString& caption, const QString& filter,
+    QString saveFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
 };
+
+// Gives a file chooser its list of file types, each shown by its name alone.
+void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters);
 
 class QtClipboard : public Clipboard {
 public:

@@ -5,8 +5,8 @@
 #include "entry.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -18,13 +18,15 @@ void BatchGrid::fill(const EntryStore& store)
     beginResetModel();
     columns_ = fullColumnCount;
     headers_ = {};
+    snapshot_ = store.items();
     rows_.clear();
-    rows_.resize(static_cast<size_t>(store.size()));
-    for (int index = 0; index < store.size(); ++index) {
-        const Entry entry = parseEntryLine(store.line(index));
-        Cells& cells = rows_[static_cast<size_t>(index)].cells;
+    rows_.resize(snapshot_.size());
+    for (size_t index = 0; index < snapshot_.size(); ++index) {
+        const Entry entry = parseEntryLine(snapshot_[index].line);
+        Row& row = rows_[index];
+        row.origin = static_cast<int>(index);
         for (int field = 0; field < Entry::fieldCount; ++field)
-            cells[static_cast<size_t>(field)] = cp932::trimmed(entry.field(field));
+            row.cells[static_cast<size_t>(field)] = cp932::trimmed(entry.field(field));
     }
     endResetModel();
 }
@@ -36,6 +38,8 @@ void BatchGrid::removeColumnAt(int column)
         std::move(row.cells.begin() + column + 1, row.cells.begin() + columns_,
                   row.cells.begin() + column);
         row.cells[static_cast<size_t>(columns_ - 1)].clear();
+        const unsigned below = row.typed & ((1u << column) - 1);
+        row.typed = below | ((row.typed >> (column + 1)) << column);
         if (!row.unencodable.isEmpty()) {
             QMap<int, QString> moved;
             for (auto it = row.unencodable.cbegin(); it != row.unencodable.cend(); ++it) {
@@ -72,20 +76,11 @@ QString BatchGrid::cellText(int row, int column) const
     return cp932::decode(r.cells[static_cast<size_t>(column)]);
 }
 
-void BatchGrid::setCell(int row, int column, const QByteArray& bytes)
-{
-    Row& r = rows_[static_cast<size_t>(row)];
-    r.cells[static_cast<size_t>(column)] = bytes;
-    r.unencodable.remove(column);
-    const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed);
-}
-
 void BatchGrid::appendRow(const Cells& cells)
 {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    rows_.push_back({cells, {}});
+    rows_.push_back({cells, {}, -1, allTyped});
     endInsertRows();
 }
 
@@ -180,23 +175,25 @@ BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const
     return {};
 }
 
-BatchGrid::Problem BatchGrid::checkWriteBack() const
+BatchGrid::Problem BatchGrid::checkWriteBack(QHash<QByteArray, int>* rowOfTitle) const
 {
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
 
-    QSet<QByteArray> seen;
+    QHash<QByteArray, int> seen;
     seen.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const QByteArray& title = cell(row, 0);
-        const QByteArray key = csv::titleKey(title);
+        QByteArray key = csv::titleKey(title);
         if (seen.contains(key))
             return {Problem::DuplicateTitle, row, 0, cp932::decode(title)};
-        seen.insert(key);
+        seen.insert(std::move(key), row);
     }
     if (isFullLayout()) {
         for (int row = 0; row < rowCount(); ++row) {
-            if (cell(row, 2).isEmpty())
+            // An untouched cell shows its field trimmed: a password of blanks
+            // shows empty, yet is kept.
+            if (cell(row, 2).isEmpty() && storedField(rows_[static_cast<size_t>(row)], 2).isEmpty())
                 return {Problem::MissingPassword, row, 2, {}};
         }
     }
@@ -205,23 +202,50 @@ BatchGrid::Problem BatchGrid::checkWriteBack() const
     // A cell holding a line break inside would split its entry line in two.
     if (Problem cr = firstCellWith(Problem::LineBreak, '\r'); cr.kind != Problem::None)
         return cr;
-    return firstCellWith(Problem::LineBreak, '\n');
+    if (Problem lf = firstCellWith(Problem::LineBreak, '\n'); lf.kind != Problem::None)
+        return lf;
+    if (rowOfTitle)
+        *rowOfTitle = std::move(seen);
+    return {};
 }
 
-std::vector<EntryStore::Item> BatchGrid::entryItems() const
+QByteArray BatchGrid::storedField(const Row& row, int column) const
 {
-    std::vector<EntryStore::Item> items;
-    items.reserve(rows_.size());
+    if (row.typed & (1u << column))
+        return cp932::trimmed(row.cells[static_cast<size_t>(column)]);
+    return parseEntryLine(snapshot_[static_cast<size_t>(row.origin)].line).field(column);
+}
+
+std::vector<write_back::GridEntry> BatchGrid::writeBackEntries() const
+{
+    std::vector<write_back::GridEntry> entries;
+    entries.reserve(rows_.size());
     for (const Row& row : rows_) {
-        QByteArray line;
-        for (int column = 0; column < columns_; ++column) {
-            if (column > 0)
-                line += ',';
-            line += cp932::trimmed(row.cells[static_cast<size_t>(column)]);
+        if (row.typed == 0) {
+            const EntryStore::Item& original = snapshot_[static_cast<size_t>(row.origin)];
+            // The line's Title, without a copy when the listed title is the same.
+            const qsizetype comma = cp932::indexOfByte(original.line, ',');
+            const QByteArrayView title =
+                QByteArrayView(original.line).first(std::max<qsizetype>(0, comma));
+            entries.push_back({row.origin,
+                               {title == original.title ? original.title : title.toByteArray(),
+                                original.line, original.id}});
+            continue;
         }
-        items.push_back({row.cells[0], line});
+        const Entry original = row.origin >= 0
+                                   ? parseEntryLine(snapshot_[static_cast<size_t>(row.origin)].line)
+                                   : Entry();
+        Entry entry;
+        for (int column = 0; column < fullColumnCount; ++column) {
+            entry.field(column) = row.typed & (1u << column)
+                                      ? cp932::trimmed(row.cells[static_cast<size_t>(column)])
+                                      : original.field(column);
+        }
+        const quint64 id =
+            row.origin >= 0 ? snapshot_[static_cast<size_t>(row.origin)].id : quint64(0);
+        entries.push_back({row.origin, {entry.title, formatEntryLine(entry), id}});
     }
-    return items;
+    return entries;
 }
 
 QByteArray BatchGrid::csvBytes() const
@@ -257,6 +281,7 @@ bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int rol
     if (text == cellText(index.row(), index.column()))
         return false;
     Row& row = rows_[static_cast<size_t>(index.row())];
+    row.typed |= 1u << index.column();
     if (const auto bytes = cp932::encode(text)) {
         row.cells[static_cast<size_t>(index.column())] = *bytes;
         row.unencodable.remove(index.column());

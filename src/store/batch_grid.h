@@ -1,9 +1,11 @@
 #pragma once
 
+#include "batch_merge.h"
 #include "entry_store.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -13,7 +15,12 @@
 // The batch list's grid: every entry as a row of up to eight text cells, with
 // the header texts of its columns. The model's rows are the data rows; the
 // header row is the horizontal header. The grid owns its rows: it starts as a
-// copy of the entry store and changes the store only through entryItems().
+// copy of the entry store, keeps that copy as its snapshot, and changes the
+// store only through what writeBackEntries() gives.
+//
+// A row remembers the snapshot entry it shows and which of its cells the user
+// typed into. A cell shows its field trimmed, but writing back keeps the
+// field's bytes exactly unless the user typed into the cell.
 //
 // Cells hold CP932 bytes, shown decoded. A text typed into a cell that CP932
 // cannot hold is kept as typed, so the user sees it, until a write-back or a
@@ -27,8 +34,11 @@ public:
     explicit BatchGrid(QObject* parent = nullptr);
 
     // Eight columns, one row per entry in store order, each cell the trimmed
-    // field of the entry line. Header texts are emptied.
+    // field of the entry line; the store's entries become the snapshot.
+    // Header texts are emptied.
     void fill(const EntryStore& store);
+    // The entries the grid was filled from, as they were then.
+    const std::vector<EntryStore::Item>& snapshot() const { return snapshot_; }
     // Removes column `column`: the cells right of it move one to the left in
     // every row; the header texts stay where they are, the last one goes.
     void removeColumnAt(int column);
@@ -41,8 +51,8 @@ public:
     const QByteArray& cell(int row, int column) const;
     // The text a cell shows.
     QString cellText(int row, int column) const;
-    void setCell(int row, int column, const QByteArray& bytes);
 
+    // A row of its own, not from the snapshot: all its cells count as typed.
     void appendRow(const Cells& cells);
     void removeRowAt(int row);
     void swapRows(int first, int second);
@@ -55,7 +65,8 @@ public:
     // What stops a write-back, the first found. Checked in this order: a text
     // CP932 cannot hold (cell by cell, row by row); a Title that an earlier row
     // already has, ignoring letter case and blanks at the ends; an empty
-    // Password; a comma, column by column; a line break, column by column.
+    // Password cell (one that shows empty but keeps a password of blanks
+    // passes); a comma, column by column; a line break, column by column.
     struct Problem {
         enum Kind { None, Unencodable, DuplicateTitle, MissingPassword, Comma, LineBreak };
         Kind kind = None;
@@ -64,13 +75,19 @@ public:
         // The duplicate title, or the character CP932 cannot hold.
         QString text;
     };
-    Problem checkWriteBack() const;
+    // When nothing stops it and `rowOfTitle` is given, that receives the row of
+    // every Title by its case-folded form (csv::titleKey).
+    Problem checkWriteBack(QHash<QByteArray, int>* rowOfTitle = nullptr) const;
     // The first cell holding text CP932 cannot hold (kind None when there is none).
     Problem firstUnencodable() const;
 
-    // The rows as the entry store's items: the Title cell untrimmed as the
-    // listed title, the trimmed cells joined by commas as the line.
-    std::vector<EntryStore::Item> entryItems() const;
+    // The rows in grid order as entries to write back (full layout only). A
+    // row nobody typed into gives its snapshot entry's line unchanged; in
+    // another row the cells typed into are trimmed, the others keep their
+    // field's bytes, and the eight are joined by commas. The listed title is
+    // always the line's Title; the id is the snapshot entry's (0 for a row
+    // added in the grid).
+    std::vector<write_back::GridEntry> writeBackEntries() const;
     // The rows in the CSV save form, the shown columns only.
     QByteArray csvBytes() const;
 
@@ -87,9 +104,17 @@ private:
         Cells cells;
         // Typed texts CP932 cannot hold, by column.
         QMap<int, QString> unencodable;
+        // The snapshot entry this row shows; -1 for a row added in the grid.
+        int origin = -1;
+        // Bit c: the user typed into column c.
+        unsigned typed = 0;
     };
+    static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
     Problem firstCellWith(Problem::Kind kind, char byte) const;
+    // What writing back puts into the entry line for a cell (full layout).
+    QByteArray storedField(const Row& row, int column) const;
 
+    std::vector<EntryStore::Item> snapshot_;
     std::vector<Row> rows_;
     int columns_ = fullColumnCount;
     std::array<QString, fullColumnCount> headers_;

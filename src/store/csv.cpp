@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "entry.h"
 
+#include <cstring>
 #include <optional>
 
 namespace csv {
@@ -35,6 +36,90 @@ bool needsQuotes(const QByteArray& value)
             return true;
     }
     return false;
+}
+
+// Whether the reader, meeting `value` unquoted where a value starts, would
+// read anything but the value trimmed: a double quote after the blanks and
+// control bytes it passes opens a quoted value, and a control byte between
+// other bytes ends a plain value early.
+bool misreadUnquoted(const QByteArray& value)
+{
+    qsizetype first = 0;
+    while (first < value.size() && byteAt(value, first) <= 0x20)
+        ++first;
+    if (first < value.size() && value[first] == '"')
+        return true;
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && byteAt(value, begin) < 0x20)
+        ++begin;
+    while (end > begin && byteAt(value, end - 1) < 0x20)
+        --end;
+    for (qsizetype pos = begin; pos < end; pos += step(value, pos)) {
+        if (byteAt(value, pos) < 0x20)
+            return true;
+    }
+    return false;
+}
+
+// Whether the text holds a double quote or a control byte (00 to 1F). Most
+// lines hold neither, so eight bytes are looked at at once: a word has a byte
+// below n exactly when (word - n * ones) & ~word & highs is not zero.
+bool hasQuoteOrControl(const QByteArray& text)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    for (; pos + 8 <= size; pos += 8) {
+        quint64 word;
+        std::memcpy(&word, data + pos, sizeof word);
+        const quint64 quotes = word ^ (ones * '"');
+        if ((((word - ones * 0x20) & ~word) | ((quotes - ones) & ~quotes)) & highs)
+            return true;
+    }
+    for (; pos < size; ++pos) {
+        if (data[pos] == '"' || byteAt(text, pos) < 0x20)
+            return true;
+    }
+    return false;
+}
+
+void appendQuoted(QByteArray& out, const QByteArray& value)
+{
+    out += '"';
+    out += QByteArray(value).replace('"', "\"\"");
+    out += '"';
+}
+
+// One entry line in the export form: as stored, but with each field the
+// reader would misread enclosed in double quotes. The fields are those of the
+// entry-line reading rule; the RefDay takes the rest of the line.
+void appendExportLine(QByteArray& out, const QByteArray& line)
+{
+    if (!hasQuoteOrControl(line)) {
+        out += line;
+        out += "\r\n";
+        return;
+    }
+    qsizetype pos = 0;
+    const auto appendField = [&out](const QByteArray& field) {
+        if (misreadUnquoted(field))
+            appendQuoted(out, field);
+        else
+            out += field;
+    };
+    for (int field = 0; field < Entry::fieldCount - 1; ++field) {
+        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
+        if (comma < 0)
+            break;
+        appendField(line.mid(pos, comma - pos));
+        out += ',';
+        pos = comma + 1;
+    }
+    appendField(line.mid(pos));
+    out += "\r\n";
 }
 
 // Every line end (CR LF, lone CR, lone LF) as CR LF, and a last line without
@@ -138,13 +223,10 @@ void appendLine(QByteArray& out, std::span<const QByteArray> values)
         if (index > 0)
             out += ',';
         const QByteArray value = cp932::trimmed(values[index]);
-        if (needsQuotes(value)) {
-            out += '"';
-            out += QByteArray(value).replace('"', "\"\"");
-            out += '"';
-        } else {
+        if (needsQuotes(value))
+            appendQuoted(out, value);
+        else
             out += value;
-        }
     }
     out += "\r\n";
 }
@@ -156,10 +238,8 @@ QByteArray exportEntryLines(const EntryStore& store)
         size += item.line.size() + 2;
     QByteArray out;
     out.reserve(size);
-    for (const auto& item : store.items()) {
-        out += item.line;
-        out += "\r\n";
-    }
+    for (const auto& item : store.items())
+        appendExportLine(out, item.line);
     return out;
 }
 

@@ -20,7 +20,10 @@ namespace csv {
 void appendLine(QByteArray& out, std::span<const QByteArray> values);
 
 // The main window's export form: every entry line as stored, each followed by
-// CR LF.
+// CR LF; only a field that read() would take otherwise (one that begins with
+// a double quote, or holds a control byte between other bytes) is enclosed in
+// double quotes, inner quotes doubled. So every entry an import can take comes
+// back from its export byte for byte.
 QByteArray exportEntryLines(const EntryStore& store);
 
 // A row of a read file: its trimmed values and the number of the file line

@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "entry.h"
 
+#include <algorithm>
 #include <utility>
 
 EntryStore::EntryStore(QObject* parent) : QAbstractListModel(parent) {}
@@ -16,7 +17,7 @@ void EntryStore::append(const QByteArray& title, const QByteArray& line)
 {
     const int row = size();
     beginInsertRows(QModelIndex(), row, row);
-    items_.push_back({title, line});
+    items_.push_back({title, line, nextId_++});
     endInsertRows();
 }
 
@@ -24,6 +25,7 @@ void EntryStore::appendItems(std::vector<Item> items)
 {
     if (items.empty())
         return;
+    identify(items);
     const int first = size();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(items.size()) - 1);
     items_.insert(items_.end(), std::make_move_iterator(items.begin()),
@@ -33,7 +35,9 @@ void EntryStore::appendItems(std::vector<Item> items)
 
 void EntryStore::replace(int index, const QByteArray& title, const QByteArray& line)
 {
-    items_[static_cast<size_t>(index)] = {title, line};
+    Item& item = items_[static_cast<size_t>(index)];
+    item.title = title;
+    item.line = line;
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed);
 }
@@ -60,9 +64,20 @@ void EntryStore::clear()
 
 void EntryStore::assign(std::vector<Item> items)
 {
+    identify(items);
     beginResetModel();
     items_ = std::move(items);
     endResetModel();
+}
+
+void EntryStore::identify(std::vector<Item>& items)
+{
+    for (Item& item : items) {
+        if (item.id == 0)
+            item.id = nextId_++;
+        else
+            nextId_ = std::max(nextId_, item.id + 1);
+    }
 }
 
 int EntryStore::rowCount(const QModelIndex& parent) const

@@ -72,7 +72,7 @@ QList<std::pair<QWidget*, QString>> windowsInOrder(Windows& w)
             {w.defaults, QStringLiteral("新規作成時初期値設定")},
             {w.kidoupass, QStringLiteral("ログインパスワード")},
             {w.chkidoupass, QStringLiteral("起動時パスワード変更")},
-            {w.success, QStringLiteral("全バージョンからの引き続き")}};
+            {w.success, QStringLiteral("前バージョンからの引き続き")}};
 }
 
 const QByteArray entryLine = "Alpha,a-login,a-pass,,,,2024/01/01,";

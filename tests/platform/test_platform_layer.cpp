@@ -2,10 +2,13 @@
 // standard buttons, and the rule that only the layer touches the services it wraps.
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
+#include "platform/qt_services.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -28,7 +31,7 @@ private Q_SLOTS:
         dialogs.queueCancel();
         QCOMPARE(dialogs.inputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("i")),
                  QStringLiteral("i"));
-        QCOMPARE(dialogs.openFileName(QStringLiteral("o"), QString(), QString()), QString());
+        QCOMPARE(dialogs.openFileName(QStringLiteral("o"), {}, QString()), QString());
         QCOMPARE(dialogs.shown(),
                  QStringList({QStringLiteral("confirm: q1"), QStringLiteral("message: m"),
                               QStringLiteral("input: c / p / i"),
@@ -63,6 +66,28 @@ private Q_SLOTS:
                  QStringLiteral("いいえ(&N)"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("キャンセル"));
+    }
+
+    // The chooser's list of file types shows each name as the program gives
+    // it, without Qt's pattern list after it.
+    void fileChooserShowsTheFilterNames()
+    {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        platform::setFileFilters(
+            dialog, {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}},
+                     {QStringLiteral("data.datファイル"), {QStringLiteral("data.dat")}}});
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QStringList shown;
+        for (int index = 0; index < types->count(); ++index)
+            shown.append(types->itemText(index));
+        QCOMPARE(shown, (QStringList{QStringLiteral("CSVファイル（*.csv）"),
+                                     QStringLiteral("data.datファイル")}));
+        // The patterns still choose the files listed.
+        QCOMPARE(dialog.nameFilters(),
+                 (QStringList{QStringLiteral("CSVファイル（*.csv） (*.csv)"),
+                              QStringLiteral("data.datファイル (data.dat)")}));
     }
 
     void onlyThePlatformLayerUsesTheWrappedServices()

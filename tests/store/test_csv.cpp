@@ -66,6 +66,48 @@ private Q_SLOTS:
                      "new,l,p,,,,2024/03/05,\r\n");
     }
 
+    // Only a field the reader would take otherwise is quoted.
+    void exportQuotesWhatTheReaderWouldMisread_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("leading quote")
+            << QByteArray("t,l,\"abc,u,m,g,r,") << QByteArray("t,l,\"\"\"abc\",u,m,g,r,\r\n");
+        QTest::newRow("quoted title")
+            << QByteArray("\"Q\",l,p,,,,,") << QByteArray("\"\"\"Q\"\"\",l,p,,,,,\r\n");
+        QTest::newRow("quote after blanks and control bytes")
+            << QByteArray("t, \x01\"x,p,,,,,") << QByteArray("t,\" \x01\"\"x\",p,,,,,\r\n");
+        QTest::newRow("quote inside")
+            << QByteArray("say \"hi\",l,p,,,,,") << QByteArray("say \"hi\",l,p,,,,,\r\n");
+        QTest::newRow("tab inside")
+            << QByteArray("t,l,a\tb,,,,,") << QByteArray("t,l,\"a\tb\",,,,,\r\n");
+        QTest::newRow("control bytes at the ends")
+            << QByteArray("t,l,\x01p\x1f,,,,,") << QByteArray("t,l,\x01p\x1f,,,,,\r\n");
+        QTest::newRow("control byte after a blank")
+            << QByteArray("t,l, \x01p,,,,,") << QByteArray("t,l,\" \x01p\",,,,,\r\n");
+        QTest::newRow("RefDay with commas and a leading quote")
+            << QByteArray("t,l,p,,,,,\"x,y") << QByteArray("t,l,p,,,,,\"\"\"x,y\"\r\n");
+        QTest::newRow("no comma") << QByteArray("\"abc") << QByteArray("\"\"\"abc\"\r\n");
+        QTest::newRow("double-byte characters only")
+            << sjis("銀行ソフト表示,ログイン,パスワード,,,,,")
+            << sjis("銀行ソフト表示,ログイン,パスワード,,,,,\r\n");
+        QTest::newRow("tab among the last bytes")
+            << QByteArray("abcdefgh,l,p,,,,,a\tb") << QByteArray("abcdefgh,l,p,,,,,\"a\tb\"\r\n");
+        QTest::newRow("quote in a later word")
+            << QByteArray("abcdefgh,\"ijklmnop,p,,,,,")
+            << QByteArray("abcdefgh,\"\"\"ijklmnop\",p,,,,,\r\n");
+        QTest::newRow("double-byte characters")
+            << sjis("\"ソフト,表,p,,,,,") << sjis("\"\"\"ソフト\",表,p,,,,,\r\n");
+    }
+    void exportQuotesWhatTheReaderWouldMisread()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, written);
+        EntryStore store;
+        store.appendLine(line);
+        QCOMPARE(csv::exportEntryLines(store), written);
+    }
+
     void reader_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -208,11 +250,14 @@ private Q_SLOTS:
         store.appendLine(sjis("銀行,id,pw,https://b.example,m@x,金融,2024/01/02,2024/02/03"));
         store.appendLine("new,l,p,,,,2024/03/05,");
         store.appendLine(sjis("ソフト,,0123,,,,2023/12/31,"));
+        store.appendLine("\"Q\" site,l,\"abc,u,m\tx,g,2024/01/02,\"");
+        store.appendLine("after,l,p,,,,,");
         QSet<QByteArray> taken;
         const csv::ImportResult result =
             csv::importRows(csv::read(csv::exportEntryLines(store)), taken);
-        QCOMPARE(result.added.size(), size_t(3));
-        for (int index = 0; index < 3; ++index) {
+        QVERIFY(result.refused.empty());
+        QCOMPARE(result.added.size(), size_t(store.size()));
+        for (int index = 0; index < store.size(); ++index) {
             QCOMPARE(result.added[size_t(index)].line, store.line(index));
             QCOMPARE(result.added[size_t(index)].title, store.title(index));
         }

@@ -99,15 +99,27 @@ QString FakeDialogs::inputBox(const QString& caption, const QString& prompt, con
     return nextText(box, initial);
 }
 
-QString FakeDialogs::openFileName(const QString& caption, const QString&, const QString&)
+void FakeDialogs::recordFilters(const QList<FileFilter>& filters)
 {
+    QStringList parts;
+    for (const FileFilter& filter : filters)
+        parts << filter.name << filter.patterns.join(QLatin1Char(';'));
+    fileFilters_.append(parts.join(QLatin1Char('|')));
+}
+
+QString FakeDialogs::openFileName(const QString& caption, const QList<FileFilter>& filters,
+                                  const QString&)
+{
+    recordFilters(filters);
     const QString box = QStringLiteral("open: ") + caption;
     record(box);
     return nextText(box, QString());
 }
 
-QString FakeDialogs::saveFileName(const QString& caption, const QString&, const QString&)
+QString FakeDialogs::saveFileName(const QString& caption, const QList<FileFilter>& filters,
+                                  const QString&)
 {
+    recordFilters(filters);
     const QString box = QStringLiteral("save: ") + caption;
     record(box);
     return nextText(box, QString());

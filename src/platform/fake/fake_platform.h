@@ -38,6 +38,9 @@ public:
     void clearShown() { shown_.clear(); }
     // Called with each box as it is shown, for tests that watch when.
     std::function<void(const QString& box)> watcher;
+    // The type lists of the file choosers shown, in order, each written as
+    // "name|patterns|name|patterns" (patterns joined by ';').
+    const QStringList& fileFilters() const { return fileFilters_; }
 
     void message(const QString& text) override;
     void error(const QString& text) override;
@@ -46,9 +49,9 @@ public:
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
-    QString openFileName(const QString& caption, const QString& filter,
+    QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
-    QString saveFileName(const QString& caption, const QString& filter,
+    QString saveFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
 
 private:
@@ -56,9 +59,13 @@ private:
     Answer nextAnswer(const QString& box, Answer fallback);
     QString nextText(const QString& box, const QString& fallback);
 
+    void recordFilters(const QList<FileFilter>& filters);
+
     struct Cancel {};
     std::deque<std::variant<Answer, QString, Cancel>> queue_;
+
     QStringList shown_;
+    QStringList fileFilters_;
     QStringList problems_;
 };
 

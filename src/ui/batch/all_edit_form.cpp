@@ -12,6 +12,7 @@
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
+#include "write_back_texts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -77,7 +78,7 @@ TAllEdit::TAllEdit(Windows& windows)
     strip->setFixedHeight(2);
     layout->addWidget(strip);
 
-    view_ = new QTableView(this);
+    view_ = new GridView(this);
     view_->setObjectName(QStringLiteral("XlsStringGrid1"));
     view_->setModel(&grid_);
     view_->setFont(gridFont_);
@@ -89,7 +90,6 @@ TAllEdit::TAllEdit(Windows& windows)
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setMinimumSectionSize(1);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(18);
     view_->horizontalHeader()->setFont(gridFont_);
     view_->horizontalHeader()->setMinimumSectionSize(1);
     view_->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth_);
@@ -97,6 +97,7 @@ TAllEdit::TAllEdit(Windows& windows)
     view_->horizontalHeader()->setHighlightSections(false);
     view_->horizontalHeader()->setSectionsClickable(false);
     view_->horizontalHeader()->setStyleSheet(headerStyle(1));
+    setRowHeight(18);
     layout->addWidget(view_, 1);
 
     statusBar_ = new QStatusBar(this);
@@ -186,6 +187,7 @@ void TAllEdit::buildMenus()
 void TAllEdit::buildToolBar()
 {
     auto* bar = new QToolBar(this);
+    toolBar_ = bar;
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setMovable(false);
@@ -312,6 +314,13 @@ int TAllEdit::rowHeight() const
     return view_->verticalHeader()->defaultSectionSize();
 }
 
+void TAllEdit::setRowHeight(int height)
+{
+    view_->verticalHeader()->setDefaultSectionSize(height);
+    // The header row is a row of the grid too: its lines lie inside the same height.
+    view_->horizontalHeader()->setFixedHeight(height);
+}
+
 int TAllEdit::gridLineWidth() const
 {
     return delegate_->lineWidth();
@@ -346,6 +355,7 @@ void TAllEdit::selectRow(int row)
 
 void TAllEdit::ToolButton9Click()
 {
+    view_->commitEditor();
     if (!grid_.isFullLayout()) {
         windows_.platform.dialogs.message(
             QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
@@ -358,6 +368,7 @@ void TAllEdit::ToolButton9Click()
 
 void TAllEdit::ToolButton1Click()
 {
+    view_->commitEditor();
     if (!grid_.isFullLayout())
         return;
     QList<QByteArray> defaults = cp932::split(windows_.defaults->defaultsLine(), ',');
@@ -375,6 +386,7 @@ void TAllEdit::ToolButton1Click()
 
 void TAllEdit::ToolButton2Click()
 {
+    view_->commitEditor();
     const int row = currentRow();
     if (!grid_.isFullLayout() || row < 0)
         return;
@@ -399,6 +411,7 @@ void TAllEdit::ToolButton2Click()
 
 void TAllEdit::ToolButton11Click()
 {
+    view_->commitEditor();
     const int row = currentRow();
     if (row == 0) {
         windows_.platform.dialogs.error(QStringLiteral("先頭行なので上に移動できません。"));
@@ -411,6 +424,7 @@ void TAllEdit::ToolButton11Click()
 
 void TAllEdit::ToolButton12Click()
 {
+    view_->commitEditor();
     const int row = currentRow();
     if (row == grid_.rowCount() - 1) {
         windows_.platform.dialogs.error(QStringLiteral("最下位行なので下に移動できません。"));
@@ -455,6 +469,7 @@ void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
 
 void TAllEdit::ToolButton8Click()
 {
+    view_->commitEditor();
     if (!button(8)->isEnabled() || !grid_.isFullLayout())
         return;
     if (options().confirmActions &&
@@ -462,18 +477,50 @@ void TAllEdit::ToolButton8Click()
             "編集したものを反映させますが、よろしいですか？"
             "ソートした場合はその通りにリストに反映されてます。")) != platform::Answer::Yes)
         return;
-    if (const BatchGrid::Problem problem = grid_.checkWriteBack();
+    QHash<QByteArray, int> rowOfTitle;
+    if (const BatchGrid::Problem problem = grid_.checkWriteBack(&rowOfTitle);
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
         return;
     }
-    windows_.mainForm->store().assign(grid_.entryItems());
+    writeBack(rowOfTitle);
+}
+
+void TAllEdit::writeBack(const QHash<QByteArray, int>& rowOfTitle)
+{
+    auto& dialogs = windows_.platform.dialogs;
+    EntryStore& store = windows_.mainForm->store();
+    const write_back::Merge merge(grid_.snapshot(), grid_.writeBackEntries(), store.items());
+    write_back::Side preferred = write_back::Side::Grid;
+    if (!merge.conflicts().empty() || merge.orderConflict()) {
+        switch (dialogs.confirmWithCancel(write_back::conflictQuestion(merge))) {
+        case platform::Answer::Cancel:
+            return;
+        case platform::Answer::No:
+            preferred = write_back::Side::MainWindow;
+            break;
+        case platform::Answer::Yes:
+            break;
+        }
+    }
+    if (const auto duplicate = merge.firstDuplicate(preferred, rowOfTitle)) {
+        dialogs.message(write_back::duplicateAfterMergeMessage(duplicate->title));
+        if (duplicate->gridRow >= 0)
+            selectRow(duplicate->gridRow);
+        return;
+    }
+    store.assign(merge.result(preferred));
     windows_.mainForm->SetCounter();
+    if (merge.mainWindowChanged())
+        dialogs.message(write_back::mergedMessage(merge.mainWindowChanges(preferred),
+                                                  static_cast<int>(merge.conflicts().size()),
+                                                  preferred));
     hide();
 }
 
 void TAllEdit::ToolButton7Click()
 {
+    view_->commitEditor();
     if (!button(7)->isEnabled())
         return;
     if (options().confirmActions &&
@@ -490,11 +537,13 @@ void TAllEdit::ToolButton3Click()
 
 void TAllEdit::ToolButton16Click()
 {
+    view_->commitEditor();
     windows_.mainForm->Helper(8);
 }
 
 void TAllEdit::ToolButton4Click(bool fromMainWindow)
 {
+    view_->commitEditor();
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(
             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
@@ -518,12 +567,17 @@ void TAllEdit::print()
     look.font = gridFont_;
     look.screenDpiX = view_->logicalDpiX();
     look.screenDpiY = view_->logicalDpiY();
-    if (!printGrid(*printer, grid_, look))
-        windows_.platform.dialogs.error(QStringLiteral("印刷を開始できませんでした。"));
+    if (const std::optional<QString> failure = printGrid(*printer, grid_, look)) {
+        QString text = QStringLiteral("印刷を開始できませんでした。");
+        if (!failure->isEmpty())
+            text += QLatin1Char('\n') + *failure;
+        windows_.platform.dialogs.error(text);
+    }
 }
 
 void TAllEdit::ToolButton18Click()
 {
+    view_->commitEditor();
     if (const BatchGrid::Problem problem = grid_.firstUnencodable();
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
@@ -540,6 +594,7 @@ void TAllEdit::ToolButton18Click()
 
 void TAllEdit::setSortMode(SortMode mode)
 {
+    view_->commitEditor();
     sortMode_ = mode;
     const int index = mode == SortMode::Alternate ? 0 : mode == SortMode::AscendingOnly ? 1 : 2;
     menuItem(QStringLiteral("ptn0%1").arg(index))->setChecked(true);
@@ -547,6 +602,7 @@ void TAllEdit::setSortMode(SortMode mode)
 
 void TAllEdit::ColSort(int field)
 {
+    view_->commitEditor();
     if (!shownFields_[static_cast<size_t>(field - 1)])
         return;
     char direction = sort1_[field - 1];
@@ -599,22 +655,26 @@ void TAllEdit::applyWidths(int padding)
 
 void TAllEdit::WidthAdjust2Click()
 {
+    view_->commitEditor();
     applyWidths(5);
-    view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 4);
+    setRowHeight(fontPixelSize + 4);
 }
 
 void TAllEdit::WidthAdjust3Click()
 {
+    view_->commitEditor();
     applyWidths(15);
     int total = 0;
     for (int column = 0; column < grid_.columnCount(); ++column)
         total += view_->horizontalHeader()->sectionSize(column);
-    resize(total + 20, height());
-    view_->verticalHeader()->setDefaultSectionSize(fontPixelSize + 6);
+    // Never so narrow that tool buttons hide behind the tool bar's overflow arrow.
+    resize(std::max(total + 20, toolBar_->sizeHint().width()), height());
+    setRowHeight(fontPixelSize + 6);
 }
 
 void TAllEdit::WidthAdjust4Click()
 {
+    view_->commitEditor();
     defaultColumnWidth_ = 80;
     view_->horizontalHeader()->setDefaultSectionSize(defaultColumnWidth_);
     for (int column = 0; column < grid_.columnCount(); ++column)
@@ -623,6 +683,7 @@ void TAllEdit::WidthAdjust4Click()
 
 void TAllEdit::setGridLineWidth(int width)
 {
+    view_->commitEditor();
     delegate_->setLineWidth(width);
     view_->horizontalHeader()->setStyleSheet(headerStyle(width));
     view_->viewport()->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid_view.h"
 #include "store/batch_grid.h"
 #include "store/options.h"
 
@@ -14,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QStatusBar;
 class QTableView;
+class QToolBar;
 class QToolButton;
 struct Windows;
 
@@ -22,6 +24,9 @@ struct Windows;
 //
 // The main window's build (alllist1Click) fills it in two steps around its
 // column removal: startBuild() and finishBuild().
+//
+// Every command of the tool bar and the menus first commits an open cell
+// editor, so it acts on what was typed; only cancel (and Esc) drops it.
 class TAllEdit : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +93,8 @@ private:
     void buildMenus();
     const Options& options() const;
     void setEditMode(bool on);
+    // Every row's height, the header row's included.
+    void setRowHeight(int height);
     void selectRow(int row);
     void selectCell(int row, int column);
     // Widest text of each column, header included, in the grid's font.
@@ -95,13 +102,18 @@ private:
     void applyWidths(int padding);
     // Shows why the grid cannot be written or saved and selects the cell.
     void reportProblem(const BatchGrid::Problem& problem);
+    // Writes the checked grid into the store, merged with what the main
+    // window changed since the build; hides the window when done.
+    // `rowOfTitle`: the grid row of each Title by its folded form.
+    void writeBack(const QHash<QByteArray, int>& rowOfTitle);
     void print();
 
     Windows& windows_;
     BatchGrid grid_;
-    QTableView* view_ = nullptr;
+    GridView* view_ = nullptr;
     GridLineDelegate* delegate_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     QFont gridFont_;
     std::array<QToolButton*, 19> buttons_{};
     QActionGroup* sortModes_ = nullptr;

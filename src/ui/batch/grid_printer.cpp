@@ -1,6 +1,8 @@
 #include "grid_printer.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 
@@ -55,12 +57,21 @@ void drawCell(QPainter& painter, const QRect& cell, const QString& text, int fra
 
 } // namespace
 
-bool printGrid(QPrinter& printer, const QAbstractItemModel& model, const GridLook& look)
+std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& model,
+                                 const GridLook& look)
 {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // The printer keeps to itself why it cannot open its file; opening the
+        // file here first gives the system's reason.
+        QFile file(printer.outputFileName());
+        if (!file.open(QIODevice::WriteOnly))
+            return QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") +
+                   file.errorString();
+    }
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return QString();
 
     const double dpiX = painter.device()->logicalDpiX();
     const double dpiY = painter.device()->logicalDpiY();
@@ -113,5 +124,7 @@ bool printGrid(QPrinter& printer, const QAbstractItemModel& model, const GridLoo
             }
         }
     }
-    return painter.end();
+    if (!painter.end())
+        return QString();
+    return std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 class QAbstractItemModel;
 class QPrinter;
@@ -22,5 +25,7 @@ struct GridLook {
 // is scaled to fit. Page margins are 10 mm left, top and bottom and 5 mm right.
 // Columns that do not fit go to further pages: the pages come band of columns
 // by band of columns, each band from the top rows down.
-// Returns false when printing could not start.
-bool printGrid(QPrinter& printer, const QAbstractItemModel& model, const GridLook& look);
+// Returns nothing when it printed; otherwise why printing could not start, as
+// the system tells it (empty when it gives no reason).
+std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& model,
+                                 const GridLook& look);

@@ -37,7 +37,7 @@ Tsuccess::Tsuccess(Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows_(windows)
 {
     setObjectName(QStringLiteral("success"));
-    setWindowTitle(QStringLiteral("全バージョンからの引き続き"));
+    setWindowTitle(QStringLiteral("前バージョンからの引き続き"));
     setFixedSize(358, 161);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, navy);
@@ -132,7 +132,8 @@ void Tsuccess::showOnFirstRun()
 void Tsuccess::SpeedButton1Click()
 {
     const QString chosen = windows_.platform.dialogs.openFileName(
-        QStringLiteral("「data.dat」を開く"), QStringLiteral("data.datファイル (data.dat)"),
+        QStringLiteral("「data.dat」を開く"),
+        {{QStringLiteral("data.datファイル"), {QStringLiteral("data.dat")}}},
         edit1_->text().isEmpty() ? QString() : QFileInfo(edit1_->text()).path());
     if (!chosen.isEmpty())
         edit1_->setText(chosen);
@@ -177,8 +178,12 @@ void Tsuccess::Button1Click()
         listed.insert(folded);
         items.push_back({record.title, predecessorEntryLine(record, today)});
     }
-    store.assign(std::move(items));
-    windows_.mainForm->SetCounter();
+    // Replacing the list with nothing would only lose it.
+    const bool nothingToReplaceWith = !checkBox1_->isChecked() && items.empty();
+    if (!nothingToReplaceWith) {
+        store.assign(std::move(items));
+        windows_.mainForm->SetCounter();
+    }
 
     if (!refused.isEmpty()) {
         dialogs.message(
@@ -186,6 +191,9 @@ void Tsuccess::Button1Click()
                            "引き継ぎませんでした。\n") +
             refused.join(QLatin1Char('\n')));
     }
+    if (nothingToReplaceWith)
+        dialogs.message(QStringLiteral("引き継げるデータが1件もありませんでした。"
+                                       "リストは変更していません。"));
     dialogs.message(QStringLiteral("処理は終了しました。"));
     leave();
 }

@@ -79,15 +79,16 @@ QString TMainForm::SaveDialog1()
     // The chooser takes new names too and asks before replacing a file.
     return windows_.platform.dialogs.saveFileName(
         QStringLiteral("名前を付けて保存"),
-        QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
+        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}},
+         {QStringLiteral("テキストファイル（*.txt）"), {QStringLiteral("*.txt")}}},
         windows_.workFolder);
 }
 
 QString TMainForm::OpenDialog1()
 {
-    return windows_.platform.dialogs.openFileName(QStringLiteral("開く"),
-                                                  QStringLiteral("CSVファイル（*.csv） (*.csv)"),
-                                                  windows_.workFolder);
+    return windows_.platform.dialogs.openFileName(
+        QStringLiteral("開く"),
+        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}}}, windows_.workFolder);
 }
 
 void TMainForm::CSV1Click()
@@ -108,18 +109,14 @@ void TMainForm::CSV2Click()
             "但し、カラム数（列）は必ず８である事を確認して下さい。そうでなければ正式に表示されま"
             "せん。７でも構いません（最後に更新日がない場合）。")) != platform::Answer::Yes)
         return;
-    switch (dialogs.confirmWithCancel(QStringLiteral("現在のリストに追加しますか？\n"
-                                                     "・はい→現在のリストに追加　　"
-                                                     "・いいえ→新規に作り直します"))) {
-    case platform::Answer::Cancel:
+    const platform::Answer mode = dialogs.confirmWithCancel(
+        QStringLiteral("現在のリストに追加しますか？\n"
+                       "・はい→現在のリストに追加　　・いいえ→新規に作り直します"));
+    if (mode == platform::Answer::Cancel)
         return;
-    case platform::Answer::No:
-        store_.clear();
-        SetCounter();
-        break;
-    case platform::Answer::Yes:
-        break;
-    }
+    // "いいえ" replaces the list, but only with rows actually read: a cancelled
+    // chooser or a file with nothing to take leaves the list as it is.
+    const bool replace = mode == platform::Answer::No;
     const QString path = OpenDialog1();
     if (path.isEmpty())
         return;
@@ -131,11 +128,24 @@ void TMainForm::CSV2Click()
     guarded(dialogs, [&] {
         const QByteArray bytes = LoadStringFromFile(path);
         QSet<QByteArray> taken;
-        taken.reserve(store_.size());
-        for (const auto& item : store_.items())
-            taken.insert(csv::titleKey(item.title));
+        if (!replace) {
+            taken.reserve(store_.size());
+            for (const auto& item : store_.items())
+                taken.insert(csv::titleKey(item.title));
+        }
         csv::ImportResult result = csv::importRows(csv::read(bytes), taken);
-        store_.appendItems(std::move(result.added));
+        if (replace && result.added.empty()) {
+            QString text = QStringLiteral("読み込める行が1行もありませんでした。"
+                                          "リストは変更していません。");
+            if (!result.refused.empty())
+                text += QLatin1Char('\n') + refusalText(result.refused);
+            dialogs.message(text);
+            return;
+        }
+        if (replace)
+            store_.assign(std::move(result.added));
+        else
+            store_.appendItems(std::move(result.added));
         SetCounter();
         if (!result.refused.empty())
             dialogs.message(refusalText(result.refused));

@@ -159,9 +159,11 @@ QString exportSummary(const exchange::ExportResult& result, const EntryStore& st
 void TMainForm::Import1Click()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    const QString path = dialogs.openFileName(
-        QStringLiteral("他のソフトから読み込み"),
-        QStringLiteral("CSVファイル（*.csv） (*.csv);;すべてのファイル (*)"), windows_.workFolder);
+    const QString path =
+        dialogs.openFileName(QStringLiteral("他のソフトから読み込み"),
+                             {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}},
+                              {QStringLiteral("すべてのファイル"), {QStringLiteral("*")}}},
+                             windows_.workFolder);
     if (path.isEmpty())
         return;
     QByteArray bytes;
@@ -196,9 +198,9 @@ void TMainForm::Export1Click()
             "他のソフトに読み込ませた後は、ファイルを削除して下さい。書き出しますか？")) !=
         platform::Answer::Yes)
         return;
-    const QString path =
-        dialogs.saveFileName(QStringLiteral("他のソフト向けに書き出し"),
-                             QStringLiteral("CSVファイル（*.csv） (*.csv)"), windows_.workFolder);
+    const QString path = dialogs.saveFileName(
+        QStringLiteral("他のソフト向けに書き出し"),
+        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}}}, windows_.workFolder);
     if (path.isEmpty())
         return;
     const exchange::ExportResult result = exchange::exportEntries(store_.items());

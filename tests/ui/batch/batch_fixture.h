@@ -10,6 +10,8 @@
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 struct BatchRun {
@@ -61,6 +63,43 @@ struct BatchRun {
     void edit(int row, int column, const QString& text)
     {
         QVERIFY(grid().setData(grid().index(row, column), text));
+    }
+    // Clicks a cell and opens its editor with F2, as a user does in edit mode:
+    // the open editor, or null.
+    QLineEdit* openEditor(int row, int column)
+    {
+        QTableView* view = list().XlsStringGrid1();
+        const QModelIndex cell = grid().index(row, column);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::keyClick(view, Qt::Key_F2);
+        return qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    }
+    // Opens a cell's editor and replaces its text by typing `text`, leaving
+    // the editor open: the editor, or null.
+    QLineEdit* typeInto(int row, int column, const QString& text)
+    {
+        QLineEdit* editor = openEditor(row, column);
+        if (!editor)
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        for (const QChar character : text) {
+            // keyClicks takes Latin-1 only; other characters come as an input
+            // method sends them.
+            if (character.unicode() < 0x80)
+                QTest::keyClick(editor, character.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(character),
+                                    Qt::NoModifier);
+        }
+        return editor;
+    }
+    // The cell editor open in the grid, or null.
+    QWidget* openCellEditor()
+    {
+        QTableView* view = list().XlsStringGrid1();
+        return view->indexWidget(view->currentIndex());
     }
     void expectShown(const QStringList& expected)
     {

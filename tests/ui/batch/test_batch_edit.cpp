@@ -2,6 +2,7 @@
 #include "batch_fixture.h"
 
 #include "store/cp932.h"
+#include "store/entry.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -223,8 +224,9 @@ private Q_SLOTS:
 
     void writeBackRefusals_data()
     {
-        // Edits as "row,column,text"; the refusal's message and selected cell.
-        QTest::addColumn<QStringList>("edits");
+        // Texts typed as "row,column,text" (| stands for a comma); the refusal's
+        // message and the cell selected afterwards.
+        QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
@@ -244,36 +246,71 @@ private Q_SLOTS:
         QTest::newRow("duplicates before passwords")
             << QStringList{"0,2,", "2,0,Mail"} << duplicate.arg(QStringLiteral("Mail")) << 2 << 0;
         QTest::newRow("passwords before commas")
-            << QStringList{"0,3,a|b", "2,2,"} << password << 2 << 0;
+            << QStringList{"0,3,a|b", "2,2,"} << password << 2 << 2;
         QTest::newRow("commas column by column")
             << QStringList{"0,1,x|y", "2,0,S|hop"} << comma << 2 << 0;
+        // Nothing typed: a sort that keeps the order marks the grid changed.
         QTest::newRow("comma in RefDay") << QStringList{} << comma << 2 << 7;
     }
     void writeBackRefusals()
     {
-        QFETCH(QStringList, edits);
+        QFETCH(QStringList, typed);
         QFETCH(QString, message);
         QFETCH(int, row);
         QFETCH(int, column);
         BatchRun run(threeEntries);
         run.main().alllist1Click();
-        run.list().button(9)->click();
-        for (const QString& edit : edits) {
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        for (const QString& edit : typed) {
             const QStringList parts = edit.split(QLatin1Char(','));
-            run.edit(parts[0].toInt(), parts[1].toInt(), QString(parts[2]).replace(u'|', u','));
+            QVERIFY(run.typeInto(parts[0].toInt(), parts[1].toInt(),
+                                 QString(parts[2]).replace(u'|', u',')));
         }
-        run.list().Enabler();
-        const QStringList before = run.rows();
+        if (typed.isEmpty())
+            run.list().menuItem(QStringLiteral("Col0"))->trigger();
         run.dialogs().queueAnswer(platform::Answer::Yes);
-        run.list().button(8)->click();
+        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+        const QStringList after = run.rows();
         run.expectShown({QStringLiteral("confirm: 編集したものを反映させますが、よろしいですか？"
                                         "ソートした場合はその通りにリストに反映されてます。"),
                          message});
         QCOMPARE(run.list().XlsStringGrid1()->currentIndex().row(), row);
         QCOMPARE(run.list().XlsStringGrid1()->currentIndex().column(), column);
-        QCOMPARE(run.rows(), before);
+        // The grid keeps what was typed; the store is untouched.
+        for (const QString& edit : typed) {
+            const QStringList parts = edit.split(QLatin1Char(','));
+            QCOMPARE(after[parts[0].toInt()].split(QLatin1Char('|'))[parts[1].toInt()],
+                     QString(parts[2]).replace(u'|', u','));
+        }
         QCOMPARE(run.storeLines(), threeEntries);
         QVERIFY(run.list().isVisible());
+        run.expectNoProblems();
+    }
+
+    // Only what the user typed is trimmed: every other field keeps its bytes
+    // through a write-back, and the title list holds each line's Title.
+    void writeBackKeepsWhatWasNotTyped()
+    {
+        Options options;
+        options.confirmActions = false;
+        BatchRun run({" Bank ,id1, pw ,u1,m1,g1,2024/01/02,", "Mail,id2,   ,,m2@x,,2024/01/05,",
+                      "Shop,id3,pw3,u3,m3,g3,2023/12/31,"},
+                     options);
+        run.main().alllist1Click();
+        QCOMPARE(run.rows()[0], QStringLiteral("Bank|id1|pw|u1|m1|g1|2024/01/02|"));
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QVERIFY(run.typeInto(2, 1, QStringLiteral(" new ")));
+        QVERIFY(run.typeInto(1, 0, QStringLiteral("  Club ")));
+        QTest::mouseClick(run.list().button(11), Qt::LeftButton); // Club above Bank
+        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+
+        QVERIFY(!run.list().isVisible());
+        QCOMPARE(run.storeLines(), (QList<QByteArray>{"Club,id2,   ,,m2@x,,2024/01/05,",
+                                                      " Bank ,id1, pw ,u1,m1,g1,2024/01/02,",
+                                                      "Shop,new,pw3,u3,m3,g3,2023/12/31,"}));
+        for (int index = 0; index < run.store().size(); ++index)
+            QCOMPARE(run.store().title(index), titleOfEntryLine(run.store().line(index)));
+        run.expectShown({});
         run.expectNoProblems();
     }
 
@@ -318,10 +355,11 @@ private Q_SLOTS:
         QCOMPARE(run.storeLines(),
                  (QList<QByteArray>{"Shop,id3,pw3,u3,m3,g3,2023/12/31,2024/03/01",
                                     "Mail,id2,,,m2@x,,2024/01/05,",
-                                    "Bank,id1,pw1,https://bank.example,m1@x," + sjis("銀行") +
+                                    "  Bank ,id1,pw1,https://bank.example,m1@x," + sjis("銀行") +
                                         ",2024/01/02,2024/02/03"}));
-        // The title list keeps the cell as typed, blanks included.
-        QCOMPARE(run.store().title(1), QByteArray(" Mail "));
+        // Typed blanks are trimmed; the title list holds the lines' Titles.
+        QCOMPARE(run.store().title(1), QByteArray("Mail"));
+        QCOMPARE(run.store().title(2), QByteArray("  Bank "));
         QVERIFY(!run.main().Reg1()->currentIndex().isValid());
         run.expectShown({});
         run.expectNoProblems();
@@ -395,6 +433,78 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next pass
         QTRY_COMPARE(run.grid().cell(1, 5), sjis("日本語"));
         QVERIFY(run.list().button(8)->isEnabled());
+        run.expectNoProblems();
+    }
+
+    // Text typed into a cell and not yet confirmed with Enter: a tool-bar
+    // button or menu item clicked next acts on it, and the editor is closed.
+    void commandsActOnTheOpenEditorsText_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command :
+             {"上へ", "下へ", "行追加", "編集", "幅調整", "ソート", "枠線", "csvｾｰﾌﾞ", "反映"})
+            QTest::newRow(command) << QString::fromUtf8(command);
+    }
+    void commandsActOnTheOpenEditorsText()
+    {
+        QFETCH(QString, command);
+        Options options;
+        options.confirmActions = false;
+        BatchRun run({"Bank,id1,pw1,u1,m1,g1,2024/01/02,2024/02/03",
+                      "Mail,id2,pw2,,m2@x,,2024/01/05,", "Shop,id3,pw3,u3,m3,g3,2023/12/31,"},
+                     options);
+        run.main().alllist1Click();
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QVERIFY(run.typeInto(1, 1, QStringLiteral("XYZ")));
+
+        TAllEdit& list = run.list();
+        const auto click = [&](int number) {
+            QTest::mouseClick(list.button(number), Qt::LeftButton);
+        };
+        const QString csv = run.folder.file(QStringLiteral("typed.csv"));
+        if (command == QStringLiteral("上へ"))
+            click(11);
+        else if (command == QStringLiteral("下へ"))
+            click(12);
+        else if (command == QStringLiteral("行追加"))
+            click(1);
+        else if (command == QStringLiteral("編集"))
+            click(9);
+        else if (command == QStringLiteral("幅調整"))
+            click(6);
+        else if (command == QStringLiteral("ソート"))
+            list.menuItem(QStringLiteral("Col1"))->trigger();
+        else if (command == QStringLiteral("枠線"))
+            list.menuItem(QStringLiteral("N21"))->trigger();
+        else if (command == QStringLiteral("csvｾｰﾌﾞ")) {
+            run.dialogs().queueText(csv);
+            click(18);
+        } else if (command == QStringLiteral("反映"))
+            click(8);
+
+        QVERIFY(!run.openCellEditor());
+        if (command == QStringLiteral("反映")) {
+            QVERIFY(!list.isVisible());
+            QCOMPARE(run.storeLines()[1], QByteArray("Mail,XYZ,pw2,,m2@x,,2024/01/05,"));
+            return;
+        }
+        const QStringList rows = run.rows();
+        const auto mail = std::find_if(rows.begin(), rows.end(), [](const QString& row) {
+            return row.startsWith(QStringLiteral("Mail|"));
+        });
+        QVERIFY(mail != rows.end());
+        QCOMPARE(*mail, QStringLiteral("Mail|XYZ|pw2||m2@x||2024/01/05|"));
+        if (command == QStringLiteral("上へ"))
+            QCOMPARE(rows.indexOf(*mail), 0);
+        if (command == QStringLiteral("編集")) {
+            QVERIFY(!list.button(9)->isChecked());
+            QCOMPARE(list.XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
+        }
+        if (command == QStringLiteral("csvｾｰﾌﾞ"))
+            QVERIFY(run.folder.read(QStringLiteral("typed.csv")).contains("\r\nMail,XYZ,pw2,"));
+        run.expectShown(command == QStringLiteral("csvｾｰﾌﾞ")
+                            ? QStringList{QStringLiteral("save: 名前を付けて保存")}
+                            : QStringList{});
         run.expectNoProblems();
     }
 

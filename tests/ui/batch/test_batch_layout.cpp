@@ -135,12 +135,14 @@ private Q_SLOTS:
             total += header->sectionSize(c);
         QCOMPARE(list.width(), total + 20);
         QCOMPARE(list.rowHeight(), 18);
+        QCOMPARE(header->height(), 18);
 
         const int windowWidth = list.width();
         list.menuItem(QStringLiteral("WidthAdjust2"))->trigger();
         QCOMPARE(header->sectionSize(0), title + 5);
         QCOMPARE(header->sectionSize(1), login + 5);
         QCOMPARE(list.rowHeight(), 16);
+        QCOMPARE(header->height(), 16);
         QCOMPARE(list.width(), windowWidth);
 
         list.menuItem(QStringLiteral("WidthAdjust4"))->trigger();
@@ -151,6 +153,36 @@ private Q_SLOTS:
         list.button(6)->click(); // the button itself: comfortable widths
         QCOMPARE(header->sectionSize(0), title + 15);
         QCOMPARE(list.rowHeight(), 18);
+        run.expectNoProblems();
+    }
+
+    // At the width the build gives the window, every tool button is shown
+    // whole inside it, none covering another.
+    void toolBarShowsEveryButtonAtTheOpeningWidth_data()
+    {
+        QTest::addColumn<Options>("options");
+        QTest::newRow("every field") << Options();
+        QTest::newRow("title only")
+            << withBatchFields(false, false, false, false, false, false, false);
+    }
+    void toolBarShowsEveryButtonAtTheOpeningWidth()
+    {
+        QFETCH(Options, options);
+        BatchRun run({"a,l,p,u,m,g,2024/01/01,", "b,l,p,u,m,g,2024/01/01,"}, options);
+        run.main().alllist1Click();
+        TAllEdit& list = run.list();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::processEvents();
+        QList<QRect> taken;
+        for (int number : {1, 2, 11, 12, 9, 6, 5, 10, 18, 8, 7, 3, 4, 16}) {
+            QToolButton* button = list.button(number);
+            QVERIFY2(button->isVisible(), qPrintable(button->text()));
+            const QRect rect(button->mapTo(&list, QPoint(0, 0)), button->size());
+            QVERIFY2(list.rect().contains(rect), qPrintable(button->text()));
+            for (const QRect& other : taken)
+                QVERIFY2(!other.intersects(rect), qPrintable(button->text()));
+            taken.append(rect);
+        }
         run.expectNoProblems();
     }
 
@@ -199,9 +231,26 @@ private Q_SLOTS:
             ++lineCount;
         }
         QCOMPARE(lineCount, width);
-        // The header lines follow the same width.
-        QVERIFY(view->horizontalHeader()->styleSheet().contains(
-            width == 0 ? QStringLiteral("none") : QStringLiteral("%1px solid").arg(width)));
+        QCOMPARE(view->rowHeight(0), run.list().rowHeight());
+
+        // The header row has the data rows' height and lines of the same
+        // width, on its right and bottom edges.
+        QHeaderView* header = view->horizontalHeader();
+        QCOMPARE(header->height(), run.list().rowHeight());
+        const QImage headerImage = header->grab().toImage();
+        const int right = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const auto countLine = [&](QPoint from, QPoint step) {
+            int count = 0;
+            for (QPoint at = from; count < 8 && headerImage.rect().contains(at); at += step) {
+                if (headerImage.pixelColor(at) != line)
+                    break;
+                ++count;
+            }
+            return count;
+        };
+        QCOMPARE(countLine({right, header->height() / 2}, {-1, 0}), width);
+        QCOMPARE(countLine({header->sectionViewportPosition(1) + 1, header->height() - 1}, {0, -1}),
+                 width);
         run.expectNoProblems();
     }
 

@@ -1,6 +1,7 @@
 // Printing the batch grid (to PDF, read back with poppler's tools) and its CSV save.
 #include "batch_fixture.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QProcess>
 #include <QStandardPaths>
@@ -100,7 +101,27 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
-    void printKeepsEditsAndShownColumnsOnly()
+    void printShowsTypedTextNotWrittenBack()
+    {
+        Options options;
+        options.confirmActions = false;
+        BatchRun batch({"bank,l,p,https://bank.example,m,g,2024/01/01,", "mail,l,p,u,m,g,,"},
+                       options);
+        batch.main().alllist1Click();
+        QTest::mouseClick(batch.list().button(9), Qt::LeftButton);
+        QVERIFY(batch.typeInto(1, 3, QStringLiteral("typed.example")));
+        const QString pdf = batch.folder.file(QStringLiteral("typed.pdf"));
+        batch.run->fakes.printDialog.pdfPath = pdf;
+        QTest::mouseClick(batch.list().button(4), Qt::LeftButton);
+        QCOMPARE(pageCount(pdf), 1);
+        const QString text = pageText(pdf, 1);
+        QVERIFY(text.contains(QStringLiteral("typed.example")));
+        QCOMPARE(batch.storeLines()[1], QByteArray("mail,l,p,u,m,g,,"));
+        batch.expectShown({});
+        batch.expectNoProblems();
+    }
+
+    void printShowsTheShownColumnsInGridOrder()
     {
         Options options = withBatchFields(false, false, true, false, false, false, false);
         options.confirmActions = false;
@@ -156,6 +177,22 @@ private Q_SLOTS:
         batch.store().clear();
         batch.main().print1Click();
         batch.expectShown({QStringLiteral("message: 1件も登録されておりません。")});
+        batch.expectNoProblems();
+    }
+
+    void printFailureTellsTheReason()
+    {
+        Options options;
+        options.confirmActions = false;
+        BatchRun batch({"t,l,p,,,,,"}, options);
+        batch.main().alllist1Click();
+        const QString pdf = batch.folder.file(QStringLiteral("missing/grid.pdf"));
+        batch.run->fakes.printDialog.pdfPath = pdf;
+        QTest::mouseClick(batch.list().button(4), Qt::LeftButton);
+        batch.expectShown({QStringLiteral("error: 印刷を開始できませんでした。\n") +
+                           QDir::toNativeSeparators(pdf) +
+                           QStringLiteral(": No such file or directory")});
+        QVERIFY(batch.list().isVisible());
         batch.expectNoProblems();
     }
 

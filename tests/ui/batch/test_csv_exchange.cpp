@@ -1,6 +1,8 @@
 // The main window's CSV export and import.
 #include "batch_fixture.h"
 
+#include <QDir>
+
 namespace {
 
 const QString importQuestion = QStringLiteral(
@@ -56,7 +58,32 @@ private Q_SLOTS:
         QCOMPARE(run.storeLines(), entries);
         run.expectShown({QStringLiteral("save: 名前を付けて保存"), importQuestion, appendQuestion,
                          openBox, importQuestion, appendQuestion, openBox});
+        const QString csvFilter = QStringLiteral("CSVファイル（*.csv）|*.csv");
+        QCOMPARE(run.dialogs().fileFilters(),
+                 (QStringList{csvFilter + QStringLiteral("|テキストファイル（*.txt）|*.txt"),
+                              csvFilter, csvFilter}));
         QCOMPARE(run.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
+        run.expectNoProblems();
+    }
+
+    // Values that begin with a double quote or hold a tab are written so that
+    // they read back as they are, and the lines after them stay lines.
+    void exportOfQuotesAndTabsImportsBack()
+    {
+        Options options;
+        options.confirmActions = false;
+        const QList<QByteArray> odd{"Bank,id1,\"abc,u1,m1,g1,2024/01/02,",
+                                    "\"Mail\",id2,p\t2,,m2@x,,2024/01/05,",
+                                    "Shop,id3,pw3,u3,m3,g3,2023/12/31,\"x"};
+        BatchRun run(odd, options);
+        const QString path = run.folder.file(QStringLiteral("odd.csv"));
+        run.dialogs().queueText(path);
+        run.main().CSV1Click();
+        run.dialogs().queueAnswer(platform::Answer::No);
+        run.dialogs().queueText(path);
+        run.main().CSV2Click();
+        QCOMPARE(run.storeLines(), odd);
+        run.expectShown({QStringLiteral("save: 名前を付けて保存"), appendQuestion, openBox});
         run.expectNoProblems();
     }
 
@@ -97,14 +124,55 @@ private Q_SLOTS:
         run.dialogs().queueAnswer(platform::Answer::Cancel);
         run.main().CSV2Click();
         QCOMPARE(run.storeLines(), entries);
-        // "いいえ" empties the list at once; cancelling the file dialog keeps it empty.
-        run.dialogs().queueAnswer(platform::Answer::Yes);
+        run.expectShown({importQuestion, importQuestion, appendQuestion});
+        run.expectNoProblems();
+    }
+
+    // "いいえ" replaces the list only with rows read from the chosen file.
+    void replaceKeepsTheListWithoutRowsToTake_data()
+    {
+        QTest::addColumn<QString>("file"); // chosen name, empty to cancel
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("told");
+        const QString nothing = QStringLiteral(
+            "message: 読み込める行が1行もありませんでした。リストは変更していません。");
+        QTest::newRow("chooser cancelled") << QString() << QByteArray() << QString();
+        QTest::newRow("file gone") << QStringLiteral("gone.csv") << QByteArray()
+                                   << QStringLiteral("error: CSVファイル名が指定されていないか、"
+                                                     "指定されたファイルが存在しません。");
+        QTest::newRow("not a file") << QStringLiteral("folder.csv") << QByteArray()
+                                    << QStringLiteral("error: %1の情報の取得に失敗しました。");
+        QTest::newRow("empty file") << QStringLiteral("empty.csv") << QByteArray("") << nothing;
+        QTest::newRow("no usable row")
+            << QStringLiteral("bad.csv") << QByteArray(",x,y\r\n\"a,b\",l,p\r\n")
+            << nothing + QStringLiteral("\n次の行は登録できないため読み込みませんでした。\n"
+                                        "・2行目：値に『,』（コンマ）か改行が含まれています。");
+    }
+    void replaceKeepsTheListWithoutRowsToTake()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, told);
+        Options options;
+        options.confirmActions = false;
+        BatchRun run(entries, options);
+        const QString path = file.isEmpty() ? QString() : run.folder.file(file);
+        if (file == QStringLiteral("folder.csv"))
+            QVERIFY(QDir().mkpath(path));
+        else if (!bytes.isNull())
+            run.folder.write(file, bytes);
         run.dialogs().queueAnswer(platform::Answer::No);
-        run.dialogs().queueText(QString());
+        run.dialogs().queueText(path);
         run.main().CSV2Click();
-        QCOMPARE(run.store().size(), 0);
-        run.expectShown({importQuestion, importQuestion, appendQuestion, importQuestion,
-                         appendQuestion, openBox});
+
+        QCOMPARE(run.storeLines(), entries);
+        QCOMPARE(run.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
+        QStringList shown{appendQuestion, openBox};
+        if (!told.isEmpty())
+            shown.append(told.contains(QStringLiteral("%1"))
+                             ? told.arg(QDir::toNativeSeparators(path))
+                             : told);
+        run.expectShown(shown);
         run.expectNoProblems();
     }
 

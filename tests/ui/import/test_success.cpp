@@ -90,6 +90,9 @@ private Q_SLOTS:
         QVERIFY(control<QLineEdit>(success, "Edit1")->isReadOnly());
         QCOMPARE(import.run->fakes.dialogs.shown(),
                  QStringList{QStringLiteral("open: 「data.dat」を開く")});
+        QCOMPARE(import.run->fakes.dialogs.fileFilters(),
+                 QStringList{QStringLiteral("data.datファイル|data.dat")});
+        QCOMPARE(success->windowTitle(), QStringLiteral("前バージョンからの引き続き"));
 
         // Leaving by Cancel imports nothing and gives the main window back.
         add->setChecked(false);
@@ -182,14 +185,18 @@ private Q_SLOTS:
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
     }
 
-    void replaceModeEmptiesTheListEvenWithoutARecord()
+    void replaceModeWithoutARecordKeepsTheList()
     {
         ImportRun import({"a,,,,,,,", "b,,,,,,,"}, "only\r\nthree\r\nlines\r\n");
         control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
         import.ok();
-        QCOMPARE(import.main().store().size(), 0);
-        QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 0 件"));
-        QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
+        QCOMPARE(lines(import.main().store()), (QByteArrayList{"a,,,,,,,", "b,,,,,,,"}));
+        QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
+        QCOMPARE(import.run->fakes.dialogs.shown().mid(1),
+                 (QStringList{QStringLiteral("message: 引き継げるデータが1件もありませんでした。"
+                                             "リストは変更していません。"),
+                              finished}));
+        QVERIFY(!import.success()->isVisible());
     }
 
     void replaceModeKeepsAListedTitleOnlyOnce()

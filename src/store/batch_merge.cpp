@@ -1,0 +1,231 @@
+#include "batch_merge.h"
+
+#include "csv.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace write_back {
+
+namespace {
+
+// Entries copied from one another share their bytes, so most comparisons end
+// at the pointers.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameEntry(const EntryStore::Item& a, const EntryStore::Item& b)
+{
+    return sameBytes(a.line, b.line) && sameBytes(a.title, b.title);
+}
+
+} // namespace
+
+Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntry> grid,
+             const std::vector<EntryStore::Item>& current)
+    : snapshot_(snapshot), grid_(std::move(grid)), current_(current)
+{
+    const size_t count = snapshot_.size();
+    gridPosition_.assign(count, -1);
+    mainPosition_.assign(count, -1);
+    snapshotIndexOfCurrent_.assign(current_.size(), -1);
+
+    int lastOrigin = -1;
+    for (size_t position = 0; position < grid_.size(); ++position) {
+        const int origin = grid_[position].origin;
+        if (origin < 0)
+            continue;
+        gridPosition_[static_cast<size_t>(origin)] = static_cast<int>(position);
+        gridReordered_ = gridReordered_ || origin < lastOrigin;
+        lastOrigin = origin;
+    }
+
+    bool samePlaces = current_.size() == count;
+    for (size_t index = 0; samePlaces && index < count; ++index)
+        samePlaces = current_[index].id == snapshot_[index].id;
+    if (samePlaces) {
+        for (size_t index = 0; index < count; ++index) {
+            mainPosition_[index] = static_cast<int>(index);
+            snapshotIndexOfCurrent_[index] = static_cast<int>(index);
+        }
+    } else {
+        mainWindowChanged_ = true;
+        QHash<quint64, int> indexOfId;
+        indexOfId.reserve(static_cast<qsizetype>(count));
+        for (size_t index = 0; index < count; ++index)
+            indexOfId.insert(snapshot_[index].id, static_cast<int>(index));
+        int lastIndex = -1;
+        for (size_t position = 0; position < current_.size(); ++position) {
+            const auto found = indexOfId.constFind(current_[position].id);
+            if (found == indexOfId.constEnd())
+                continue;
+            mainPosition_[static_cast<size_t>(*found)] = static_cast<int>(position);
+            snapshotIndexOfCurrent_[position] = *found;
+            mainReordered_ = mainReordered_ || *found < lastIndex;
+            lastIndex = *found;
+        }
+    }
+
+    gridState_.resize(count);
+    mainState_.resize(count);
+    for (size_t index = 0; index < count; ++index) {
+        const int inGrid = gridPosition_[index];
+        const int inMain = mainPosition_[index];
+        // The grid makes its titles from its lines, so its lines tell.
+        gridState_[index] =
+            inGrid < 0 ? State::Deleted
+            : sameBytes(grid_[static_cast<size_t>(inGrid)].item.line, snapshot_[index].line)
+                ? State::Kept
+                : State::Changed;
+        mainState_[index] = inMain < 0 ? State::Deleted
+                            : sameEntry(current_[static_cast<size_t>(inMain)], snapshot_[index])
+                                ? State::Kept
+                                : State::Changed;
+        if (mainState_[index] == State::Kept)
+            continue;
+        mainWindowChanged_ = true;
+        const State grid = gridState_[index];
+        const State main = mainState_[index];
+        if (grid == State::Kept || (grid == State::Deleted && main == State::Deleted))
+            continue;
+        if (grid == State::Changed && main == State::Changed &&
+            sameEntry(grid_[static_cast<size_t>(inGrid)].item,
+                      current_[static_cast<size_t>(inMain)]))
+            continue;
+        Conflict conflict{main == State::Deleted   ? Conflict::Kind::DeletedInMainWindow
+                          : grid == State::Deleted ? Conflict::Kind::DeletedInGrid
+                                                   : Conflict::Kind::BothChanged,
+                          {},
+                          {}};
+        if (inGrid >= 0)
+            conflict.gridTitle = grid_[static_cast<size_t>(inGrid)].item.title;
+        if (inMain >= 0)
+            conflict.mainTitle = current_[static_cast<size_t>(inMain)].title;
+        conflicts_.push_back(std::move(conflict));
+    }
+    mainWindowChanged_ = mainWindowChanged_ || mainReordered_;
+}
+
+Merge::Take Merge::take(size_t index, Side preferred) const
+{
+    const State grid = gridState_[index];
+    const State main = mainState_[index];
+    if (main == State::Kept)
+        return grid == State::Deleted ? Take::Nothing : Take::Grid;
+    if (grid == State::Kept)
+        return main == State::Deleted ? Take::Nothing : Take::MainWindow;
+    if (grid == State::Deleted && main == State::Deleted)
+        return Take::Nothing;
+    if (grid == State::Changed && main == State::Changed &&
+        sameEntry(grid_[static_cast<size_t>(gridPosition_[index])].item,
+                  current_[static_cast<size_t>(mainPosition_[index])]))
+        return Take::Grid;
+    if (preferred == Side::Grid)
+        return grid == State::Deleted ? Take::Nothing : Take::Grid;
+    return main == State::Deleted ? Take::Nothing : Take::MainWindow;
+}
+
+bool Merge::followsMainWindowOrder(Side preferred) const
+{
+    return mainReordered_ && (!gridReordered_ || preferred == Side::MainWindow);
+}
+
+std::vector<EntryStore::Item> Merge::result(Side preferred) const
+{
+    std::vector<EntryStore::Item> merged;
+    merged.reserve(std::max(grid_.size(), current_.size()));
+    if (!mainWindowChanged_) {
+        for (const GridEntry& entry : grid_)
+            merged.push_back(entry.item);
+        return merged;
+    }
+    const auto append = [&](size_t index, Take taken) {
+        if (taken == Take::Grid)
+            merged.push_back(grid_[static_cast<size_t>(gridPosition_[index])].item);
+        else if (taken == Take::MainWindow)
+            merged.push_back(current_[static_cast<size_t>(mainPosition_[index])]);
+    };
+    if (!followsMainWindowOrder(preferred)) {
+        for (const GridEntry& entry : grid_) {
+            if (entry.origin < 0)
+                merged.push_back(entry.item);
+            else
+                append(static_cast<size_t>(entry.origin),
+                       take(static_cast<size_t>(entry.origin), preferred));
+        }
+        // Then what the grid does not hold: the main window's additions and
+        // the entries it changed that the grid deleted, when they stay.
+        for (size_t position = 0; position < current_.size(); ++position) {
+            const int index = snapshotIndexOfCurrent_[position];
+            if (index < 0)
+                merged.push_back(current_[position]);
+            else if (gridPosition_[static_cast<size_t>(index)] < 0 &&
+                     take(static_cast<size_t>(index), preferred) == Take::MainWindow)
+                merged.push_back(current_[position]);
+        }
+        return merged;
+    }
+    for (size_t position = 0; position < current_.size(); ++position) {
+        const int index = snapshotIndexOfCurrent_[position];
+        if (index < 0)
+            merged.push_back(current_[position]);
+        else
+            append(static_cast<size_t>(index), take(static_cast<size_t>(index), preferred));
+    }
+    for (const GridEntry& entry : grid_) {
+        if (entry.origin < 0)
+            merged.push_back(entry.item);
+        else if (mainPosition_[static_cast<size_t>(entry.origin)] < 0 &&
+                 take(static_cast<size_t>(entry.origin), preferred) == Take::Grid)
+            merged.push_back(entry.item);
+    }
+    return merged;
+}
+
+MainWindowChanges Merge::mainWindowChanges(Side preferred) const
+{
+    MainWindowChanges changes;
+    for (const int index : snapshotIndexOfCurrent_)
+        changes.added += index < 0 ? 1 : 0;
+    for (size_t index = 0; index < snapshot_.size(); ++index) {
+        if (gridState_[index] == State::Changed)
+            continue; // a conflict, when the main window changed it too
+        if (mainState_[index] == State::Deleted)
+            ++changes.deleted;
+        else if (mainState_[index] == State::Changed && gridState_[index] == State::Kept)
+            ++changes.changed;
+    }
+    changes.reordered = mainReordered_;
+    changes.keptOrder = followsMainWindowOrder(preferred);
+    return changes;
+}
+
+std::optional<Merge::Duplicate>
+Merge::firstDuplicate(Side preferred, const QHash<QByteArray, int>& gridRowOfTitle) const
+{
+    if (!mainWindowChanged_)
+        return std::nullopt;
+    QSet<QByteArray> fromMainWindow;
+    for (size_t position = 0; position < current_.size(); ++position) {
+        const int index = snapshotIndexOfCurrent_[position];
+        if (index >= 0 && take(static_cast<size_t>(index), preferred) != Take::MainWindow)
+            continue;
+        const QByteArray& title = current_[position].title;
+        QByteArray key = csv::titleKey(title);
+        if (fromMainWindow.contains(key))
+            return Duplicate{title, -1};
+        const int row = gridRowOfTitle.value(key, -1);
+        if (row >= 0) {
+            // The grid row counts only when the result takes it from the grid.
+            const int origin = grid_[static_cast<size_t>(row)].origin;
+            if (origin < 0 || take(static_cast<size_t>(origin), preferred) == Take::Grid)
+                return Duplicate{title, row};
+        }
+        fromMainWindow.insert(std::move(key));
+    }
+    return std::nullopt;
+}
+
+} // namespace write_back

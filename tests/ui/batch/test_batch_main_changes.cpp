@@ -1,0 +1,182 @@
+// A write-back while the main window changed the list: the main window's
+// additions, deletions and changes stay, entries changed on both sides are
+// asked about, and one message tells what was merged.
+#include "batch_fixture.h"
+
+#include "ui/editor/editing_form.h"
+
+#include <QComboBox>
+#include <QListView>
+#include <QToolButton>
+
+namespace {
+
+const QList<QByteArray> entries{"Bank,id1,pw1,u1,m1,g1,2024/01/02,",
+                                "Mail,id2,pw2,,m2@x,,2024/01/05,",
+                                "Shop,id3,pw3,u3,m3,g3,2023/12/31,"};
+
+Options withoutQuestions()
+{
+    Options options;
+    options.confirmActions = false;
+    return options;
+}
+
+// Main-window commands, through its menu and the entry editor.
+struct MainWindow {
+    BatchRun& run;
+
+    // Deletes entry `index` (the delete command acts while the list has the
+    // focus); false when the list could not get it.
+    bool deleteEntry(int index)
+    {
+        TMainForm& window = run.main();
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        window.Reg1()->setFocus();
+        window.selectIndex(index);
+        window.action(QStringLiteral("Delete1"))->trigger();
+        return true;
+    }
+    // Changes entry `index` in the editor: the login, and the title when given.
+    void changeEntry(int index, const QString& login, const QString& title = QString())
+    {
+        run.main().selectIndex(index);
+        run.main().action(QStringLiteral("change1"))->trigger();
+        TEditing& editor = *run.run->windows().editing;
+        editor.Login1()->setEditText(login);
+        if (!title.isEmpty())
+            editor.RegName1()->setText(title);
+        QTest::mouseClick(editor.findChild<QToolButton*>(QStringLiteral("ToolButton1")),
+                          Qt::LeftButton);
+    }
+    // Appends the entries of a CSV file with the import command.
+    void importCsv(const QByteArray& bytes)
+    {
+        run.folder.write(QStringLiteral("in.csv"), bytes);
+        run.dialogs().queueAnswer(platform::Answer::Yes);
+        run.dialogs().queueText(run.folder.file(QStringLiteral("in.csv")));
+        run.main().action(QStringLiteral("CSV2"))->trigger();
+        run.dialogs().clearShown();
+    }
+};
+
+const QString conflictQuestion = QStringLiteral(
+    "confirmWithCancel: 一括リストを開いた後に、メインウィンドウでも次の登録が変更されています。"
+    "どちらの内容を残しますか？\n"
+    "　『Bank』（メインウィンドウで削除）\n"
+    "　『Mail』\n"
+    "　『Shop2』（一括リストで削除）\n"
+    "・はい→一括リストの内容を残す　　・いいえ→メインウィンドウの内容を残す　　"
+    "・キャンセル→反映を中止");
+
+} // namespace
+
+class TestBatchMainChanges : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void changesOfBothSidesAreMerged()
+    {
+        BatchRun run(entries, withoutQuestions());
+        MainWindow main{run};
+        run.main().alllist1Click();
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QVERIFY(run.typeInto(0, 2, QStringLiteral("new1")));
+        QTest::mouseClick(run.list().button(12), Qt::LeftButton); // Bank below Mail
+
+        main.importCsv("Club,l,p,,,,,\r\n");
+        QVERIFY(main.deleteEntry(2));
+        main.changeEntry(1, QStringLiteral("id2b"));
+        run.dialogs().clearShown();
+        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+
+        QVERIFY(!run.list().isVisible());
+        QCOMPARE(run.storeLines(),
+                 (QList<QByteArray>{"Mail,id2b,pw2,,m2@x,,2024/01/05,2024/03/05",
+                                    "Bank,id1,new1,u1,m1,g1,2024/01/02,", "Club,l,p,,,,,"}));
+        QCOMPARE(run.main().counterText(), QStringLiteral("・登録件数 >> 3 件"));
+        run.expectShown(
+            {QStringLiteral("message: メインウィンドウでの変更と合わせて反映しました。\n"
+                            "・メインウィンドウで追加：1件\n"
+                            "・メインウィンドウで削除：1件\n"
+                            "・メインウィンドウで変更：1件")});
+        run.expectNoProblems();
+    }
+
+    void entriesChangedOnBothSidesAreAskedAbout_data()
+    {
+        QTest::addColumn<platform::Answer>("answer");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("grid") << platform::Answer::Yes
+                              << QList<QByteArray>{"Bank,id1,gridpw,u1,m1,g1,2024/01/02,",
+                                                   "Mail,fromGrid,pw2,,m2@x,,2024/01/05,"}
+                              << QStringLiteral(
+                                     "message: メインウィンドウでの変更と合わせて"
+                                     "反映しました。\n・両方で変更：3件（一括リストの内容）");
+        QTest::newRow("main window")
+            << platform::Answer::No
+            << QList<QByteArray>{"Mail,fromMain,pw2,,m2@x,,2024/01/05,2024/03/05",
+                                 "Shop2,id3,pw3,u3,m3,g3,2023/12/31,2024/03/05"}
+            << QStringLiteral("message: メインウィンドウでの変更と合わせて反映しました。\n"
+                              "・両方で変更：3件（メインウィンドウの内容）");
+        QTest::newRow("cancel")
+            << platform::Answer::Cancel
+            << QList<QByteArray>{"Mail,fromMain,pw2,,m2@x,,2024/01/05,2024/03/05",
+                                 "Shop2,id3,pw3,u3,m3,g3,2023/12/31,2024/03/05"}
+            << QString();
+    }
+    void entriesChangedOnBothSidesAreAskedAbout()
+    {
+        QFETCH(platform::Answer, answer);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QString, message);
+        BatchRun run(entries, withoutQuestions());
+        MainWindow main{run};
+        run.main().alllist1Click();
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QVERIFY(run.typeInto(0, 2, QStringLiteral("gridpw")));
+        QVERIFY(run.typeInto(1, 1, QStringLiteral("fromGrid")));
+        QVERIFY(run.openEditor(2, 0));
+        QTest::mouseClick(run.list().button(2), Qt::LeftButton); // Shop deleted in the grid
+
+        main.changeEntry(1, QStringLiteral("fromMain"));
+        main.changeEntry(2, QStringLiteral("id3"), QStringLiteral("Shop2"));
+        QVERIFY(main.deleteEntry(0));
+        run.dialogs().clearShown();
+        run.dialogs().queueAnswer(answer);
+        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+
+        QCOMPARE(run.storeLines(), lines);
+        QCOMPARE(run.list().isVisible(), answer == platform::Answer::Cancel);
+        QStringList shown{conflictQuestion};
+        if (!message.isEmpty())
+            shown.append(message);
+        run.expectShown(shown);
+        run.expectNoProblems();
+    }
+
+    void aTitleTakenInTheMainWindowIsRefused()
+    {
+        BatchRun run(entries, withoutQuestions());
+        MainWindow main{run};
+        run.main().alllist1Click();
+        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QVERIFY(run.typeInto(2, 0, QStringLiteral("CLUB")));
+        QVERIFY(run.openEditor(0, 3));
+        main.importCsv("club,l,p,,,,,\r\n");
+        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+
+        run.expectShown({QStringLiteral("message: 『club』は、メインウィンドウでの変更と合わせると"
+                                        "同じ登録名が２つになります。名前を変更して下さい！")});
+        QVERIFY(run.list().isVisible());
+        QCOMPARE(run.list().currentRow(), 2);
+        QCOMPARE(run.storeLines(), entries + QList<QByteArray>{"club,l,p,,,,,"});
+        run.expectNoProblems();
+    }
+};
+
+QTEST_MAIN(TestBatchMainChanges)
+#include "test_batch_main_changes.moc"
