@@ -77,6 +77,8 @@ const QString conflictQuestion = QStringLiteral(
 class TestBatchMainChanges : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
     void changesOfBothSidesAreMerged()
     {
         BatchRun run(entries, withoutQuestions());
