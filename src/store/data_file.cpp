@@ -6,6 +6,8 @@
 #include "scramble.h"
 #include "whole_file.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 QList<QByteArray> splitDataLines(const QByteArray& text)
@@ -92,4 +94,15 @@ void writeDataFile(const QString& path, QByteArray dataText)
 {
     scrambleInPlace(dataText, dataKeyText());
     SaveStringToFile(path, dataText);
+}
+
+void keepDataFileBackup(const QString& path, const QDate& today)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const QString stamp = today.toString(QStringLiteral("yyyyMMdd"));
+    QString backup = path + QStringLiteral(".%1.bak").arg(stamp);
+    for (int n = 2; QFileInfo::exists(backup); ++n)
+        backup = path + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
+    SaveStringToFile(backup, LoadStringFromFile(path));
 }

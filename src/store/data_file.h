@@ -3,6 +3,7 @@
 #include "entry_store.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -39,3 +40,9 @@ DataContent readDataFile(const QString& path);
 
 // Scramble the data text and write it atomically. Throws FileError.
 void writeDataFile(const QString& path, QByteArray dataText);
+
+// Keeps the data file at `path`, when there is one, as "<path>.<yyyyMMdd>.bak"
+// ("-2", "-3", ... for more on one day) before a save replaces a file the run
+// did not read. The copy is written like every file: atomically and private.
+// Throws FileError.
+void keepDataFileBackup(const QString& path, const QDate& today);

@@ -74,22 +74,10 @@ QByteArray Vault::dataText() const
 void Vault::save(const QDate& today)
 {
     if (!dataFileIsOurs_)
-        keepUnreadDataFile(today);
+        keepDataFileBackup(dataFilePath_, today);
     QByteArray bytes = dataText();
     scrambleInPlace(bytes, dataKeyText());
     SaveStringToFile(dataFilePath_, bytes);
     fileBytes_ = std::move(bytes);
     dataFileIsOurs_ = true;
-}
-
-void Vault::keepUnreadDataFile(const QDate& today) const
-{
-    if (!QFileInfo::exists(dataFilePath_))
-        return;
-    const QString stamp = today.toString(QStringLiteral("yyyyMMdd"));
-    QString backup = dataFilePath_ + QStringLiteral(".%1.bak").arg(stamp);
-    for (int n = 2; QFileInfo::exists(backup); ++n)
-        backup = dataFilePath_ + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
-    // Written like every other file, so it is as private and as whole.
-    SaveStringToFile(backup, LoadStringFromFile(dataFilePath_));
 }

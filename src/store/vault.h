@@ -74,7 +74,6 @@ private:
     // Reads the file; on success the entries and the start-up password take
     // what it holds, and the defaults line too when `withDefaults`.
     void read(bool withDefaults);
-    void keepUnreadDataFile(const QDate& today) const;
 
     const QString dataFilePath_;
     EntryStore entries_;

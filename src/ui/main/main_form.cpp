@@ -308,7 +308,7 @@ TMainForm::ShutdownSave TMainForm::saveAtShutdown()
         const QByteArray text =
             buildDataText(windows_.defaults->defaultsLine(), kidoupass1_, store_);
         if (!dataFileIsOurs_)
-            keepUnreadDataFile();
+            keepDataFileBackup(windows_.dataFilePath(), windows_.platform.clock.today());
         writeDataFile(windows_.dataFilePath(), text);
         dataFileIsOurs_ = true;
     });
@@ -350,19 +350,4 @@ bool TMainForm::endAfterFailedSave(ShutdownSave failure)
 void TMainForm::clearClipboard()
 {
     windows_.platform.clipboard.setText(QStringLiteral(" "), platform::Clipboard::Content::Plain);
-}
-
-void TMainForm::keepUnreadDataFile()
-{
-    // A data file this run did not read (first-run flag, or unreadable) would be
-    // replaced by what is in memory; keep it under a dated name first.
-    const QString dataFile = windows_.dataFilePath();
-    if (!QFileInfo::exists(dataFile))
-        return;
-    const QString stamp = windows_.platform.clock.today().toString(QStringLiteral("yyyyMMdd"));
-    QString backup = dataFile + QStringLiteral(".%1.bak").arg(stamp);
-    for (int n = 2; QFileInfo::exists(backup); ++n)
-        backup = dataFile + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
-    // Written as every file of the program is: atomically and private to the user.
-    SaveStringToFile(backup, LoadStringFromFile(dataFile));
 }

@@ -151,7 +151,6 @@ private:
     bool endAfterFailedSave(ShutdownSave failure);
     // Puts a single space on the clipboard, over a copied password.
     void clearClipboard();
-    void keepUnreadDataFile();
 
     Windows& windows_;
     EntryStore store_;
