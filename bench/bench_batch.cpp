@@ -66,6 +66,7 @@ std::map<std::string, double> measureOnce(int entries)
     options.confirmActions = false;
     windows.option->setOptions(options);
     TMainForm& main = *windows.mainForm;
+    Vault& vault = windows.vault;
     TAllEdit& list = *windows.allEdit;
     const QString csvPath = folder + QStringLiteral("out.csv");
 
@@ -87,9 +88,9 @@ std::map<std::string, double> measureOnce(int entries)
     times["csv import"] = seconds([&] { main.CSV2Click(); });
     main.alllist1Click();
     list.ColSort(1);
-    main.store().appendLine("added in the main window,l,p,,,,2024/03/05,");
+    vault.entries().appendLine("added in the main window,l,p,,,,2024/03/05,");
     times["write-back, merged"] = seconds([&] { list.ToolButton8Click(); });
-    if (main.store().size() != entries + 1 || !fakes.dialogs.problems().isEmpty())
+    if (vault.entries().size() != entries + 1 || !fakes.dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected state after the run\n");
     return times;
 }

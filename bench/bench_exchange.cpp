@@ -92,6 +92,7 @@ std::map<std::string, double> measure(int rows)
     options.confirmActions = false;
     windows.option->setOptions(options);
     TMainForm& main = *windows.mainForm;
+    Vault& vault = windows.vault;
 
     const QByteArray chrome = chromeExport(rows);
     const QByteArray firefox = firefoxExport(rows);
@@ -112,8 +113,8 @@ std::map<std::string, double> measure(int rows)
     times["firefox baseline"] = passOver(firefox);
     times["firefox import"] = bestMillis(3, [&] { importFrom(firefoxPath); });
     times["chrome import"] = bestMillis(3, [&] { importFrom(chromePath); });
-    if (main.store().size() != rows)
-        std::fprintf(stderr, "unexpected number of entries: %d\n", main.store().size());
+    if (vault.entries().size() != rows)
+        std::fprintf(stderr, "unexpected number of entries: %d\n", vault.entries().size());
 
     // The same entries as the Shift-JIS CSV file, through its own import.
     fakes.dialogs.queueText(shiftJisPath);
@@ -129,7 +130,7 @@ std::map<std::string, double> measure(int rows)
         fakes.dialogs.queueText(shiftJisPath);
         main.CSV2Click();
     });
-    if (main.store().size() != rows || !fakes.dialogs.problems().isEmpty())
+    if (vault.entries().size() != rows || !fakes.dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected state after the run\n");
     return times;
 }

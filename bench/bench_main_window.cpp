@@ -89,6 +89,7 @@ int main(int argc, char* argv[])
     platform::FakePlatform fakes;
     Program program(fakes.services(), folder.path());
     TMainForm& main = *program.windows().mainForm;
+    Vault& vault = program.windows().vault;
     Options options = program.windows().option->options();
     options.confirmActions = false;
     program.windows().option->setOptions(options);
@@ -109,7 +110,7 @@ int main(int argc, char* argv[])
     // and paints. Baseline: copying the same entries and reading every byte.
     const double fill = medianMicros(5, [&] {
         std::vector<EntryStore::Item> copy = entries;
-        main.store().assign(std::move(copy));
+        vault.entries().assign(std::move(copy));
         main.Reg1()->doItemsLayout();
         main.Reg1()->viewport()->repaint();
     });

@@ -13,7 +13,8 @@
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
 
-Program::Program(platform::Platform& services, const QString& folder) : windows_(services, folder)
+Program::Program(platform::Platform& services, const QString& folder)
+    : vault_(dataFilePathIn(workFolderFrom(folder))), windows_(services, folder, vault_)
 {
     // Left-overs of saves cut short by a crash or a kill.
     for (const QString& file :

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "store/vault.h"
 #include "ui/window_context.h"
 
 #include <QString>
 
-// The running program: the ten windows, created once in their fixed order, each
+// The running program: the user's data and the ten windows, created once in their fixed order, each
 // running its creation handler before the next exists, and destroyed together.
 class Program {
 public:
@@ -15,7 +16,10 @@ public:
     Program& operator=(const Program&) = delete;
 
     Windows& windows() { return windows_; }
+    Vault& vault() { return vault_; }
 
 private:
+    // Before the windows, which refer to it, and gone after them.
+    Vault vault_;
     Windows windows_;
 };

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-Windows::Windows(platform::Platform& services, QString folder)
-    : platform(services), workFolder(workFolderFrom(folder))
+Windows::Windows(platform::Platform& services, QString folder, Vault& vault)
+    : platform(services), workFolder(workFolderFrom(folder)), vault(vault)
 {
 }
 
@@ -18,4 +18,9 @@ QString workFolderFrom(const QString& folder)
     if (!native.endsWith(QDir::separator()))
         native += QDir::separator();
     return native;
+}
+
+QString dataFilePathIn(const QString& workFolder)
+{
+    return workFolder + QDir::toNativeSeparators(QStringLiteral("data/data.tvl"));
 }

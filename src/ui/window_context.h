@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+class Vault;
+
 #include <QString>
 
 class TMainForm;
@@ -15,16 +17,22 @@ class Tkidoupass;
 class Tchkidoupass;
 class Tsuccess;
 
-// What every window reaches: the platform services, the working folder and the
-// ten windows. The windows are created in this order at start-up and live
+// What every window reaches: the platform services, the working folder, the
+// user's data and the ten windows. The windows are created in this order at start-up and live
 // until the program ends; a pointer is null until its window exists.
+// The data file of the working folder `workFolder` (as workFolderFrom gives it).
+QString dataFilePathIn(const QString& workFolder);
+
 struct Windows {
-    Windows(platform::Platform& services, QString workFolder);
+    Windows(platform::Platform& services, QString workFolder, Vault& vault);
 
     platform::Platform& platform;
     // The current folder at start-up with native separators, always ending
     // with one separator.
     const QString workFolder;
+    // The entries, the input defaults and the start-up password; windows show
+    // and change them only through it.
+    Vault& vault;
 
     TMainForm* mainForm = nullptr;
     TAllEdit* allEdit = nullptr;
@@ -40,7 +48,7 @@ struct Windows {
     // workFolder + relative, with native separators ("data/data.tvl").
     QString path(const QString& relative) const;
 
-    QString dataFilePath() const { return path(QStringLiteral("data/data.tvl")); }
+    QString dataFilePath() const { return dataFilePathIn(workFolder); }
     QString taskFilePath() const { return path(QStringLiteral("data/task.tvl")); }
     QString optionFilePath() const { return path(QStringLiteral("data/option.tvl")); }
     QString copySoundPath() const { return path(QStringLiteral("data/cp.wav")); }

@@ -70,7 +70,7 @@ struct FaultRun {
         switch (target) {
         case Target::DataFile:
         case Target::TaskFile:
-            main().store().remove(0);
+            run->vault().entries().remove(0);
             main().move(10, 20);
             dialogs().queueAnswer(platform::Answer::Yes);
             if (failing)
@@ -248,7 +248,7 @@ private Q_SLOTS:
         for (const QString& name : kept)
             QCOMPARE(folder.read(QStringLiteral("data/") + name), QByteArray("left over"));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), dataFile);
-        QCOMPARE(run.windows().mainForm->store().size(), 2);
+        QCOMPARE(run.windows().vault.entries().size(), 2);
     }
 
     void everyFileTheProgramWritesIsPrivate_data()

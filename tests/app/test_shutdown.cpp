@@ -62,6 +62,7 @@ private Q_SLOTS:
         WorkFolder folder;
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
+        Vault& vault = run.windows().vault;
         QCOMPARE(main.pos(), QPoint(264, 121));
         QVERIFY(!main.action(QStringLiteral("mnuWindows"))->isChecked());
         QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -69,11 +70,11 @@ private Q_SLOTS:
         // The first-run window took over: flag set, main window disabled, list uncovered.
         QVERIFY(run.windows().setpass->isVisible());
         QVERIFY(!main.isEnabled());
-        QCOMPARE(main.startupFlag(), QByteArray("1"));
-        QVERIFY(main.Panel6()->isHidden());
+        QCOMPARE(vault.startupFlag(), QByteArray("1"));
+        QVERIFY(main.coverPanel()->isHidden());
         QVERIFY(!run.windows().kidoupass->isVisible());
-        QVERIFY(main.Timer1().isActive());
-        QCOMPARE(main.store().size(), 0);
+        QVERIFY(main.focusTimer().isActive());
+        QCOMPARE(vault.entries().size(), 0);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 0 件"));
         QVERIFY(!folder.exists(QStringLiteral("data")));
     }
@@ -86,17 +87,18 @@ private Q_SLOTS:
                              storedText.mid(storedText.indexOf("one")));
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
-        QCOMPARE(main.store().size(), 2);
-        QCOMPARE(main.store().title(1), QByteArray("two"));
-        QCOMPARE(main.startupPassword(), QByteArray("Secret, pw"));
+        Vault& vault = run.windows().vault;
+        QCOMPARE(vault.entries().size(), 2);
+        QCOMPARE(vault.entries().title(1), QByteArray("two"));
+        QCOMPARE(vault.startupPassword(), QByteArray("Secret, pw"));
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 2 件"));
-        // The defaults window took line 0 and emptied the text buffer.
+        // The defaults window shows line 0, which the vault keeps.
         QCOMPARE(run.windows().defaults->defaultsLine(), QByteArray("dL,,dM,dG"));
-        QVERIFY(main.textBuffer().isEmpty());
+        QCOMPARE(vault.defaultsLine(), QByteArray("dL,,dM,dG"));
         // A start-up password is asked: covered and disabled under the login window.
         QVERIFY(run.windows().kidoupass->isVisible());
         QVERIFY(!main.isEnabled());
-        QVERIFY(!main.Panel6()->isHidden());
+        QVERIFY(!main.coverPanel()->isHidden());
         QVERIFY(!run.windows().setpass->isVisible());
     }
 
@@ -108,10 +110,10 @@ private Q_SLOTS:
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
         QVERIFY(main.isEnabled());
-        QVERIFY(main.Panel6()->isHidden());
+        QVERIFY(main.coverPanel()->isHidden());
         QVERIFY(!run.windows().kidoupass->isVisible());
         QVERIFY(!run.windows().setpass->isVisible());
-        QVERIFY(!main.Timer1().isActive());
+        QVERIFY(!main.focusTimer().isActive());
     }
 
     void savingShutdownWritesBothFilesAndClearsTheClipboard()
@@ -121,8 +123,9 @@ private Q_SLOTS:
         folder.writeDataText(storedText);
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
-        main.store().appendLine("three,,p3,,,,2024/03/05,");
-        main.startupPassword() = "new pw";
+        Vault& vault = run.windows().vault;
+        vault.entries().appendLine("three,,p3,,,,2024/03/05,");
+        vault.setStartupPassword("new pw");
         run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(main.close());
@@ -155,7 +158,7 @@ private Q_SLOTS:
         folder.writeDataText(storedText);
         const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
         ProgramRun run(folder);
-        run.windows().mainForm->store().clear();
+        run.windows().vault.entries().clear();
         run.windows().mainForm->action(QStringLiteral("mnuWindows"))->trigger();
         run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
@@ -200,7 +203,8 @@ private Q_SLOTS:
         const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
-        main.store().remove(0);
+        Vault& vault = run.windows().vault;
+        vault.entries().remove(0);
         main.move(10, 20);
         run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
 
@@ -261,11 +265,12 @@ private Q_SLOTS:
         const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
+        Vault& vault = run.windows().vault;
         // No question before saving, so closing alone cannot get past the failure.
         Options options = run.windows().option->options();
         options.confirmActions = false;
         run.windows().option->setOptions(options);
-        main.store().remove(0);
+        vault.entries().remove(0);
         main.move(10, 20);
         run.fakes.clipboard.setText(QStringLiteral("p1"), platform::Clipboard::Content::Secret);
         const QString failing = folder.file(dataFileFails ? QStringLiteral("data/data.tvl")
@@ -304,7 +309,7 @@ private Q_SLOTS:
         const QByteArray dataBefore = folder.read(QStringLiteral("data/data.tvl"));
         ProgramRun run(folder);
         QVERIFY(run.passFirstRun());
-        QCOMPARE(run.windows().mainForm->store().size(), 0);
+        QCOMPARE(run.windows().vault.entries().size(), 0);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305.bak")), dataBefore);
@@ -391,21 +396,22 @@ private Q_SLOTS:
         folder.writeDataText(storedText);
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
-        main.store().clear();
-        main.startupPassword() = "changed";
+        Vault& vault = run.windows().vault;
+        vault.entries().clear();
+        vault.setStartupPassword("changed");
         const QString question = QStringLiteral(
             "confirm: 誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
             "データを今回の起動時と同じ状況に戻しますがよろしいですか？");
 
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
         main.N4Click();
-        QCOMPARE(main.store().size(), 0);
+        QCOMPARE(vault.entries().size(), 0);
 
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         main.N4Click();
-        QCOMPARE(main.store().size(), 2);
-        QCOMPARE(main.store().line(0), QByteArray("one,l1,p1,u1,m1,g1,2024/01/02,"));
-        QCOMPARE(main.startupPassword(), QByteArray());
+        QCOMPARE(vault.entries().size(), 2);
+        QCOMPARE(vault.entries().line(0), QByteArray("one,l1,p1,u1,m1,g1,2024/01/02,"));
+        QCOMPARE(vault.startupPassword(), QByteArray());
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 2 件"));
         // The input defaults are not read again.
         QCOMPARE(run.windows().defaults->defaultsLine(), QByteArray("dLogin,dPass,dMail,dGenre"));
@@ -419,10 +425,11 @@ private Q_SLOTS:
         WorkFolder folder;
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
-        main.store().appendLine("x,,p,,,,2024/03/05,");
+        Vault& vault = run.windows().vault;
+        vault.entries().appendLine("x,,p,,,,2024/03/05,");
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         main.N4Click();
-        QCOMPARE(main.store().size(), 1);
+        QCOMPARE(vault.entries().size(), 1);
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 1 件"));
     }
@@ -438,8 +445,8 @@ private Q_SLOTS:
             QStringList{QStringLiteral("error: ") +
                         QDir::toNativeSeparators(folder.file(QStringLiteral("data/data.tvl"))) +
                         QStringLiteral("の情報の取得に失敗しました。")});
-        QCOMPARE(run.windows().mainForm->store().size(), 0);
-        QVERIFY(run.windows().mainForm->Panel6()->isHidden());
+        QCOMPARE(run.windows().vault.entries().size(), 0);
+        QVERIFY(run.windows().mainForm->coverPanel()->isHidden());
     }
 
     void workFolderEndsWithOneSeparator()

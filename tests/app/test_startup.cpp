@@ -167,6 +167,7 @@ private Q_SLOTS:
         ProgramRun run(folder);
         Windows& w = run.windows();
         TMainForm& main = *w.mainForm;
+        Vault& vault = w.vault;
 
         QWidget* passwordWindow = nullptr;
         if (path == Path::FirstRun)
@@ -177,15 +178,15 @@ private Q_SLOTS:
         QCOMPARE(w.kidoupass->isVisible(), passwordWindow == w.kidoupass);
         QCOMPARE(main.isEnabled(), passwordWindow == nullptr);
         // Only the login keeps the list covered.
-        QCOMPARE(main.Panel6()->isHidden(), path != Path::LaterRunWithPassword);
-        QCOMPARE(main.startupFlag(), QByteArray("1"));
-        // What the later windows found: the store, the password, the defaults
-        // line taken from the text buffer, which is empty again.
+        QCOMPARE(main.coverPanel()->isHidden(), path != Path::LaterRunWithPassword);
+        QCOMPARE(vault.startupFlag(), QByteArray("1"));
+        // What the later windows found: the store, the password, and the
+        // defaults line, which the defaults window shows and the vault keeps.
         const bool read = path != Path::FirstRun;
-        QCOMPARE(main.store().size(), read ? 1 : 0);
-        QCOMPARE(main.startupPassword(), password);
+        QCOMPARE(vault.entries().size(), read ? 1 : 0);
+        QCOMPARE(vault.startupPassword(), password);
         QCOMPARE(w.defaults->defaultsLine(), read ? sjis("山田,,m@x,仕事") : QByteArray(",,,"));
-        QVERIFY(main.textBuffer().isEmpty());
+        QCOMPARE(vault.defaultsLine(), w.defaults->defaultsLine());
         for (QWidget* other :
              {static_cast<QWidget*>(w.allEdit), static_cast<QWidget*>(w.editing),
               static_cast<QWidget*>(w.about), static_cast<QWidget*>(w.option),
@@ -201,7 +202,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(passwordWindow->isActiveWindow(), 2000);
             QVERIFY(passwordWindow->focusWidget() && passwordWindow->focusWidget()->hasFocus());
         }
-        QVERIFY(!main.Timer1().isActive());
+        QVERIFY(!main.focusTimer().isActive());
     }
 
     void windowTitlesStandAsCaptioned()

@@ -101,13 +101,14 @@ private Q_SLOTS:
 
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
+        Vault& vault = run.windows().vault;
         run.fakes.dialogs.queueText(folder.file(QStringLiteral("keepassxc.csv")));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         main.Import1Click();
 
         // KeePassXC lists the entries of the root group first.
         QList<QByteArray> lines;
-        for (const auto& item : main.store().items())
+        for (const auto& item : vault.entries().items())
             lines.append(item.line);
         QCOMPARE(lines, (QList<QByteArray>{
                             "old,l,p,,,,2024/01/01,", sjis("ルート,u4,パス,,,,") + day + "," + day,

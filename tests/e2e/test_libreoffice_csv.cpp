@@ -55,6 +55,7 @@ private Q_SLOTS:
         options.confirmActions = false;
         run.windows().option->setOptions(options);
         TMainForm& main = *run.windows().mainForm;
+        Vault& vault = run.windows().vault;
 
         const QString exported = folder.file(QStringLiteral("export.csv"));
         run.fakes.dialogs.queueText(exported);
@@ -78,7 +79,7 @@ private Q_SLOTS:
         main.CSV2Click();
 
         QList<QByteArray> lines;
-        for (const auto& item : main.store().items())
+        for (const auto& item : vault.entries().items())
             lines.append(item.line);
         QCOMPARE(lines, (QList<QByteArray>{
                             sjis("銀行,0123,pw1,https://bank.example/?a=1,m1@x,金融,2024/01/02,"),
@@ -106,6 +107,7 @@ private Q_SLOTS:
                  "ソフト①,l3,p3,u3,m3,g3,2023/12/31,\r\n"));
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
+        Vault& vault = run.windows().vault;
 
         const QString exported = folder.file(QStringLiteral("export.csv"));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
@@ -128,7 +130,7 @@ private Q_SLOTS:
         main.Import1Click();
 
         QList<QByteArray> lines;
-        for (const auto& item : main.store().items())
+        for (const auto& item : vault.entries().items())
             lines.append(item.line);
         QCOMPARE(lines,
                  (QList<QByteArray>{

@@ -5,6 +5,7 @@
 #include "grid_line_delegate.h"
 #include "grid_printer.h"
 #include "store/cp932.h"
+#include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
@@ -371,7 +372,7 @@ void TAllEdit::ToolButton1Click()
     view_->commitEditor();
     if (!grid_.isFullLayout())
         return;
-    QList<QByteArray> defaults = cp932::split(windows_.defaults->defaultsLine(), ',');
+    QList<QByteArray> defaults = cp932::split(windows_.vault.defaultsLine(), ',');
     defaults.resize(4);
     BatchGrid::Cells cells;
     cells[1] = defaults[0];
@@ -489,7 +490,7 @@ void TAllEdit::ToolButton8Click()
 void TAllEdit::writeBack(const QHash<QByteArray, int>& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
-    EntryStore& store = windows_.mainForm->store();
+    EntryStore& store = windows_.vault.entries();
     const write_back::Merge merge(grid_.snapshot(), grid_.writeBackEntries(), store.items());
     write_back::Side preferred = write_back::Side::Grid;
     if (!merge.conflicts().empty() || merge.orderConflict()) {

@@ -4,6 +4,7 @@
 #include "field_bytes.h"
 #include "store/cp932.h"
 #include "store/entry.h"
+#include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
@@ -158,22 +159,29 @@ QByteArray Tdefault::fieldBytes(Field field) const
 
 void Tdefault::FormCreate()
 {
-    QList<QByteArray>& buffer = windows_.mainForm->textBuffer();
-    const QByteArray line = buffer.isEmpty() ? QByteArray() : buffer.first();
-    const QList<QByteArray> parts = cp932::split(line, ',');
+    const QList<QByteArray> parts = cp932::split(windows_.vault.defaultsLine(), ',');
     for (int field = 0; field < fieldCount; ++field) {
         const QByteArray part = field < parts.size() ? parts[field] : QByteArray();
         setField(Field(field), cp932::decode(part), part);
         confirmed_[field] = part;
     }
-    buffer.clear();
     rememberDefaults();
     buildComboLists();
+    publishDefaults();
+    // From now on every edit is a default in effect.
+    for (QComboBox* combo : {login1_, mail1_, genre1_})
+        connect(combo, &QComboBox::editTextChanged, this, &Tdefault::publishDefaults);
+    connect(password1_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
+}
+
+void Tdefault::publishDefaults()
+{
+    windows_.vault.setDefaultsLine(defaultsLine());
 }
 
 void Tdefault::buildComboLists()
 {
-    const EntryStore& store = windows_.mainForm->store();
+    const EntryStore& store = windows_.vault.entries();
     if (store.isEmpty())
         return;
     ComboList logins;
@@ -253,6 +261,7 @@ void Tdefault::closeEvent(QCloseEvent* event)
     // Every field holds a text that can be stored: these are the confirmed values now.
     for (int field = 0; field < fieldCount; ++field)
         confirmed_[field] = *currentBytes(Field(field));
+    publishDefaults();
     event->accept();
 }
 

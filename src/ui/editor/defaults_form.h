@@ -21,9 +21,10 @@ public:
 
     explicit Tdefault(Windows& windows);
 
-    // Creation handler: takes the defaults line from the text buffer the main
-    // window filled, empties the buffer, and builds the combo lists of this
-    // window and the editor from the defaults and the stored entries.
+    // Creation handler: takes the defaults line the vault read, and builds the
+    // combo lists of this window and the editor from the defaults and the
+    // stored entries. From then on the vault's defaults line follows the
+    // fields.
     void FormCreate();
 
     // The defaults line of the data file: Login,Password,Mail,Genre.
@@ -60,6 +61,8 @@ private:
 
     void buildWindow();
     void buildComboLists();
+    // Gives the vault the defaults in effect.
+    void publishDefaults();
     bool FormKeyDown(int key, QWidget* target);
     QWidget* fieldWidget(Field field) const;
     int fieldOf(QWidget* widget) const;

@@ -3,6 +3,7 @@
 #include "field_bytes.h"
 #include "store/cp932.h"
 #include "store/entry.h"
+#include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
@@ -218,7 +219,7 @@ void TEditing::openChange(int index)
     setWindowTitle(changeModeCaption);
     toolButton5_->hide();
     toolBar1_->move(85, 0);
-    const EntryStore& store = windows_.mainForm->store();
+    const EntryStore& store = windows_.vault.entries();
     openedTitle_ = store.title(index);
     openedLine_ = store.line(index);
     // Taken apart from the left: a value without a comma after it reads as
@@ -237,7 +238,7 @@ bool TEditing::commit()
     const QByteArray today =
         windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    EntryStore& store = windows_.mainForm->store();
+    EntryStore& store = windows_.vault.entries();
 
     std::array<QString, fieldCount> texts;
     std::array<std::optional<QByteArray>, fieldCount> bytes;
@@ -308,7 +309,7 @@ bool TEditing::commit()
 void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
 {
     TMainForm& main = *windows_.mainForm;
-    EntryStore& store = main.store();
+    EntryStore& store = windows_.vault.entries();
     if (isNewMode()) {
         store.append(title, line);
         main.SetCounter();

@@ -138,9 +138,7 @@ TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted 
 
 void TColumnMap::showOverMain()
 {
-    TMainForm& main = *windows_.mainForm;
-    main.setEnabled(false);
-    main.placeOver(this);
+    windows_.mainForm->holdFor(this, TMainForm::HeldBy::ImportWindow);
     show();
 }
 
@@ -180,7 +178,7 @@ void TColumnMap::Button2Click()
 
 void TColumnMap::closeEvent(QCloseEvent* event)
 {
-    windows_.mainForm->setEnabled(true);
+    windows_.mainForm->release();
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/cp932.h"
 #include "store/predecessor_file.h"
+#include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/shadow_label.h"
@@ -114,9 +115,7 @@ Tsuccess::Tsuccess(Windows& windows)
 
 void Tsuccess::showFromMenu()
 {
-    TMainForm& main = *windows_.mainForm;
-    main.setEnabled(false);
-    main.placeOver(this);
+    windows_.mainForm->holdFor(this, TMainForm::HeldBy::ImportWindow);
     checkBox1_->setChecked(true);
     checkBox1_->show();
     show();
@@ -124,7 +123,7 @@ void Tsuccess::showFromMenu()
 
 void Tsuccess::showOnFirstRun()
 {
-    windows_.mainForm->placeOver(this);
+    windows_.mainForm->holdFor(this, TMainForm::HeldBy::ImportWindow);
     checkBox1_->hide();
     show();
 }
@@ -157,7 +156,7 @@ void Tsuccess::Button1Click()
     const QByteArray today =
         windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
 
-    EntryStore& store = windows_.mainForm->store();
+    EntryStore& store = windows_.vault.entries();
     std::vector<EntryStore::Item> items;
     if (checkBox1_->isChecked())
         items = store.items();
@@ -210,8 +209,6 @@ void Tsuccess::Button3Click()
 
 void Tsuccess::leave()
 {
-    TMainForm& main = *windows_.mainForm;
-    main.Panel6()->hide();
-    main.setEnabled(true);
+    windows_.mainForm->release();
     hide();
 }

@@ -2,6 +2,7 @@
 #include "main_form.h"
 
 #include "store/csv.h"
+#include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/common/error_guard.h"
@@ -44,13 +45,13 @@ QString refusalText(const std::vector<csv::RefusedRow>& refused)
 
 void TMainForm::alllist1Click()
 {
-    if (store_.isEmpty()) {
+    if (entries().isEmpty()) {
         windows_.platform.dialogs.message(QStringLiteral("1件も登録されておりません。"));
         return;
     }
     TAllEdit& list = *windows_.allEdit;
     const Options options = windows_.option->options();
-    list.startBuild(store_, options);
+    list.startBuild(entries(), options);
     // From the right, so the numbers of the columns still to go stay valid.
     for (int field = 7; field >= 1; --field) {
         if (!options.batchShowField(field))
@@ -97,7 +98,7 @@ void TMainForm::CSV1Click()
     if (path.isEmpty())
         return;
     guarded(windows_.platform.dialogs,
-            [&] { SaveStringToFile(path, csv::exportEntryLines(store_)); });
+            [&] { SaveStringToFile(path, csv::exportEntryLines(entries())); });
 }
 
 void TMainForm::CSV2Click()
@@ -129,8 +130,8 @@ void TMainForm::CSV2Click()
         const QByteArray bytes = LoadStringFromFile(path);
         QSet<QByteArray> taken;
         if (!replace) {
-            taken.reserve(store_.size());
-            for (const auto& item : store_.items())
+            taken.reserve(entries().size());
+            for (const auto& item : entries().items())
                 taken.insert(csv::titleKey(item.title));
         }
         csv::ImportResult result = csv::importRows(csv::read(bytes), taken);
@@ -143,9 +144,9 @@ void TMainForm::CSV2Click()
             return;
         }
         if (replace)
-            store_.assign(std::move(result.added));
+            entries().assign(std::move(result.added));
         else
-            store_.appendItems(std::move(result.added));
+            entries().appendItems(std::move(result.added));
         SetCounter();
         if (!result.refused.empty())
             dialogs.message(refusalText(result.refused));

@@ -5,6 +5,7 @@
 #include "store/csv.h"
 #include "store/exchange_export.h"
 #include "store/exchange_import.h"
+#include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/exchange/column_map_form.h"
@@ -104,8 +105,9 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
 
 // The rest of an import once the columns are known: the add-or-replace
 // question, the import into the entry store and the summary.
-void finishImport(TMainForm& main, platform::Platform& platform, const exchange::Table& table,
-                  const QList<exchange::Column>& columns, exchange::Format format)
+void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platform,
+                  const exchange::Table& table, const QList<exchange::Column>& columns,
+                  exchange::Format format)
 {
     platform::Dialogs& dialogs = platform.dialogs;
     const platform::Answer answer =
@@ -116,7 +118,6 @@ void finishImport(TMainForm& main, platform::Platform& platform, const exchange:
         return;
     const bool replace = answer == platform::Answer::No;
 
-    EntryStore& store = main.store();
     QSet<QByteArray> taken;
     if (!replace) {
         taken.reserve(store.size());
@@ -176,12 +177,13 @@ void TMainForm::Import1Click()
     }
     const exchange::Layout layout = exchange::recognise(table->header);
     if (layout.format != exchange::Format::Unknown) {
-        finishImport(*this, windows_.platform, *table, layout.columns, layout.format);
+        finishImport(*this, entries(), windows_.platform, *table, layout.columns, layout.format);
         return;
     }
     auto* map =
         new TColumnMap(windows_, *table, [this, table](const QList<exchange::Column>& columns) {
-            finishImport(*this, windows_.platform, *table, columns, exchange::Format::Unknown);
+            finishImport(*this, entries(), windows_.platform, *table, columns,
+                         exchange::Format::Unknown);
         });
     map->showOverMain();
 }
@@ -189,7 +191,7 @@ void TMainForm::Import1Click()
 void TMainForm::Export1Click()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    if (store_.isEmpty()) {
+    if (entries().isEmpty()) {
         dialogs.message(QStringLiteral("1件も登録されておりません。"));
         return;
     }
@@ -203,7 +205,7 @@ void TMainForm::Export1Click()
         {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}}}, windows_.workFolder);
     if (path.isEmpty())
         return;
-    const exchange::ExportResult result = exchange::exportEntries(store_.items());
+    const exchange::ExportResult result = exchange::exportEntries(entries().items());
     if (guarded(dialogs, [&] { SaveStringToFile(path, result.bytes); }))
-        dialogs.message(exportSummary(result, store_));
+        dialogs.message(exportSummary(result, entries()));
 }

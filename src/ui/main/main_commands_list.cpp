@@ -2,6 +2,7 @@
 #include "main_form.h"
 
 #include "store/cp932.h"
+#include "store/vault.h"
 #include "ui/about/about_form.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
@@ -68,7 +69,7 @@ void TMainForm::up1Click()
     const int index = selectedIndex();
     if (index <= 0)
         return;
-    store_.swap(index, index - 1);
+    entries().swap(index, index - 1);
     // The panel already shows the moved entry.
     selectIndex(index - 1);
 }
@@ -76,9 +77,9 @@ void TMainForm::up1Click()
 void TMainForm::down1Click()
 {
     const int index = selectedIndex();
-    if (index < 0 || index >= store_.size() - 1)
+    if (index < 0 || index >= entries().size() - 1)
         return;
-    store_.swap(index, index + 1);
+    entries().swap(index, index + 1);
     selectIndex(index + 1);
 }
 
@@ -92,12 +93,12 @@ void TMainForm::Delete1Click()
     }
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(QStringLiteral("『%1』を削除してもよろしいですか？")
-                                              .arg(cp932::decode(store_.title(index)))) !=
+                                              .arg(cp932::decode(entries().title(index)))) !=
             Answer::Yes)
         return;
     Eraser();
-    store_.remove(index);
-    if (index < store_.size()) {
+    entries().remove(index);
+    if (index < entries().size()) {
         // The entry that took the place is shown.
         selectIndex(index);
         Reg1Click();
@@ -117,7 +118,7 @@ void TMainForm::alldelete1Click()
         dialogs.confirm(QStringLiteral(
             "本当によろしいですか？このまま続けるとデータはすべて破棄されます。")) != Answer::Yes)
         return;
-    store_.clear();
+    entries().clear();
     Eraser();
     dialogs.message(QStringLiteral("データはすべて破棄されました。"));
     SetCounter();
@@ -125,7 +126,7 @@ void TMainForm::alldelete1Click()
 
 void TMainForm::findTitle(int from, int to)
 {
-    const int found = firstMatchingTitle(store_, searchBuffer_, from, to);
+    const int found = firstMatchingTitle(entries(), searchBuffer_, from, to);
     if (found >= 0) {
         selectIndex(found);
         Reg1Click();
@@ -150,25 +151,25 @@ void TMainForm::Search1Click()
     searchBuffer_ = cp932::toLower(*bytes);
     if (searchBuffer_.isEmpty())
         return;
-    findTitle(0, store_.size() - 1);
+    findTitle(0, entries().size() - 1);
 }
 
 void TMainForm::FindNext1Click()
 {
-    if (searchBuffer_.isEmpty() || store_.isEmpty())
+    if (searchBuffer_.isEmpty() || entries().isEmpty())
         return;
     // No wrap: from the last title nothing is tested.
-    findTitle(selectedIndex() + 1, store_.size() - 1);
+    findTitle(selectedIndex() + 1, entries().size() - 1);
 }
 
 void TMainForm::FindPre1Click()
 {
-    if (searchBuffer_.isEmpty() || store_.isEmpty())
+    if (searchBuffer_.isEmpty() || entries().isEmpty())
         return;
     const int selected = selectedIndex();
     // From the first title the search wraps once to the last; with nothing
     // selected nothing is tested.
-    const int start = selected < 0 ? -1 : selected == 0 ? store_.size() - 1 : selected - 1;
+    const int start = selected < 0 ? -1 : selected == 0 ? entries().size() - 1 : selected - 1;
     findTitle(start, 0);
 }
 

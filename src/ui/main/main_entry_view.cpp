@@ -3,6 +3,7 @@
 #include "main_form.h"
 
 #include "store/entry.h"
+#include "store/vault.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
 #include "ui/options/option_form.h"
@@ -26,7 +27,7 @@ void TMainForm::Reg1Click()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    panel1_->showEntry(parseEntryLine(store_.line(index)));
+    panel1_->showEntry(parseEntryLine(entries().line(index)));
     const Options& current = options();
     // A copy made by showing plays no sound.
     const QString& password = panel1_->password0();

@@ -1,17 +1,12 @@
 #include "main_form.h"
 
-#include "store/cp932.h"
-#include "store/data_file.h"
-#include "store/whole_file.h"
+#include "store/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
-#include "ui/editor/defaults_form.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
 #include "ui/options/option_form.h"
-#include "ui/password/kidoupass_form.h"
-#include "ui/password/setpass_form.h"
 #include "ui/window_context.h"
 
 #include <QAction>
@@ -24,7 +19,7 @@
 #include <QListView>
 #include <QScreen>
 
-TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
+TMainForm::TMainForm(Windows& windows) : windows_(windows)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tovalune EX"));
@@ -39,18 +34,12 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows), store_(this)
     // password windows centre themselves over it while it is still hidden.
     layout()->activate();
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(200);
-    connect(&timer1_, &QTimer::timeout, this, [this] {
-        // Brings the start-up password window to the front once this window is up.
-        QWidget* passwordWindow = nullptr;
-        if (windows_.kidoupass && windows_.kidoupass->isVisible())
-            passwordWindow = windows_.kidoupass;
-        else if (windows_.setpass && windows_.setpass->isVisible())
-            passwordWindow = windows_.setpass;
-        if (passwordWindow) {
-            passwordWindow->activateWindow();
-            passwordWindow->setFocus();
+    focusTimer_.setSingleShot(true);
+    focusTimer_.setInterval(200);
+    connect(&focusTimer_, &QTimer::timeout, this, [this] {
+        if (heldByStartUpWindow()) {
+            holder_->activateWindow();
+            holder_->setFocus();
         }
     });
 
@@ -93,17 +82,18 @@ void TMainForm::buildClientArea()
     reg1_ = new TitleList(client);
     reg1_->setObjectName(QStringLiteral("Reg1"));
     reg1_->setGeometry(0, 59, 217, 319);
-    reg1_->setModel(&store_);
+    reg1_->setModel(&entries());
 
     panel1_ = new DetailPanel(client);
     panel1_->setGeometry(216, 59, 243, 318);
 
-    panel6_ = new QWidget(client);
-    panel6_->setObjectName(QStringLiteral("Panel6"));
-    panel6_->setAutoFillBackground(true);
-    panel6_->setGeometry(0, 41, 459, 336);
-    // The cover lies over the list and the detail panel.
-    panel6_->raise();
+    coverPanel_ = new QWidget(client);
+    coverPanel_->setObjectName(QStringLiteral("Panel6"));
+    coverPanel_->setAutoFillBackground(true);
+    coverPanel_->setGeometry(0, 41, 459, 336);
+    // The cover lies over the list and the detail panel, while the login holds.
+    coverPanel_->raise();
+    coverPanel_->hide();
 }
 
 QListView* TMainForm::Reg1() const
@@ -126,6 +116,11 @@ const Options& TMainForm::options() const
     return windows_.option->options();
 }
 
+EntryStore& TMainForm::entries() const
+{
+    return windows_.vault.entries();
+}
+
 QAction* TMainForm::action(const QString& name) const
 {
     return actions_.value(name, nullptr);
@@ -138,23 +133,12 @@ void TMainForm::FormCreate()
     action(QStringLiteral("mnuWindows"))->setChecked(task_.alwaysOnTop);
     applyAlwaysOnTop();
 
-    const bool dataFileExists = QFileInfo::exists(windows_.dataFilePath());
-    dataFileIsOurs_ = !dataFileExists;
-    if (task_.startupFlag != "0" && dataFileExists)
-        dataFileIsOurs_ = loadDataFile();
+    Vault& vault = windows_.vault;
+    vault.setStartupFlag(task_.startupFlag);
+    guarded(windows_.platform.dialogs, [&vault] { vault.openAtStartUp(); });
 
     SetCounter();
     searchBuffer_.clear();
-}
-
-bool TMainForm::loadDataFile()
-{
-    return guarded(windows_.platform.dialogs, [this] {
-        DataContent content = readDataFile(windows_.dataFilePath());
-        temp1_ = std::move(content.lines);
-        kidoupass1_ = std::move(content.startupPassword);
-        store_.assign(std::move(content.entries));
-    });
 }
 
 void TMainForm::applyAlwaysOnTop()
@@ -183,7 +167,7 @@ void TMainForm::exit1Click()
 
 QString TMainForm::counterText() const
 {
-    return QStringLiteral("・登録件数 >> %1 件").arg(store_.size());
+    return QStringLiteral("・登録件数 >> %1 件").arg(entries().size());
 }
 
 void TMainForm::SetCounter()
@@ -202,6 +186,29 @@ void TMainForm::CenterShow(QWidget* form)
     // Every time: a window that was already open comes to the front as well.
     form->raise();
     form->activateWindow();
+}
+
+void TMainForm::holdFor(QWidget* holder, HeldBy by)
+{
+    holder_ = holder;
+    heldBy_ = by;
+    setEnabled(false);
+    coverPanel_->setVisible(by == HeldBy::Login);
+    placeOver(holder);
+    if (by != HeldBy::ImportWindow)
+        focusTimer_.start();
+}
+
+void TMainForm::release()
+{
+    holder_ = nullptr;
+    setEnabled(true);
+    coverPanel_->hide();
+}
+
+bool TMainForm::heldByStartUpWindow() const
+{
+    return holder_ && heldBy_ != HeldBy::ImportWindow && holder_->isVisible();
 }
 
 void TMainForm::placeOver(QWidget* form) const
@@ -232,27 +239,21 @@ void TMainForm::N4Click()
             "誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
             "データを今回の起動時と同じ状況に戻しますがよろしいですか？")) != platform::Answer::Yes)
         return;
-    if (QFileInfo::exists(windows_.dataFilePath())) {
-        store_.clear();
-        temp1_.clear();
-        dataFileIsOurs_ = loadDataFile();
-        if (dataFileIsOurs_)
-            windows_.platform.dialogs.message(QStringLiteral("今回の起動時の状態に戻しました。"));
-    }
+    Vault& vault = windows_.vault;
+    bool reloaded = false;
+    if (guarded(windows_.platform.dialogs, [&] { reloaded = vault.reloadToStartUp(); }) && reloaded)
+        windows_.platform.dialogs.message(QStringLiteral("今回の起動時の状態に戻しました。"));
     SetCounter();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Once shown, the window has its frame: then the open start-up password
-    // window is centred over the window as the user sees it.
+    // Once shown, the window has its frame: then the open start-up window is
+    // centred over the window as the user sees it.
     QTimer::singleShot(0, this, [this] {
-        for (QWidget* passwordWindow :
-             {static_cast<QWidget*>(windows_.setpass), static_cast<QWidget*>(windows_.kidoupass)}) {
-            if (passwordWindow && passwordWindow->isVisible())
-                placeOver(passwordWindow);
-        }
+        if (heldByStartUpWindow())
+            placeOver(holder_);
     });
 }
 
@@ -268,14 +269,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // Disabled under a start-up password window, this window can still be
     // closed by the window manager (close box, Alt+F4): that ends the program
     // as the password window's own end button does, writing nothing.
-    if (windows_.setpass->isVisible()) {
+    if (heldByStartUpWindow()) {
         event->ignore();
-        windows_.setpass->Button2Click();
-        return;
-    }
-    if (windows_.kidoupass->isVisible()) {
-        event->ignore();
-        windows_.kidoupass->ToolButton2Click();
+        windows_.platform.process.endProgram();
         return;
     }
     if (windows_.option->options().confirmActions) {
@@ -304,18 +300,13 @@ void TMainForm::closeEvent(QCloseEvent* event)
 TMainForm::ShutdownSave TMainForm::saveAtShutdown()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    const bool dataSaved = guarded(dialogs, [this] {
-        const QByteArray text =
-            buildDataText(windows_.defaults->defaultsLine(), kidoupass1_, store_);
-        if (!dataFileIsOurs_)
-            keepDataFileBackup(windows_.dataFilePath(), windows_.platform.clock.today());
-        writeDataFile(windows_.dataFilePath(), text);
-        dataFileIsOurs_ = true;
-    });
+    const bool dataSaved =
+        guarded(dialogs, [this] { windows_.vault.save(windows_.platform.clock.today()); });
     if (!dataSaved)
         return ShutdownSave::DataFileUnchanged;
     task_.left = x();
     task_.top = y();
+    task_.startupFlag = windows_.vault.startupFlag();
     if (!guarded(dialogs, [this] { saveTaskSettings(windows_.taskFilePath(), task_); }))
         return ShutdownSave::TaskFileNotSaved;
     clearClipboard();

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "store/entry_store.h"
 #include "store/task_settings.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class DetailPanel;
+class EntryStore;
 class QAction;
 class QLineEdit;
 class QListView;
@@ -26,12 +27,10 @@ public:
     explicit TMainForm(Windows& windows);
     ~TMainForm() override;
 
-    // Creation handler: working folder, task file, always-on-top, data file,
-    // entry counter, search buffer.
+    // Creation handler: task file, always-on-top, the data file read into the
+    // vault, entry counter, search buffer.
     void FormCreate();
 
-    // The entry store (the title list Reg1 and the entry-line list PW1).
-    EntryStore& store() { return store_; }
     QListView* Reg1() const;
     // The selected index of the title list, or -1.
     int selectedIndex() const;
@@ -40,18 +39,26 @@ public:
     void selectIndex(int index);
     // The detail panel.
     DetailPanel* Panel1() const { return panel1_; }
-    // The cover panel over the list and the detail panel.
-    QWidget* Panel6() const { return panel6_; }
-    // The focus timer started by the start-up password windows.
-    QTimer& Timer1() { return timer1_; }
+
+    // Who holds this window while it waits for another window.
+    enum class HeldBy {
+        Login,        // the start-up password is asked: the list is covered
+        FirstRun,     // the first-run window sets the start-up password
+        ImportWindow, // a window that imports into the list
+    };
+    // Disables this window and centres `holder` over it (frames included).
+    // The list is covered while the login holds. The start-up windows are
+    // brought to the front by the focus timer once this window is up.
+    void holdFor(QWidget* holder, HeldBy by);
+    // Ends the hold: this window is enabled and the list uncovered.
+    void release();
+    // The cover over the list and the detail panel (object name "Panel6").
+    QWidget* coverPanel() const { return coverPanel_; }
+    // Brings the start-up window holding this window to the front, shortly
+    // after the hold began.
+    QTimer& focusTimer() { return focusTimer_; }
     // The flash timer of the F1 password display.
     QTimer& Timer2() { return timer2_; }
-
-    // The start-up password (kidoupass1), the start-up flag (Kidou1) and the
-    // text buffer (Temp1).
-    QByteArray& startupPassword() { return kidoupass1_; }
-    QByteArray& startupFlag() { return task_.startupFlag; }
-    QList<QByteArray>& textBuffer() { return temp1_; }
 
     // A menu command by its name ("new1", "exit1", ...); null for an unknown name.
     QAction* action(const QString& name) const;
@@ -59,9 +66,6 @@ public:
     void SetCounter();
     // Centres `form` on the screen, shows it and brings it to the front.
     void CenterShow(QWidget* form);
-    // Places `form` at the centre of this window, frames included (the
-    // start-up password windows).
-    void placeOver(QWidget* form) const;
     // Shows help topic `topic` of the help file, or tells that it is missing;
     // topic 0 shows the contents.
     void Helper(int topic);
@@ -133,6 +137,7 @@ private:
     void buildClientArea();
     void buildToolBar(QWidget* client);
     const Options& options() const;
+    EntryStore& entries() const;
     // Copies a detail panel box to the clipboard, with the copy sound.
     void CP(QLineEdit* edit);
     void FormKeyUp();
@@ -141,9 +146,9 @@ private:
     // that contains the search buffer; tells when there is none.
     void findTitle(int from, int to);
     void applyAlwaysOnTop();
-    // Reads the data file into the store, the text buffer and the start-up
-    // password. Returns false (after showing the error) when it fails.
-    bool loadDataFile();
+    // Places `form` at the centre of this window, frames included.
+    void placeOver(QWidget* form) const;
+    bool heldByStartUpWindow() const;
     enum class ShutdownSave { Saved, DataFileUnchanged, TaskFileNotSaved };
     // Shutdown steps 2 to 5; each failure is shown and stops the steps there.
     ShutdownSave saveAtShutdown();
@@ -153,20 +158,16 @@ private:
     void clearClipboard();
 
     Windows& windows_;
-    EntryStore store_;
     TaskSettings task_;
-    QByteArray kidoupass1_;
-    QList<QByteArray> temp1_;
     QByteArray searchBuffer_;
-    // Whether the data file on disk is what this run read (so writing over it
-    // loses nothing).
-    bool dataFileIsOurs_ = false;
-    QTimer timer1_;
+    QPointer<QWidget> holder_;
+    HeldBy heldBy_ = HeldBy::ImportWindow;
+    QTimer focusTimer_;
     QTimer timer2_;
     QHash<QString, QAction*> actions_;
     TitleList* reg1_ = nullptr;
     DetailPanel* panel1_ = nullptr;
-    QWidget* panel6_ = nullptr;
+    QWidget* coverPanel_ = nullptr;
     ShadowLabel* counter_ = nullptr;
     ShadowLabel* heading_ = nullptr;
 };

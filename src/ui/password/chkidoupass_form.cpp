@@ -3,6 +3,7 @@
 #include "navy_window.h"
 #include "password_field.h"
 #include "store/cp932.h"
+#include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
@@ -58,9 +59,9 @@ Tchkidoupass::Tchkidoupass(Windows& windows)
 void Tchkidoupass::Button1Click()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    QByteArray& startupPassword = windows_.mainForm->startupPassword();
+    Vault& vault = windows_.vault;
     const auto previous = cp932::encode(edit3_->text());
-    if (!previous || *previous != startupPassword) {
+    if (!previous || *previous != vault.startupPassword()) {
         dialogs.message(QStringLiteral("以前のパスワードが既存のものとは違います。"));
         edit3_->clear();
         edit3_->setFocus();
@@ -80,7 +81,7 @@ void Tchkidoupass::Button1Click()
         edit1_->setFocus();
         return;
     }
-    startupPassword = *password;
+    vault.setStartupPassword(*password);
     dialogs.message(QStringLiteral("パスワードを設定し直しました。次回起動時から有用です。"));
     hide();
     clearFields();

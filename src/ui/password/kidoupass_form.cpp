@@ -3,6 +3,7 @@
 #include "navy_window.h"
 #include "password_field.h"
 #include "store/cp932.h"
+#include "store/vault.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
@@ -54,26 +55,19 @@ Tkidoupass::Tkidoupass(Windows& windows)
 
 void Tkidoupass::FormCreate()
 {
-    TMainForm& main = *windows_.mainForm;
-    if (main.startupPassword().isEmpty()) {
-        main.Panel6()->hide();
+    if (!windows_.vault.hasStartupPassword())
         return;
-    }
-    main.setEnabled(false);
-    main.placeOver(this);
+    windows_.mainForm->holdFor(this, TMainForm::HeldBy::Login);
     show();
-    main.Timer1().start();
 }
 
 void Tkidoupass::ToolButton1Click()
 {
-    TMainForm& main = *windows_.mainForm;
     // A character the list cannot store cannot be part of the start-up password.
     const auto typed = cp932::encode(edit2_->text());
     edit2_->clear();
-    if (typed && *typed == main.startupPassword()) {
-        main.setEnabled(true);
-        main.Panel6()->hide();
+    if (typed && *typed == windows_.vault.startupPassword()) {
+        windows_.mainForm->release();
         hide();
         return;
     }

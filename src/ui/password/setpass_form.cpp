@@ -2,6 +2,7 @@
 
 #include "navy_window.h"
 #include "password_field.h"
+#include "store/vault.h"
 #include "ui/import/success_form.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
@@ -71,14 +72,11 @@ Tsetpass::Tsetpass(Windows& windows)
 
 void Tsetpass::FormCreate()
 {
-    TMainForm& main = *windows_.mainForm;
-    if (main.startupFlag() != "0")
+    if (!windows_.vault.isFirstRun())
         return;
-    main.setEnabled(false);
-    main.placeOver(this);
+    windows_.mainForm->holdFor(this, TMainForm::HeldBy::FirstRun);
     show();
-    main.Timer1().start();
-    main.startupFlag() = "1";
+    windows_.vault.endFirstRun();
 }
 
 void Tsetpass::Button1Click()
@@ -99,8 +97,7 @@ void Tsetpass::Button1Click()
         edit1_->setFocus();
         return;
     }
-    TMainForm& main = *windows_.mainForm;
-    main.startupPassword() = *password;
+    windows_.vault.setStartupPassword(*password);
     edit1_->clear();
     edit2_->clear();
     hide();
@@ -109,8 +106,7 @@ void Tsetpass::Button1Click()
         windows_.success->showOnFirstRun();
         return;
     }
-    main.Panel6()->hide();
-    main.setEnabled(true);
+    windows_.mainForm->release();
 }
 
 void Tsetpass::Button2Click()

@@ -31,7 +31,7 @@ struct BatchRun {
     TAllEdit& list() { return *run->windows().allEdit; }
     BatchGrid& grid() { return list().grid(); }
     platform::FakeDialogs& dialogs() { return run->fakes.dialogs; }
-    EntryStore& store() { return main().store(); }
+    EntryStore& store() { return run->vault().entries(); }
 
     // The grid's rows as "cell|cell|..." texts.
     QStringList rows()

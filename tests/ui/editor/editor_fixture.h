@@ -38,7 +38,8 @@ struct EditorRun {
     TMainForm& main() { return *run->windows().mainForm; }
     TEditing& editor() { return *run->windows().editing; }
     Tdefault& defaults() { return *run->windows().defaults; }
-    EntryStore& store() { return main().store(); }
+    Vault& vault() { return run->vault(); }
+    EntryStore& store() { return vault().entries(); }
     platform::FakePlatform& fakes() { return run->fakes; }
     QStringList shown() const { return run->fakes.dialogs.shown(); }
 

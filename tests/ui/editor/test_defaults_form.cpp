@@ -38,7 +38,7 @@ private Q_SLOTS:
                        "C,,p,,MAIL@A,news,2024/01/01,", "D,bar,p,,b@b,Misc,2024/01/01,"});
         Tdefault& d = run.defaults();
         QCOMPARE(defaultTexts(d), (QStringList{"Taro", "", "taro@x", "仕事"}));
-        QVERIFY(run.main().textBuffer().isEmpty());
+        QCOMPARE(run.vault().defaultsLine(), sjis("Taro,,taro@x,仕事"));
         const QStringList logins{"Taro", "Foo", "bar"};
         const QStringList mails{"taro@x", "mail@a", "b@b"};
         const QStringList genres{"仕事", "News", "Misc"};

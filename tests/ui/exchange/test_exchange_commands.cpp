@@ -33,10 +33,10 @@ QByteArray fixture(const char* name)
     return file.readAll();
 }
 
-QByteArrayList storeLines(const TMainForm& main)
+QByteArrayList storeLines(const Vault& vault)
 {
     QByteArrayList lines;
-    for (const auto& item : const_cast<TMainForm&>(main).store().items())
+    for (const auto& item : vault.entries().items())
         lines.append(item.line);
     return lines;
 }
@@ -100,7 +100,7 @@ private Q_SLOTS:
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         QTest::keyClick(run.main, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
 
-        QCOMPARE(storeLines(*run.main), sampleEntries() + chromeAdded);
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + chromeAdded);
         QCOMPARE(run.titles().last(), QStringLiteral("com.example.app"));
         QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 5 件"));
         QCOMPARE(run.fakes().dialogs.shown(), (QStringList{openBox, addQuestion, chromeSummary}));
@@ -140,7 +140,7 @@ private Q_SLOTS:
         run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("empty.csv")));
         run.fakes().dialogs.queueAnswer(platform::Answer::No);
         run.trigger("Import1");
-        QCOMPARE(storeLines(*run.main), sampleEntries());
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries());
         QCOMPARE(
             run.fakes().dialogs.shown().last(),
             QStringLiteral("message: Bitwarden の形式として 0 件を読み込みました。"
@@ -173,7 +173,7 @@ private Q_SLOTS:
         if (chooseFile && file.contains(','))
             run.fakes().dialogs.queueAnswer(platform::Answer::Cancel);
         run.trigger("Import1");
-        QCOMPARE(storeLines(*run.main), sampleEntries());
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries());
         QCOMPARE(run.fakes().dialogs.shown(), shown);
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  (QStringList{openBox, QStringLiteral("error: ") + QDir::toNativeSeparators(path) +
                                            QStringLiteral("の情報の取得に失敗しました。")}));
-        QCOMPARE(storeLines(*run.main), sampleEntries());
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries());
     }
 
     void importSkipsTitlesOfTheList()
@@ -198,7 +198,7 @@ private Q_SLOTS:
         run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         run.trigger("Import1");
-        QCOMPARE(storeLines(*run.main),
+        QCOMPARE(storeLines(run.windows().vault),
                  sampleEntries() + QByteArrayList{"new,l,p,u,,,2024/03/05,"});
         QCOMPARE(run.fakes().dialogs.shown().last(),
                  QStringLiteral("message: Chrome / Edge の形式として 1 件を読み込みました。\n"
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(run.main->isEnabled());
         const QByteArrayList added{sjis("ゆうちょ,u1,p1,,,,2024/01/02,"),
                                    sjis("表計算,u2,p2,,,,2024/02/03,")};
-        QCOMPARE(storeLines(*run.main), sampleEntries() + added);
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
         QCOMPARE(
             run.fakes().dialogs.shown(),
             (QStringList{
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(), (QStringList{openBox, message}));
         QVERIFY(map->isVisible());
         QVERIFY(!run.main->isEnabled());
-        QCOMPARE(storeLines(*run.main), sampleEntries());
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries());
         clickButton(map, "Button2");
     }
 
@@ -342,7 +342,7 @@ private Q_SLOTS:
         }
         QVERIFY(!map->isVisible());
         QVERIFY(run.main->isEnabled());
-        QCOMPARE(storeLines(*run.main), sampleEntries());
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries());
         QCOMPARE(run.fakes().dialogs.shown(), QStringList{openBox});
     }
 
@@ -421,7 +421,7 @@ private Q_SLOTS:
         run.fakes().dialogs.queueText(path);
         run.fakes().dialogs.queueAnswer(platform::Answer::No);
         run.trigger("Import1");
-        QCOMPARE(storeLines(*run.main), sampleEntries());
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries());
         QCOMPARE(run.fakes().dialogs.shown().last(),
                  QStringLiteral("message: Tovalune EX の形式として 2 件を読み込みました。"));
     }

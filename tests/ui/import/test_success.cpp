@@ -76,6 +76,7 @@ private Q_SLOTS:
     {
         ImportRun import({"a,,,,,,,"}, "");
         TMainForm& main = import.main();
+        Vault& vault = import.run->windows().vault;
         Tsuccess* success = import.success();
         QVERIFY(success->isVisible());
         QVERIFY(!main.isEnabled());
@@ -99,8 +100,8 @@ private Q_SLOTS:
         control<QPushButton>(success, "Button2")->click();
         QVERIFY(!success->isVisible());
         QVERIFY(main.isEnabled());
-        QVERIFY(main.Panel6()->isHidden());
-        QCOMPARE(lines(main.store()), QByteArrayList{"a,,,,,,,"});
+        QVERIFY(main.coverPanel()->isHidden());
+        QCOMPARE(lines(vault.entries()), QByteArrayList{"a,,,,,,,"});
         // The menu ticks the add box again.
         main.action(QStringLiteral("success1"))->trigger();
         QVERIFY(add->isChecked());
@@ -143,15 +144,15 @@ private Q_SLOTS:
                          "Bank\r\nhttp://bank\r\nme\r\nsecret\r\nme@bank\r\n"
                          "Shop\r\n*\r\n*\r\n*\r\n*\r\n");
         import.ok();
-        QCOMPARE(lines(import.main().store()),
+        QCOMPARE(lines(import.run->vault().entries()),
                  (QByteArrayList{"Old,l,p,u,m,g,2001/01/01,2002/02/02",
                                  "Bank,me,secret,http://bank,me@bank,,2024/03/05,",
                                  "Shop,,*,,,,2024/03/05,"}));
-        QCOMPARE(import.main().store().title(2), QByteArray("Shop"));
+        QCOMPARE(import.run->vault().entries().title(2), QByteArray("Shop"));
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
         QVERIFY(!import.success()->isVisible());
         QVERIFY(import.main().isEnabled());
-        QVERIFY(import.main().Panel6()->isHidden());
+        QVERIFY(import.main().coverPanel()->isHidden());
         QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 3 件"));
     }
 
@@ -160,7 +161,7 @@ private Q_SLOTS:
         ImportRun import({}, "A\r\nu\r\nl\r\np\r\nB\r\n*\r\nl2\r\np2\r\n");
         import.chooseVersion("～ver1.48");
         import.ok();
-        QCOMPARE(lines(import.main().store()),
+        QCOMPARE(lines(import.run->vault().entries()),
                  (QByteArrayList{"A,l,p,u,,,2024/03/05,", "B,l2,p2,,,,2024/03/05,"}));
     }
 
@@ -179,7 +180,7 @@ private Q_SLOTS:
         import.ok();
         // Half-width and full-width kana are different titles.
         QCOMPARE(
-            lines(import.main().store()),
+            lines(import.run->vault().entries()),
             (QByteArrayList{"bank,,,,,,,", sjis("ｂａｎｋ") + ",,,,,,,", sjis("カナ") + ",,,,,,,",
                             "Mail,,1,,,,2024/03/05,", sjis("ｶﾅ") + ",,4,,,,2024/03/05,"}));
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
@@ -190,7 +191,7 @@ private Q_SLOTS:
         ImportRun import({"a,,,,,,,", "b,,,,,,,"}, "only\r\nthree\r\nlines\r\n");
         control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
         import.ok();
-        QCOMPARE(lines(import.main().store()), (QByteArrayList{"a,,,,,,,", "b,,,,,,,"}));
+        QCOMPARE(lines(import.run->vault().entries()), (QByteArrayList{"a,,,,,,,", "b,,,,,,,"}));
         QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
         QCOMPARE(import.run->fakes.dialogs.shown().mid(1),
                  (QStringList{QStringLiteral("message: 引き継げるデータが1件もありませんでした。"
@@ -204,7 +205,7 @@ private Q_SLOTS:
         ImportRun import({"Same,,,,,,,"}, "Same\r\n*\r\n*\r\nnew\r\n*\r\n");
         control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
         import.ok();
-        QCOMPARE(lines(import.main().store()), QByteArrayList{"Same,,new,,,,2024/03/05,"});
+        QCOMPARE(lines(import.run->vault().entries()), QByteArrayList{"Same,,new,,,,2024/03/05,"});
     }
 
     void recordsWithACommaAreLeftOutAndNamed()
@@ -216,7 +217,7 @@ private Q_SLOTS:
                              "Comma\r\n*\r\n*\r\nclean\r\n*\r\n");
         import.ok();
         // The later clean record of a left-out title is taken.
-        QCOMPARE(lines(import.main().store()),
+        QCOMPARE(lines(import.run->vault().entries()),
                  (QByteArrayList{"Good,,pw,,,,2024/03/05,", "Comma,,clean,,,,2024/03/05,"}));
         QCOMPARE(import.run->fakes.dialogs.shown().mid(1),
                  (QStringList{QStringLiteral("message: 次のデータは項目にカンマ（,）などリストに"
@@ -230,7 +231,7 @@ private Q_SLOTS:
         const QByteArray odd = "\xFF\xA0x";
         ImportRun import({}, odd + "\r\n*\r\n*\r\n" + odd + "\r\n*\r\n");
         import.ok();
-        QCOMPARE(lines(import.main().store()),
+        QCOMPARE(lines(import.run->vault().entries()),
                  QByteArrayList{odd + ",," + odd + ",,,,2024/03/05,"});
     }
 
@@ -254,9 +255,9 @@ private Q_SLOTS:
         run.fakes.dialogs.queueText(folder.file(QStringLiteral("old/data.dat")));
         control<QToolButton>(w.success, "SpeedButton1")->click();
         control<QPushButton>(w.success, "Button1")->click();
-        QCOMPARE(lines(w.mainForm->store()), QByteArrayList{"T,,pw,,,,2024/03/05,"});
+        QCOMPARE(lines(w.vault.entries()), QByteArrayList{"T,,pw,,,,2024/03/05,"});
         QVERIFY(w.mainForm->isEnabled());
-        QVERIFY(w.mainForm->Panel6()->isHidden());
+        QVERIFY(w.mainForm->coverPanel()->isHidden());
     }
 
     void helpAsksForTopicTwo()

@@ -90,8 +90,9 @@ public:
     QStringList titles() const
     {
         QStringList result;
-        for (int row = 0; row < main->store().size(); ++row)
-            result.append(cp932::decode(main->store().title(row)));
+        const EntryStore& entries = run->vault().entries();
+        for (int row = 0; row < entries.size(); ++row)
+            result.append(cp932::decode(entries.title(row)));
         return result;
     }
 

@@ -115,12 +115,12 @@ private Q_SLOTS:
 
         // The cover panel lies over the list and the detail panel while shown.
         run.main->show();
-        run.main->Panel6()->show();
+        run.main->coverPanel()->show();
         for (const QPoint point : {QPoint(100, 200), QPoint(300, 200)})
-            QCOMPARE(client->childAt(point), run.main->Panel6());
-        run.main->Panel6()->hide();
+            QCOMPARE(client->childAt(point), run.main->coverPanel());
+        run.main->coverPanel()->hide();
         QCOMPARE(client->childAt(QPoint(300, 100))->window(), run.main);
-        QVERIFY(client->childAt(QPoint(300, 100)) != run.main->Panel6());
+        QVERIFY(client->childAt(QPoint(300, 100)) != run.main->coverPanel());
     }
 
     void startsEmptyAndMasked()
@@ -289,7 +289,7 @@ private Q_SLOTS:
             QCOMPARE(qMakePair(spy.key(), int(spy.value()->count())),
                      qMakePair(spy.key(), spy.key() == command ? 1 : 0));
         // The commands really acted on the double-clicked entry.
-        QCOMPARE(run.main->store().size(), command == "Delete1" ? 1 : 2);
+        QCOMPARE(run.windows().vault.entries().size(), command == "Delete1" ? 1 : 2);
         QCOMPARE(run.fakes().shell.opened,
                  command == "suite1" ? QStringList{"http://www.example.com"} : QStringList{});
     }

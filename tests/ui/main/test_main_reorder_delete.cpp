@@ -60,7 +60,7 @@ private Q_SLOTS:
         const QString shownTitle = run.field("RegName1")->text();
         run.main->action(command)->trigger();
         QCOMPARE(run.titles(), titles);
-        QVERIFY(pairedUp(run.main->store()));
+        QVERIFY(pairedUp(run.windows().vault.entries()));
         QCOMPARE(run.main->selectedIndex(), selectedAfter);
         // The moved entry stays selected and shown.
         QCOMPARE(run.field("RegName1")->text(), shownTitle);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{"confirm: 『Beta』を削除してもよろしいですか？"});
         QCOMPARE(run.titles(), QStringList({"Alpha", "Gamma"}));
-        QVERIFY(pairedUp(run.main->store()));
+        QVERIFY(pairedUp(run.windows().vault.entries()));
         QCOMPARE(run.main->selectedIndex(), 1);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Gamma"));
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("g-pass"));
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QFETCH(bool, discarded);
         MainWindowRun run(threeEntries());
         run.changeOptions([confirmActions](Options& o) { o.confirmActions = confirmActions; });
-        run.main->startupPassword() = "secret-start";
+        run.windows().vault.setStartupPassword("secret-start");
         run.showEntry(0);
         for (const Answer answer : answers)
             run.fakes().dialogs.queueAnswer(answer);
@@ -182,11 +182,11 @@ private Q_SLOTS:
         if (discarded)
             expected.append("message: データはすべて破棄されました。");
         QCOMPARE(run.fakes().dialogs.shown(), expected);
-        QCOMPARE(run.main->store().size(), discarded ? 0 : 3);
+        QCOMPARE(run.windows().vault.entries().size(), discarded ? 0 : 3);
         QCOMPARE(run.field("RegName1")->text(), discarded ? QString() : QStringLiteral("Alpha"));
         QCOMPARE(counter(run), discarded ? QStringLiteral("・登録件数 >> 0 件")
                                          : QStringLiteral("・登録件数 >> 3 件"));
-        QCOMPARE(run.main->startupPassword(), QByteArray("secret-start"));
+        QCOMPARE(run.windows().vault.startupPassword(), QByteArray("secret-start"));
     }
 
     void reloadBringsDiscardedEntriesBack()
@@ -195,7 +195,7 @@ private Q_SLOTS:
         run.fakes().dialogs.queueAnswer(Answer::Yes);
         run.fakes().dialogs.queueAnswer(Answer::Yes);
         run.trigger("alldelete1");
-        QCOMPARE(run.main->store().size(), 0);
+        QCOMPARE(run.windows().vault.entries().size(), 0);
         run.fakes().dialogs.queueAnswer(Answer::Yes);
         run.trigger("N4");
         QCOMPARE(run.titles(), QStringList({"Alpha", "Beta", "Gamma"}));

@@ -110,7 +110,8 @@ private Q_SLOTS:
         QCOMPARE(run.main->selectedIndex(), found < 0 ? selected : found);
         QCOMPARE(run.fakes().dialogs.shown(), found < 0 ? QStringList{notFound} : QStringList{});
         if (found >= 0)
-            QCOMPARE(run.field("RegName1")->text(), cp932::decode(run.main->store().title(found)));
+            QCOMPARE(run.field("RegName1")->text(),
+                     cp932::decode(run.windows().vault.entries().title(found)));
     }
 
     void findBeforeAnySearchDoesNothing()

@@ -39,10 +39,10 @@ bool reach(MainWindowRun& run, NothingChosen situation)
         run.changeOptions([](Options& o) { o.confirmActions = false; });
         QTest::keyClick(list, Qt::Key_End);
         QTest::keyClick(list, Qt::Key_Delete);
-        if (run.main->store().size() != 2)
+        if (run.windows().vault.entries().size() != 2)
             return false;
         // Back to three, as an import would add them.
-        run.main->store().appendLine(threeEntries()[2]);
+        run.windows().vault.entries().appendLine(threeEntries()[2]);
         break;
     case NothingChosen::AfterDiscardingAll:
         run.clickTitle(1);
@@ -50,13 +50,13 @@ bool reach(MainWindowRun& run, NothingChosen situation)
         run.fakes().dialogs.queueAnswer(Answer::Yes);
         run.trigger("alldelete1");
         run.fakes().dialogs.clearShown();
-        if (run.main->store().size() != 0)
+        if (run.windows().vault.entries().size() != 0)
             return false;
         for (const QByteArray& line : threeEntries())
-            run.main->store().appendLine(line);
+            run.windows().vault.entries().appendLine(line);
         break;
     }
-    return list->hasFocus() && run.main->store().size() == 3;
+    return list->hasFocus() && run.windows().vault.entries().size() == 3;
 }
 
 } // namespace
@@ -194,7 +194,7 @@ private Q_SLOTS:
         // A double click starts with a click (QTest sends only the second press).
         QTest::mouseClick(list->viewport(), Qt::MouseButton(button), {}, run.titlePoint(1));
         QTest::mouseDClick(list->viewport(), Qt::MouseButton(button), {}, run.titlePoint(1));
-        QCOMPARE(run.main->store().size(), entriesAfter);
+        QCOMPARE(run.windows().vault.entries().size(), entriesAfter);
         if (button != Qt::LeftButton) {
             QCOMPARE(run.main->selectedIndex(), 0);
             QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Alpha"));

@@ -121,9 +121,9 @@ private Q_SLOTS:
         QVERIFY(w.setpass->isVisible());
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
-        QVERIFY(w.mainForm->Panel6()->isHidden());
-        QCOMPARE(w.mainForm->startupFlag(), QByteArray("1"));
-        QVERIFY(w.mainForm->Timer1().isActive());
+        QVERIFY(w.mainForm->coverPanel()->isHidden());
+        QCOMPARE(w.vault.startupFlag(), QByteArray("1"));
+        QVERIFY(w.mainForm->focusTimer().isActive());
         QCOMPARE(w.setpass->size(), QSize(321, 140));
         const QPoint offset = offCentre(*w.mainForm, *w.setpass);
         QVERIFY2(nearlyCentred(offset),
@@ -151,7 +151,7 @@ private Q_SLOTS:
             QTest::keyClick(control<QPushButton>(w.setpass, "Button1"), Qt::Key_Return);
             QVERIFY(!w.setpass->isVisible());
             QVERIFY(w.mainForm->isEnabled());
-            QVERIFY(w.mainForm->startupPassword().isEmpty());
+            QVERIFY(w.vault.startupPassword().isEmpty());
             shutDownSaving(run);
         }
         QVERIFY(folder.readDataText().startsWith(",,,\r\n\r\n"));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(!w.setpass->isVisible());
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
-        QVERIFY(w.mainForm->Panel6()->isHidden());
+        QVERIFY(w.mainForm->coverPanel()->isHidden());
     }
 
     void firstRunMismatch()
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(w.setpass->focusWidget(), field(w.setpass, "Edit1"));
         QVERIFY(w.setpass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
-        QVERIFY(w.mainForm->startupPassword().isEmpty());
+        QVERIFY(w.vault.startupPassword().isEmpty());
     }
 
     void firstRunPasswordShiftJisCannotHold()
@@ -195,7 +195,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("message: 「パスワード」の欄に、保存できない文字「😀」"
                                             "が含まれています。別の文字で入力して下さい。")});
         QVERIFY(w.setpass->isVisible());
-        QVERIFY(w.mainForm->startupPassword().isEmpty());
+        QVERIFY(w.vault.startupPassword().isEmpty());
     }
 
     void firstRunCancelWritesNothing()
@@ -252,8 +252,8 @@ private Q_SLOTS:
         QVERIFY(!w.setpass->isVisible());
         QCOMPARE(w.kidoupass->isVisible(), login);
         QCOMPARE(w.mainForm->isEnabled(), !login);
-        QCOMPARE(w.mainForm->Panel6()->isHidden(), !login);
-        QCOMPARE(w.mainForm->Timer1().isActive(), login);
+        QCOMPARE(w.mainForm->coverPanel()->isHidden(), !login);
+        QCOMPARE(w.mainForm->focusTimer().isActive(), login);
         if (login) {
             QCOMPARE(w.kidoupass->size(), QSize(174, 92));
             const QPoint offset = offCentre(*w.mainForm, *w.kidoupass);
@@ -290,7 +290,7 @@ private Q_SLOTS:
             // Typed, it is there for no accessibility client to read.
             QVERIFY(!anyContains(accessibleTexts(run.windows().setpass), password.trimmed()));
             control<QPushButton>(run.windows().setpass, "Button1")->click();
-            QCOMPARE(run.windows().mainForm->startupPassword(), password.toLatin1());
+            QCOMPARE(run.windows().vault.startupPassword(), password.toLatin1());
             shutDownSaving(run);
         }
         QCOMPARE(folder.readDataText(), ",,,\r\n" + password.toLatin1() + "\r\n");
@@ -307,7 +307,7 @@ private Q_SLOTS:
             QCOMPARE(w.kidoupass->focusWidget(), field(w.kidoupass, "Edit2"));
             QVERIFY(w.kidoupass->isVisible());
             QVERIFY(!w.mainForm->isEnabled());
-            QVERIFY(!w.mainForm->Panel6()->isHidden());
+            QVERIFY(!w.mainForm->coverPanel()->isHidden());
             // Typing hides the notice again.
             QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_X);
             QVERIFY(incorrect->isHidden());
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_Return);
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
-        QVERIFY(w.mainForm->Panel6()->isHidden());
+        QVERIFY(w.mainForm->coverPanel()->isHidden());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
         QCOMPARE(run.fakes.process.endCount, 0);
         // Nor did it reach a log or the clipboard.
@@ -451,21 +451,21 @@ private Q_SLOTS:
         QVERIFY(field(change, "Edit2")->text().isEmpty());
         QCOMPARE(field(change, "Edit3")->text(), QStringLiteral("old"));
         QCOMPARE(change->focusWidget(), field(change, "Edit1"));
-        QCOMPARE(w.mainForm->startupPassword(), QByteArray("old"));
+        QCOMPARE(w.vault.startupPassword(), QByteArray("old"));
 
         fill(QStringLiteral("old"), QStringLiteral("new, 1"), QStringLiteral("new, 1"));
         QCOMPARE(run.fakes.dialogs.shown().last(), done);
         QVERIFY(!change->isVisible());
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             QVERIFY(field(change, name)->text().isEmpty());
-        QCOMPARE(w.mainForm->startupPassword(), QByteArray("new, 1"));
+        QCOMPARE(w.vault.startupPassword(), QByteArray("new, 1"));
 
         // The second change must give the first one's password.
         fill(QStringLiteral("old"), QString(), QString());
         QCOMPARE(run.fakes.dialogs.shown().last(), wrongPrevious);
         fill(QStringLiteral("new, 1"), QString(), QString());
         QCOMPARE(run.fakes.dialogs.shown().last(), done);
-        QVERIFY(w.mainForm->startupPassword().isEmpty());
+        QVERIFY(w.vault.startupPassword().isEmpty());
         QCOMPARE(run.fakes.dialogs.shown().size(), 6);
 
         // Removed: the next start asks nothing.
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList{QStringLiteral(
                      "message: パスワードを設定し直しました。次回起動時から有用です。")});
-        QCOMPARE(run.windows().mainForm->startupPassword(), QByteArray("first"));
+        QCOMPARE(run.windows().vault.startupPassword(), QByteArray("first"));
         QVERIFY(!change->isVisible());
     }
 
@@ -526,7 +526,7 @@ private Q_SLOTS:
         QVERIFY(!change->isVisible());
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             QVERIFY(field(change, name)->text().isEmpty());
-        QVERIFY(run.windows().mainForm->startupPassword().isEmpty());
+        QVERIFY(run.windows().vault.startupPassword().isEmpty());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
     }
 };
