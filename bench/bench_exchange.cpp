@@ -106,7 +106,7 @@ std::map<std::string, double> measure(int rows)
     const auto importFrom = [&](const QString& path) {
         fakes.dialogs.queueText(path);
         fakes.dialogs.queueAnswer(platform::Answer::No);
-        main.Import1Click();
+        main.importFromOtherSoftware();
     };
     std::map<std::string, double> times;
     times["chrome baseline"] = passOver(chrome);
@@ -118,7 +118,7 @@ std::map<std::string, double> measure(int rows)
 
     // The same entries as the Shift-JIS CSV file, through its own import.
     fakes.dialogs.queueText(shiftJisPath);
-    main.CSV1Click();
+    main.saveCsv();
     const QByteArray shiftJis = [&] {
         QFile file(shiftJisPath);
         file.open(QIODevice::ReadOnly);
@@ -128,7 +128,7 @@ std::map<std::string, double> measure(int rows)
     times["csv import"] = bestMillis(3, [&] {
         fakes.dialogs.queueAnswer(platform::Answer::No);
         fakes.dialogs.queueText(shiftJisPath);
-        main.CSV2Click();
+        main.loadCsv();
     });
     if (vault.entries().size() != rows || !fakes.dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected state after the run\n");

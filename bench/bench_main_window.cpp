@@ -111,8 +111,8 @@ int main(int argc, char* argv[])
     const double fill = medianMicros(5, [&] {
         std::vector<EntryStore::Item> copy = entries;
         vault.entries().assign(std::move(copy));
-        main.Reg1()->doItemsLayout();
-        main.Reg1()->viewport()->repaint();
+        main.titleList()->doItemsLayout();
+        main.titleList()->viewport()->repaint();
     });
     const double copyPass = medianMicros(5, [&] {
         std::vector<EntryStore::Item> copy = entries;
@@ -132,16 +132,16 @@ int main(int argc, char* argv[])
     const double select = medianMicros(201, [&] {
         next = (next + 48611) % entryCount;
         main.selectIndex(next);
-        main.Reg1Click();
+        main.showSelectedEntry();
     });
-    report("select and show one entry (Reg1Click)", select, titlePass, "one pass over all titles");
+    report("select and show one entry (showSelectedEntry)", select, titlePass, "one pass over all titles");
 
     // A full search that finds nothing tests every title. Baseline: memmem
     // over every title for the same text.
     const QByteArray needle = "no such title";
     const double search = medianMicros(9, [&] {
         fakes.dialogs.queueText(QString::fromLatin1(needle));
-        main.Search1Click();
+        main.searchTitles();
     });
     const double scan = medianMicros(9, [&] {
         for (const EntryStore::Item& item : entries)

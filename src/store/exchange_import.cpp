@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "csv.h"
+#include "day_text.h"
 #include "entry.h"
 
 #include <QDateTime>
@@ -113,18 +114,7 @@ std::optional<QByteArray> dateOfTime(const QByteArray& value, const QTimeZone& z
     }
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return std::nullopt;
-    // By hand: QDate::toString goes through the locale and costs as much as
-    // the rest of the row.
-    char formatted[10];
-    int year = date.year();
-    for (int digit = 3; digit >= 0; --digit, year /= 10)
-        formatted[digit] = static_cast<char>('0' + year % 10);
-    formatted[4] = formatted[7] = '/';
-    formatted[5] = static_cast<char>('0' + date.month() / 10);
-    formatted[6] = static_cast<char>('0' + date.month() % 10);
-    formatted[8] = static_cast<char>('0' + date.day() / 10);
-    formatted[9] = static_cast<char>('0' + date.day() % 10);
-    return QByteArray(formatted, 10);
+    return dayText(date);
 }
 
 // The Genre of a group path: below the root group, which every path starts with.

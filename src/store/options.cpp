@@ -17,7 +17,14 @@ const std::array<SettingBinding<Options>, 22> bindings{{
     {"element3", "Checked", SettingKind::Switch, &O::batchShowURL},
     {"CheckBox11", "Checked", SettingKind::Switch, &O::showGenerateButton},
     {"CheckBox12", "Checked", SettingKind::Switch, &O::autoGenerateOnNew},
-    {"RadioGroup1", "ItemIndex", SettingKind::Integer, &O::doubleClickAction, 0, 3},
+    {"RadioGroup1", "ItemIndex", SettingKind::Integer,
+     IntegerAccess<Options>{
+         [](const Options& options) { return static_cast<int>(options.doubleClickAction); },
+         [](Options& options, int value) {
+             options.doubleClickAction = static_cast<DoubleClickAction>(value);
+         }},
+     static_cast<int>(DoubleClickAction::ChangeEntry),
+     static_cast<int>(DoubleClickAction::Nothing)},
     {"LCB", "Down", SettingKind::Switch, &O::genLower},
     {"UCB", "Down", SettingKind::Switch, &O::genUpper},
     {"NumB", "Down", SettingKind::Switch, &O::genDigits},

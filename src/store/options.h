@@ -5,23 +5,33 @@
 #include <QByteArray>
 #include <QString>
 
+// What a double click (or Enter) in the main window's title list does. The
+// values are the ones the option file stores.
+enum class DoubleClickAction {
+    ChangeEntry = 0,
+    DeleteEntry = 1,
+    JumpToSite = 2,
+    Nothing = 3,
+};
+
 // The Options: what the user sets in the options window, stored in the option
 // file "data/option.tvl". The member initialisers are the form defaults, in
 // force when no option file exists.
 struct Options {
-    bool beepOnPasswordCopy = true;      // CheckBox1
-    bool showPasswordInMain = false;     // CheckBox2
-    bool showPasswordInEditor = true;    // CheckBox3
-    bool confirmActions = true;          // CheckBox4
-    bool flashPasswordOnF1 = false;      // CheckBox5
-    bool copyPasswordOnShow = true;      // CheckBox6
-    bool batchShowGenre = true;          // element5
-    bool batchShowPassword = true;       // element2
-    bool batchShowMail = true;           // element4
-    bool batchShowURL = true;            // element3
-    bool showGenerateButton = true;      // CheckBox11
-    bool autoGenerateOnNew = false;      // CheckBox12
-    int doubleClickAction = 0;           // RadioGroup1: 0 change, 1 delete, 2 jump, 3 nothing
+    bool beepOnPasswordCopy = true;   // CheckBox1
+    bool showPasswordInMain = false;  // CheckBox2
+    bool showPasswordInEditor = true; // CheckBox3
+    bool confirmActions = true;       // CheckBox4
+    bool flashPasswordOnF1 = false;   // CheckBox5
+    bool copyPasswordOnShow = true;   // CheckBox6
+    bool batchShowGenre = true;       // element5
+    bool batchShowPassword = true;    // element2
+    bool batchShowMail = true;        // element4
+    bool batchShowURL = true;         // element3
+    bool showGenerateButton = true;   // CheckBox11
+    bool autoGenerateOnNew = false;   // CheckBox12
+    // RadioGroup1
+    DoubleClickAction doubleClickAction = DoubleClickAction::ChangeEntry;
     bool genLower = true;                // LCB
     bool genUpper = true;                // UCB
     bool genDigits = true;               // NumB

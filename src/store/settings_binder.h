@@ -22,11 +22,18 @@ enum class SettingKind {
     Text,        // the bytes as they stand, up to the end of the line
 };
 
+// A member stored as an integer but held as another type (an enum): its value
+// as the integer, and the setting of it from one already clamped to the range.
+template <typename Record> struct IntegerAccess {
+    int (*get)(const Record&);
+    void (*set)(Record&, int);
+};
+
 template <typename Record> struct SettingBinding {
     const char* section;
     const char* key;
     SettingKind kind;
-    std::variant<bool Record::*, int Record::*, QByteArray Record::*> member;
+    std::variant<bool Record::*, int Record::*, QByteArray Record::*, IntegerAccess<Record>> member;
     // Range of an integer; a stored value outside it is taken as the nearest bound.
     int minimum = INT_MIN;
     int maximum = INT_MAX;
@@ -62,6 +69,8 @@ void loadSettings(const QString& path, std::span<const SettingBinding<Record>> b
             record.*(*flag) = number != 0;
         else if (auto integer = std::get_if<int Record::*>(&binding.member))
             record.*(*integer) = std::clamp(number, binding.minimum, binding.maximum);
+        else if (auto access = std::get_if<IntegerAccess<Record>>(&binding.member))
+            access->set(record, std::clamp(number, binding.minimum, binding.maximum));
     }
 }
 
@@ -86,6 +95,8 @@ void saveSettings(const QString& path, std::span<const SettingBinding<Record>> b
             value = record.*(*flag) ? "1" : "0";
         else if (auto integer = std::get_if<int Record::*>(&binding.member))
             value = settings_text::fromInteger(record.*(*integer));
+        else if (auto access = std::get_if<IntegerAccess<Record>>(&binding.member))
+            value = settings_text::fromInteger(access->get(record));
         document.setValue(binding.section, binding.key, value);
     }
     SaveStringToFile(path, document.serialize());

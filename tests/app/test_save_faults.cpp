@@ -90,16 +90,16 @@ struct FaultRun {
         }
         case Target::CsvExport:
             dialogs().queueText(folder.file(QStringLiteral("out.csv")));
-            main().CSV1Click();
+            main().saveCsv();
             return;
         case Target::ExchangeExport:
             dialogs().queueAnswer(platform::Answer::Yes);
             dialogs().queueText(folder.file(QStringLiteral("out.csv")));
-            main().Export1Click();
+            main().exportForOtherSoftware();
             return;
         case Target::BatchCsvSave:
             if (!run->windows().allEdit->isVisible())
-                main().alllist1Click();
+                main().openBatchList();
             dialogs().queueText(folder.file(QStringLiteral("out.csv")));
             run->windows().allEdit->ToolButton18Click();
             return;

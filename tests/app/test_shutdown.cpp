@@ -376,14 +376,14 @@ private Q_SLOTS:
         WorkFolder folder;
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
-        main.Helper(6);
+        main.showHelp(6);
         QCOMPARE(
             run.fakes.dialogs.shown(),
             QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         QVERIFY(run.fakes.help.requests.isEmpty());
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
-        main.Helper(6);
-        main.Helper(0);
+        main.showHelp(6);
+        main.showHelp(0);
         const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
         QCOMPARE(run.fakes.help.requests, QStringList({QStringLiteral("topic 6 ") + helpFile,
                                                        QStringLiteral("contents ") + helpFile}));
@@ -404,11 +404,11 @@ private Q_SLOTS:
             "データを今回の起動時と同じ状況に戻しますがよろしいですか？");
 
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
-        main.N4Click();
+        main.reloadToStartUp();
         QCOMPARE(vault.entries().size(), 0);
 
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
-        main.N4Click();
+        main.reloadToStartUp();
         QCOMPARE(vault.entries().size(), 2);
         QCOMPARE(vault.entries().line(0), QByteArray("one,l1,p1,u1,m1,g1,2024/01/02,"));
         QCOMPARE(vault.startupPassword(), QByteArray());
@@ -428,7 +428,7 @@ private Q_SLOTS:
         Vault& vault = run.windows().vault;
         vault.entries().appendLine("x,,p,,,,2024/03/05,");
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
-        main.N4Click();
+        main.reloadToStartUp();
         QCOMPARE(vault.entries().size(), 1);
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QCOMPARE(main.counterText(), QStringLiteral("・登録件数 >> 1 件"));

@@ -104,7 +104,7 @@ private Q_SLOTS:
         Vault& vault = run.windows().vault;
         run.fakes.dialogs.queueText(folder.file(QStringLiteral("keepassxc.csv")));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
-        main.Import1Click();
+        main.importFromOtherSoftware();
 
         // KeePassXC lists the entries of the root group first.
         QList<QByteArray> lines;

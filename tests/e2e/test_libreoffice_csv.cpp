@@ -59,7 +59,7 @@ private Q_SLOTS:
 
         const QString exported = folder.file(QStringLiteral("export.csv"));
         run.fakes.dialogs.queueText(exported);
-        main.CSV1Click();
+        main.saveCsv();
 
         const QString edited = folder.file(QStringLiteral("edited.csv"));
         QVERIFY(editInCalc({exported, edited, QStringLiteral("B3=変更後ログイン"),
@@ -76,7 +76,7 @@ private Q_SLOTS:
 
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
         run.fakes.dialogs.queueText(edited);
-        main.CSV2Click();
+        main.loadCsv();
 
         QList<QByteArray> lines;
         for (const auto& item : vault.entries().items())
@@ -112,7 +112,7 @@ private Q_SLOTS:
         const QString exported = folder.file(QStringLiteral("export.csv"));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         run.fakes.dialogs.queueText(exported);
-        main.Export1Click();
+        main.exportForOtherSoftware();
 
         // Row 1 is the header row, so the entries start on row 2.
         const QString edited = folder.file(QStringLiteral("edited.csv"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
         run.fakes.dialogs.queueText(edited);
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
-        main.Import1Click();
+        main.importFromOtherSoftware();
 
         QList<QByteArray> lines;
         for (const auto& item : vault.entries().items())

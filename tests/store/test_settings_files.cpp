@@ -56,7 +56,7 @@ private Q_SLOTS:
         changed.batchShowURL = false;
         changed.showGenerateButton = false;
         changed.autoGenerateOnNew = true;
-        changed.doubleClickAction = 2;
+        changed.doubleClickAction = DoubleClickAction::JumpToSite;
         changed.genLower = false;
         changed.genUpper = false;
         changed.genDigits = false;
@@ -152,7 +152,7 @@ private Q_SLOTS:
                                               "[CheckBox5]\r\nChecked=2\r\n");
         Options options;
         loadOptions(folder.file(QStringLiteral("o.tvl")), options);
-        QCOMPARE(options.doubleClickAction, 3);
+        QCOMPARE(options.doubleClickAction, DoubleClickAction::Nothing);
         QCOMPARE(options.genLength, 40);
         QVERIFY(!options.confirmActions);
         QVERIFY(options.flashPasswordOnF1);

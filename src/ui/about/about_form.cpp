@@ -2,6 +2,7 @@
 
 #include "site_address.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/window_flags.h"
 #include "ui/window_context.h"
 
 #include <QApplication>
@@ -13,10 +14,7 @@
 #include <QToolButton>
 
 TAbout::TAbout(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      windows_(windows)
+    : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("このソフトについて"));

@@ -5,6 +5,7 @@
 #include "grid_line_delegate.h"
 #include "grid_printer.h"
 #include "store/cp932.h"
+#include "store/day_text.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
@@ -379,7 +380,7 @@ void TAllEdit::ToolButton1Click()
     cells[2] = options().autoGenerateOnNew ? RandOut2() : defaults[1];
     cells[4] = defaults[2];
     cells[5] = defaults[3];
-    cells[6] = windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    cells[6] = dayText(windows_.platform.clock.today());
     grid_.appendRow(cells);
     refreshStatus();
     Enabler();
@@ -511,7 +512,7 @@ void TAllEdit::writeBack(const QHash<QByteArray, int>& rowOfTitle)
         return;
     }
     store.assign(merge.result(preferred));
-    windows_.mainForm->SetCounter();
+    windows_.mainForm->updateEntryCounter();
     if (merge.mainWindowChanged())
         dialogs.message(write_back::mergedMessage(merge.mainWindowChanges(preferred),
                                                   static_cast<int>(merge.conflicts().size()),
@@ -528,7 +529,7 @@ void TAllEdit::ToolButton7Click()
         windows_.platform.dialogs.confirm(
             QStringLiteral("リストをリロードします。よろしいですか？")) != platform::Answer::Yes)
         return;
-    windows_.mainForm->alllist1Click();
+    windows_.mainForm->openBatchList();
 }
 
 void TAllEdit::ToolButton3Click()
@@ -539,7 +540,7 @@ void TAllEdit::ToolButton3Click()
 void TAllEdit::ToolButton16Click()
 {
     view_->commitEditor();
-    windows_.mainForm->Helper(8);
+    windows_.mainForm->showHelp(8);
 }
 
 void TAllEdit::ToolButton4Click(bool fromMainWindow)
@@ -584,7 +585,7 @@ void TAllEdit::ToolButton18Click()
         reportProblem(problem);
         return;
     }
-    const QString path = windows_.mainForm->SaveDialog1();
+    const QString path = windows_.mainForm->chooseCsvToSave();
     if (path.isEmpty())
         return;
     if (!guarded(windows_.platform.dialogs, [&] { SaveStringToFile(path, grid_.csvBytes()); }))

@@ -22,7 +22,7 @@ struct Windows;
 // The batch list: every entry as a row of a grid, edited in bulk and written
 // back into the entry store, sorted, sized, printed and saved as CSV.
 //
-// The main window's build (alllist1Click) fills it in two steps around its
+// The main window's build (openBatchList) fills it in two steps around its
 // column removal: startBuild() and finishBuild().
 //
 // Every command of the tool bar and the menus first commits an open cell

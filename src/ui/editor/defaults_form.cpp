@@ -7,6 +7,7 @@
 #include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/window_flags.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
@@ -48,11 +49,8 @@ private:
 } // namespace
 
 Tdefault::Tdefault(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      windows_(windows), login1_(new QComboBox(this)), password1_(new QLineEdit(this)),
-      mail1_(new QComboBox(this)), genre1_(new QComboBox(this))
+    : QWidget(nullptr, fixedWindowFlags), windows_(windows), login1_(new QComboBox(this)),
+      password1_(new QLineEdit(this)), mail1_(new QComboBox(this)), genre1_(new QComboBox(this))
 {
     setObjectName(QStringLiteral("default"));
     setWindowTitle(QStringLiteral("新規作成時初期値設定"));
@@ -236,7 +234,7 @@ void Tdefault::ToolButton2Click()
 
 void Tdefault::ToolButton3Click()
 {
-    windows_.mainForm->Helper(29);
+    windows_.mainForm->showHelp(29);
 }
 
 void Tdefault::closeEvent(QCloseEvent* event)

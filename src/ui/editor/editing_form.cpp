@@ -2,10 +2,12 @@
 
 #include "field_bytes.h"
 #include "store/cp932.h"
+#include "store/day_text.h"
 #include "store/entry.h"
 #include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/window_flags.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
@@ -39,10 +41,7 @@ constexpr int buttonWidth = 55;
 } // namespace
 
 TEditing::TEditing(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      windows_(windows)
+    : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("Editing"));
     setWindowTitle(newModeCaption);
@@ -235,8 +234,7 @@ void TEditing::openChange(int index)
 bool TEditing::commit()
 {
     stopGeneration();
-    const QByteArray today =
-        windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    const QByteArray today = dayText(windows_.platform.clock.today());
     platform::Dialogs& dialogs = windows_.platform.dialogs;
     EntryStore& store = windows_.vault.entries();
 
@@ -312,7 +310,7 @@ void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
     EntryStore& store = windows_.vault.entries();
     if (isNewMode()) {
         store.append(title, line);
-        main.SetCounter();
+        main.updateEntryCounter();
         return;
     }
     const bool unchanged = editIndex_ >= 0 && editIndex_ < store.size() &&
@@ -328,7 +326,7 @@ void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
     // its position no longer designates it. Keep the user's work as an entry
     // of its own rather than overwrite whatever lies there now.
     store.append(title, line);
-    main.SetCounter();
+    main.updateEntryCounter();
     windows_.platform.dialogs.message(
         QStringLiteral("変更中の項目は一括リストで書き換えられたため、"
                        "変更した内容を新しい項目として末尾に登録しました。"));
@@ -345,7 +343,7 @@ void TEditing::ToolButton1Click()
     if (!commit())
         return;
     hide();
-    windows_.mainForm->Reg1Click();
+    windows_.mainForm->showSelectedEntry();
 }
 
 void TEditing::ToolButton5Click()
@@ -355,7 +353,7 @@ void TEditing::ToolButton5Click()
     // Ready for the next entry, still in new mode.
     windows_.mainForm->defout();
     regName1_->setFocus();
-    windows_.mainForm->Reg1Click();
+    windows_.mainForm->showSelectedEntry();
 }
 
 void TEditing::ToolButton3Click()

@@ -1,6 +1,7 @@
 #include "success_form.h"
 
 #include "store/cp932.h"
+#include "store/day_text.h"
 #include "store/predecessor_file.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
@@ -153,8 +154,7 @@ void Tsuccess::Button1Click()
 
     const auto version =
         radioGroup1_->checkedId() == 0 ? PredecessorVersion::Ver148 : PredecessorVersion::Ver150;
-    const QByteArray today =
-        windows_.platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    const QByteArray today = dayText(windows_.platform.clock.today());
 
     EntryStore& store = windows_.vault.entries();
     std::vector<EntryStore::Item> items;
@@ -181,7 +181,7 @@ void Tsuccess::Button1Click()
     const bool nothingToReplaceWith = !checkBox1_->isChecked() && items.empty();
     if (!nothingToReplaceWith) {
         store.assign(std::move(items));
-        windows_.mainForm->SetCounter();
+        windows_.mainForm->updateEntryCounter();
     }
 
     if (!refused.isEmpty()) {
@@ -204,7 +204,7 @@ void Tsuccess::Button2Click()
 
 void Tsuccess::Button3Click()
 {
-    windows_.mainForm->Helper(2);
+    windows_.mainForm->showHelp(2);
 }
 
 void Tsuccess::leave()

@@ -38,29 +38,29 @@ DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent)
     rows->setContentsMargins(6, 4, 6, 4);
     rows->setSpacing(1);
 
-    regName1_ = addRow(QStringLiteral("RegName1"), QStringLiteral("・登録名"));
-    login1_ =
+    titleBox_ = addRow(QStringLiteral("RegName1"), QStringLiteral("・登録名"));
+    loginBox_ =
         addRow(QStringLiteral("login1"), QStringLiteral("・ログイン名"), QStringLiteral("Panel2"));
-    password1_ = addRow(QStringLiteral("Password1"), QStringLiteral("・パスワード"),
-                        QStringLiteral("Panel3"));
-    url1_ = addRow(QStringLiteral("URL1"), QStringLiteral("・URL"), QStringLiteral("Panel4"));
-    mail1_ = addRow(QStringLiteral("Mail1"), QStringLiteral("・メールアドレス"),
-                    QStringLiteral("Panel5"));
-    genre1_ = addRow(QStringLiteral("genre1"), QStringLiteral("・ジャンル"));
+    passwordBox_ = addRow(QStringLiteral("Password1"), QStringLiteral("・パスワード"),
+                          QStringLiteral("Panel3"));
+    urlBox_ = addRow(QStringLiteral("URL1"), QStringLiteral("・URL"), QStringLiteral("Panel4"));
+    mailBox_ = addRow(QStringLiteral("Mail1"), QStringLiteral("・メールアドレス"),
+                      QStringLiteral("Panel5"));
+    genreBox_ = addRow(QStringLiteral("genre1"), QStringLiteral("・ジャンル"));
     rows->addStretch(1);
 
     dates_ = new QBoxLayout(QBoxLayout::LeftToRight);
     dates_->setSpacing(0);
-    regDayRow_ = dateRow(QStringLiteral("・登録日："), QStringLiteral("Regday1"), regDay1_);
-    refDayRow_ = dateRow(QStringLiteral("・更新日："), QStringLiteral("RefDay1"), refDay1_);
+    regDayRow_ = dateRow(QStringLiteral("・登録日："), QStringLiteral("Regday1"), regDayLabel_);
+    refDayRow_ = dateRow(QStringLiteral("・更新日："), QStringLiteral("RefDay1"), refDayLabel_);
     dates_->addWidget(regDayRow_, 0, Qt::AlignLeft);
     dates_->addWidget(refDayRow_, 0, Qt::AlignRight);
     rows->addLayout(dates_);
 
     auto* style = new AsteriskMaskStyle;
-    style->setParent(password1_);
-    password1_->setStyle(style);
-    password1_->setEchoMode(QLineEdit::Password);
+    style->setParent(passwordBox_);
+    passwordBox_->setStyle(style);
+    passwordBox_->setEchoMode(QLineEdit::Password);
 
     clear();
 }
@@ -116,19 +116,19 @@ QWidget* DetailPanel::dateRow(const QString& caption, const QString& dateName, S
 
 void DetailPanel::showEntry(const Entry& entry)
 {
-    regName1_->setText(cp932::decode(entry.title));
-    login1_->setText(cp932::decode(entry.login));
-    password0_ = cp932::decode(entry.password);
-    password1_->setText(password0_);
-    url1_->setText(cp932::decode(entry.url));
-    mail1_->setText(cp932::decode(entry.mail));
-    genre1_->setText(cp932::decode(entry.genre));
+    titleBox_->setText(cp932::decode(entry.title));
+    loginBox_->setText(cp932::decode(entry.login));
+    shownPassword_ = cp932::decode(entry.password);
+    passwordBox_->setText(shownPassword_);
+    urlBox_->setText(cp932::decode(entry.url));
+    mailBox_->setText(cp932::decode(entry.mail));
+    genreBox_->setText(cp932::decode(entry.genre));
     // Long texts show from their start, as a freshly filled box does.
-    for (QLineEdit* edit : {regName1_, login1_, password1_, url1_, mail1_, genre1_})
+    for (QLineEdit* edit : {titleBox_, loginBox_, passwordBox_, urlBox_, mailBox_, genreBox_})
         edit->setCursorPosition(0);
-    regDay1_->setText(cp932::decode(entry.regDay));
+    regDayLabel_->setText(cp932::decode(entry.regDay));
     regDayRow_->show();
-    refDay1_->setText(cp932::decode(entry.refDay));
+    refDayLabel_->setText(cp932::decode(entry.refDay));
     refDayRow_->setVisible(!entry.refDay.isEmpty());
     fitDateLine();
 }
@@ -145,19 +145,14 @@ void DetailPanel::fitDateLine()
 
 void DetailPanel::clear()
 {
-    for (QLineEdit* edit : {regName1_, url1_, login1_, password1_, mail1_, genre1_})
+    for (QLineEdit* edit : {titleBox_, urlBox_, loginBox_, passwordBox_, mailBox_, genreBox_})
         edit->clear();
-    password0_.clear();
+    shownPassword_.clear();
     regDayRow_->hide();
     refDayRow_->hide();
 }
 
 void DetailPanel::setPasswordShown(bool shown)
 {
-    password1_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-}
-
-bool DetailPanel::passwordShown() const
-{
-    return password1_->echoMode() == QLineEdit::Normal;
+    passwordBox_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
 }

@@ -7,10 +7,10 @@ class QBoxLayout;
 class ShadowLabel;
 struct Entry;
 
-// The detail panel (Panel1): the shown entry's fields in read-only boxes, a
-// Copy button beside Login, Password, URL and Mail, and the two dates at the
-// foot. The password box is masked with "*"; the panel keeps the shown
-// password in clear (password0) for the copies, in no widget, so that no
+// The detail panel (object name "Panel1"): the shown entry's fields in
+// read-only boxes, a Copy button beside Login, Password, URL and Mail, and the
+// two dates at the foot. The password box is masked with "*"; the panel keeps
+// the shown password in clear for the copies, in no widget, so that no
 // accessibility client can read it.
 class DetailPanel : public QFrame {
     Q_OBJECT
@@ -24,16 +24,15 @@ public:
     void clear();
 
     void setPasswordShown(bool shown);
-    bool passwordShown() const;
 
-    QLineEdit* RegName1() const { return regName1_; }
-    QLineEdit* login1() const { return login1_; }
-    QLineEdit* Password1() const { return password1_; }
-    QLineEdit* URL1() const { return url1_; }
-    QLineEdit* Mail1() const { return mail1_; }
-    QLineEdit* genre1() const { return genre1_; }
+    QLineEdit* titleBox() const { return titleBox_; }
+    QLineEdit* loginBox() const { return loginBox_; }
+    QLineEdit* passwordBox() const { return passwordBox_; }
+    QLineEdit* urlBox() const { return urlBox_; }
+    QLineEdit* mailBox() const { return mailBox_; }
+    QLineEdit* genreBox() const { return genreBox_; }
     // The shown password in clear.
-    const QString& password0() const { return password0_; }
+    const QString& shownPassword() const { return shownPassword_; }
 
 Q_SIGNALS:
     // A Copy button was clicked; `source` is the box it copies from.
@@ -45,15 +44,17 @@ private:
     void fitDateLine();
     QWidget* dateRow(const QString& caption, const QString& dateName, ShadowLabel*& date);
 
-    QLineEdit* regName1_ = nullptr;
-    QLineEdit* login1_ = nullptr;
-    QLineEdit* password1_ = nullptr;
-    QLineEdit* url1_ = nullptr;
-    QLineEdit* mail1_ = nullptr;
-    QLineEdit* genre1_ = nullptr;
-    QString password0_;
-    ShadowLabel* regDay1_ = nullptr;
-    ShadowLabel* refDay1_ = nullptr;
+    // The boxes' object names are "RegName1", "login1", "Password1", "URL1",
+    // "Mail1" and "genre1"; their Copy buttons' "Panel2" to "Panel5".
+    QLineEdit* titleBox_ = nullptr;
+    QLineEdit* loginBox_ = nullptr;
+    QLineEdit* passwordBox_ = nullptr;
+    QLineEdit* urlBox_ = nullptr;
+    QLineEdit* mailBox_ = nullptr;
+    QLineEdit* genreBox_ = nullptr;
+    QString shownPassword_;
+    ShadowLabel* regDayLabel_ = nullptr; // object name "Regday1"
+    ShadowLabel* refDayLabel_ = nullptr; // object name "RefDay1"
     QWidget* regDayRow_ = nullptr;
     QWidget* refDayRow_ = nullptr;
     QBoxLayout* dates_ = nullptr;

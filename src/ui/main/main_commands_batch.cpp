@@ -43,7 +43,7 @@ QString refusalText(const std::vector<csv::RefusedRow>& refused)
 
 } // namespace
 
-void TMainForm::alllist1Click()
+void TMainForm::openBatchList()
 {
     if (entries().isEmpty()) {
         windows_.platform.dialogs.message(QStringLiteral("1件も登録されておりません。"));
@@ -58,7 +58,7 @@ void TMainForm::alllist1Click()
             DeleteCol(field);
     }
     list.finishBuild(options);
-    CenterShow(&list);
+    showCentred(&list);
 }
 
 void TMainForm::DeleteCol(int k)
@@ -68,14 +68,14 @@ void TMainForm::DeleteCol(int k)
         grid.removeColumnAt(k);
 }
 
-void TMainForm::print1Click()
+void TMainForm::printBatchList()
 {
-    alllist1Click();
+    openBatchList();
     if (windows_.allEdit->isVisible())
         windows_.allEdit->ToolButton4Click(true);
 }
 
-QString TMainForm::SaveDialog1()
+QString TMainForm::chooseCsvToSave()
 {
     // The chooser takes new names too and asks before replacing a file.
     return windows_.platform.dialogs.saveFileName(
@@ -85,23 +85,23 @@ QString TMainForm::SaveDialog1()
         windows_.workFolder);
 }
 
-QString TMainForm::OpenDialog1()
+QString TMainForm::chooseCsvToOpen()
 {
     return windows_.platform.dialogs.openFileName(
         QStringLiteral("開く"),
         {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}}}, windows_.workFolder);
 }
 
-void TMainForm::CSV1Click()
+void TMainForm::saveCsv()
 {
-    const QString path = SaveDialog1();
+    const QString path = chooseCsvToSave();
     if (path.isEmpty())
         return;
     guarded(windows_.platform.dialogs,
             [&] { SaveStringToFile(path, csv::exportEntryLines(entries())); });
 }
 
-void TMainForm::CSV2Click()
+void TMainForm::loadCsv()
 {
     auto& dialogs = windows_.platform.dialogs;
     if (windows_.option->options().confirmActions &&
@@ -118,7 +118,7 @@ void TMainForm::CSV2Click()
     // "いいえ" replaces the list, but only with rows actually read: a cancelled
     // chooser or a file with nothing to take leaves the list as it is.
     const bool replace = mode == platform::Answer::No;
-    const QString path = OpenDialog1();
+    const QString path = chooseCsvToOpen();
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
@@ -147,7 +147,7 @@ void TMainForm::CSV2Click()
             entries().assign(std::move(result.added));
         else
             entries().appendItems(std::move(result.added));
-        SetCounter();
+        updateEntryCounter();
         if (!result.refused.empty())
             dialogs.message(refusalText(result.refused));
     });

@@ -5,29 +5,29 @@
 #include "ui/editor/editing_form.h"
 #include "ui/window_context.h"
 
-void TMainForm::new1Click()
+void TMainForm::addEntry()
 {
     // The main window waits, visible, while the editor is open.
     setEnabled(false);
     windows_.editing->openNew();
-    CenterShow(windows_.editing);
+    showCentred(windows_.editing);
     windows_.editing->focusTitle();
 }
 
-void TMainForm::change1Click()
+void TMainForm::changeEntry()
 {
     const int selected = selectedIndex();
     if (selected < 0)
         return;
     setEnabled(false);
     windows_.editing->openChange(selected);
-    CenterShow(windows_.editing);
+    showCentred(windows_.editing);
     windows_.editing->focusTitle();
 }
 
-void TMainForm::default1Click()
+void TMainForm::editInputDefaults()
 {
-    CenterShow(windows_.defaults);
+    showCentred(windows_.defaults);
     windows_.defaults->rememberDefaults();
 }
 

@@ -3,6 +3,7 @@
 
 #include "store/cp932.h"
 #include "store/csv.h"
+#include "store/day_text.h"
 #include "store/exchange_export.h"
 #include "store/exchange_import.h"
 #include "store/vault.h"
@@ -124,8 +125,7 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
         for (const auto& item : store.items())
             taken.insert(csv::titleKey(item.title));
     }
-    const QByteArray today =
-        platform.clock.today().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    const QByteArray today = dayText(platform.clock.today());
     exchange::ImportResult result = exchange::importTable(table, columns, taken, today);
     const size_t added = result.added.size();
     // A replace that brings nothing keeps the list: nothing would take its place.
@@ -133,11 +133,11 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
     if (!result.added.empty()) {
         if (replace) {
             store.assign(std::move(result.added));
-            main.Eraser();
+            main.clearDetail();
         } else {
             store.appendItems(std::move(result.added));
         }
-        main.SetCounter();
+        main.updateEntryCounter();
     }
     dialogs.message(importSummary(result, added, format, listKept));
 }
@@ -157,7 +157,7 @@ QString exportSummary(const exchange::ExportResult& result, const EntryStore& st
 
 } // namespace
 
-void TMainForm::Import1Click()
+void TMainForm::importFromOtherSoftware()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
     const QString path =
@@ -188,7 +188,7 @@ void TMainForm::Import1Click()
     map->showOverMain();
 }
 
-void TMainForm::Export1Click()
+void TMainForm::exportForOtherSoftware()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
     if (entries().isEmpty()) {

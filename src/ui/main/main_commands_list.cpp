@@ -6,7 +6,7 @@
 #include "ui/about/about_form.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
-#include "ui/main/title_search.h"
+#include "store/title_search.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
@@ -14,12 +14,12 @@
 
 using platform::Answer;
 
-void TMainForm::CP(QLineEdit* edit)
+void TMainForm::copyField(QLineEdit* edit)
 {
     // The password box may show "*": its copy is the clear password, marked
     // secret, whether the menu command or the Copy button asked for it.
-    const bool password = edit == panel1_->Password1();
-    const QString text = password ? panel1_->password0() : edit->text();
+    const bool password = edit == detailPanel_->passwordBox();
+    const QString text = password ? detailPanel_->shownPassword() : edit->text();
     if (text.isEmpty())
         return;
     edit->selectAll();
@@ -29,42 +29,42 @@ void TMainForm::CP(QLineEdit* edit)
         windows_.platform.sound.playAsync(windows_.copySoundPath());
 }
 
-void TMainForm::LoginCopy1Click()
+void TMainForm::copyLogin()
 {
-    CP(panel1_->login1());
+    copyField(detailPanel_->loginBox());
 }
 
-void TMainForm::PasswordCopy1Click()
+void TMainForm::copyPassword()
 {
-    CP(panel1_->Password1());
+    copyField(detailPanel_->passwordBox());
 }
 
-void TMainForm::URLCopy1Click()
+void TMainForm::copyUrl()
 {
-    CP(panel1_->URL1());
+    copyField(detailPanel_->urlBox());
 }
 
-void TMainForm::MailCopy1Click()
+void TMainForm::copyMail()
 {
-    CP(panel1_->Mail1());
+    copyField(detailPanel_->mailBox());
 }
 
-void TMainForm::suite1Click()
+void TMainForm::jumpToSite()
 {
-    const QString url = panel1_->URL1()->text();
+    const QString url = detailPanel_->urlBox()->text();
     if (url.isEmpty()) {
         windows_.platform.dialogs.message(QStringLiteral("URL欄が記入されておりません。"));
         return;
     }
     if (options().confirmActions)
-        windows_.about->JumpURL(
-            QStringLiteral("『%1』のページへジャンプしますか？").arg(panel1_->RegName1()->text()),
-            url);
+        windows_.about->JumpURL(QStringLiteral("『%1』のページへジャンプしますか？")
+                                    .arg(detailPanel_->titleBox()->text()),
+                                url);
     else
         windows_.about->AutoJumpURL(url);
 }
 
-void TMainForm::up1Click()
+void TMainForm::moveEntryUp()
 {
     const int index = selectedIndex();
     if (index <= 0)
@@ -74,7 +74,7 @@ void TMainForm::up1Click()
     selectIndex(index - 1);
 }
 
-void TMainForm::down1Click()
+void TMainForm::moveEntryDown()
 {
     const int index = selectedIndex();
     if (index < 0 || index >= entries().size() - 1)
@@ -83,12 +83,12 @@ void TMainForm::down1Click()
     selectIndex(index + 1);
 }
 
-void TMainForm::Delete1Click()
+void TMainForm::deleteEntry()
 {
     // Del belongs to the list only while it has the focus.
-    const int index = reg1_->hasFocus() ? selectedIndex() : -1;
+    const int index = titleList_->hasFocus() ? selectedIndex() : -1;
     if (index < 0) {
-        SetCounter();
+        updateEntryCounter();
         return;
     }
     if (options().confirmActions &&
@@ -96,19 +96,19 @@ void TMainForm::Delete1Click()
                                               .arg(cp932::decode(entries().title(index)))) !=
             Answer::Yes)
         return;
-    Eraser();
+    clearDetail();
     entries().remove(index);
     if (index < entries().size()) {
         // The entry that took the place is shown.
         selectIndex(index);
-        Reg1Click();
+        showSelectedEntry();
     } else {
         selectIndex(-1);
     }
-    SetCounter();
+    updateEntryCounter();
 }
 
-void TMainForm::alldelete1Click()
+void TMainForm::discardAllEntries()
 {
     auto& dialogs = windows_.platform.dialogs;
     if (dialogs.confirm(QStringLiteral("データをすべて消去してしまいますが、よろしいですか？")) !=
@@ -119,9 +119,9 @@ void TMainForm::alldelete1Click()
             "本当によろしいですか？このまま続けるとデータはすべて破棄されます。")) != Answer::Yes)
         return;
     entries().clear();
-    Eraser();
+    clearDetail();
     dialogs.message(QStringLiteral("データはすべて破棄されました。"));
-    SetCounter();
+    updateEntryCounter();
 }
 
 void TMainForm::findTitle(int from, int to)
@@ -129,13 +129,13 @@ void TMainForm::findTitle(int from, int to)
     const int found = firstMatchingTitle(entries(), searchBuffer_, from, to);
     if (found >= 0) {
         selectIndex(found);
-        Reg1Click();
+        showSelectedEntry();
     } else if (options().confirmActions) {
         windows_.platform.dialogs.message(QStringLiteral("検索文字列は特に見つかりませんでした。"));
     }
 }
 
-void TMainForm::Search1Click()
+void TMainForm::searchTitles()
 {
     auto& dialogs = windows_.platform.dialogs;
     const QString entered = dialogs.inputBox(QStringLiteral("リスト内を検索します。"),
@@ -154,7 +154,7 @@ void TMainForm::Search1Click()
     findTitle(0, entries().size() - 1);
 }
 
-void TMainForm::FindNext1Click()
+void TMainForm::findNext()
 {
     if (searchBuffer_.isEmpty() || entries().isEmpty())
         return;
@@ -162,7 +162,7 @@ void TMainForm::FindNext1Click()
     findTitle(selectedIndex() + 1, entries().size() - 1);
 }
 
-void TMainForm::FindPre1Click()
+void TMainForm::findPrevious()
 {
     if (searchBuffer_.isEmpty() || entries().isEmpty())
         return;
@@ -173,7 +173,7 @@ void TMainForm::FindPre1Click()
     findTitle(start, 0);
 }
 
-void TMainForm::SearchBuffer1Click()
+void TMainForm::showSearchText()
 {
     if (!searchBuffer_.isEmpty())
         windows_.platform.dialogs.message(cp932::decode(searchBuffer_));

@@ -6,27 +6,27 @@
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
-void TMainForm::success1Click()
+void TMainForm::inheritFromPredecessor()
 {
     windows_.success->showFromMenu();
 }
 
-void TMainForm::option1Click()
+void TMainForm::openOptions()
 {
-    CenterShow(windows_.option);
+    showCentred(windows_.option);
 }
 
-void TMainForm::About1Click()
+void TMainForm::showAbout()
 {
-    CenterShow(windows_.about);
+    showCentred(windows_.about);
 }
 
-void TMainForm::Help2Click()
+void TMainForm::showHelpContents()
 {
-    Helper(0);
+    showHelp(0);
 }
 
-void TMainForm::N7Click()
+void TMainForm::showSupportHelp()
 {
-    Helper(3);
+    showHelp(3);
 }

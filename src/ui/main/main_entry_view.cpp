@@ -22,15 +22,15 @@ constexpr int shortestFlashMillis = 100;
 
 } // namespace
 
-void TMainForm::Reg1Click()
+void TMainForm::showSelectedEntry()
 {
     const int index = selectedIndex();
     if (index < 0)
         return;
-    panel1_->showEntry(parseEntryLine(entries().line(index)));
+    detailPanel_->showEntry(parseEntryLine(entries().line(index)));
     const Options& current = options();
     // A copy made by showing plays no sound.
-    const QString& password = panel1_->password0();
+    const QString& password = detailPanel_->shownPassword();
     if (current.copyPasswordOnShow && !password.isEmpty())
         windows_.platform.clipboard.setText(password, platform::Clipboard::Content::Secret);
     // Only shows in clear; the mask returns by the options dialog or the flash timer.
@@ -38,36 +38,37 @@ void TMainForm::Reg1Click()
         setPasswordShown(true);
 }
 
-void TMainForm::Eraser()
+void TMainForm::clearDetail()
 {
-    panel1_->clear();
+    detailPanel_->clear();
 }
 
 void TMainForm::setPasswordShown(bool shown)
 {
-    panel1_->setPasswordShown(shown);
+    detailPanel_->setPasswordShown(shown);
 }
 
-void TMainForm::Reg1DblClick()
+void TMainForm::runDoubleClickAction()
 {
+    // Through the menu command, as its shortcut would run it.
     const char* command = nullptr;
     switch (options().doubleClickAction) {
-    case 0:
+    case DoubleClickAction::ChangeEntry:
         command = "change1";
         break;
-    case 1:
+    case DoubleClickAction::DeleteEntry:
         command = "Delete1";
         break;
-    case 2:
+    case DoubleClickAction::JumpToSite:
         command = "suite1";
         break;
-    default:
+    case DoubleClickAction::Nothing:
         return;
     }
     action(QString::fromLatin1(command))->trigger();
 }
 
-void TMainForm::FormKeyUp()
+void TMainForm::flashPassword()
 {
     const Options& current = options();
     if (!current.flashPasswordOnF1)
@@ -76,16 +77,16 @@ void TMainForm::FormKeyUp()
     // Pressing F1 again while the password shows does not prolong the display:
     // the timer is restarted only by a new period and never by starting it.
     const int period = std::max(current.flashMillis, shortestFlashMillis);
-    if (timer2_.interval() != period)
-        timer2_.setInterval(period);
-    if (!timer2_.isActive())
-        timer2_.start();
+    if (passwordFlashTimer_.interval() != period)
+        passwordFlashTimer_.setInterval(period);
+    if (!passwordFlashTimer_.isActive())
+        passwordFlashTimer_.start();
 }
 
-void TMainForm::Timer2Timer()
+void TMainForm::endPasswordFlash()
 {
     if (options().showPasswordInMain)
         return;
     setPasswordShown(false);
-    timer2_.stop();
+    passwordFlashTimer_.stop();
 }

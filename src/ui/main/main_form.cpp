@@ -4,6 +4,7 @@
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/window_flags.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
 #include "ui/options/option_form.h"
@@ -23,10 +24,7 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tovalune EX"));
-    // Fixed single border with system menu and minimise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(fixedWindowFlags);
     buildMenus();
     buildClientArea();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -43,19 +41,18 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows)
         }
     });
 
-    timer2_.setObjectName(QStringLiteral("Timer2"));
-    connect(&timer2_, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    passwordFlashTimer_.setObjectName(QStringLiteral("Timer2"));
+    connect(&passwordFlashTimer_, &QTimer::timeout, this, &TMainForm::endPasswordFlash);
 
-    connectMenus();
-    connect(reg1_, &TitleList::chosenByUser, this, &TMainForm::Reg1Click);
-    connect(reg1_, &TitleList::doubleClicked, this, &TMainForm::Reg1DblClick);
-    connect(reg1_, &TitleList::enterPressed, this, &TMainForm::Reg1DblClick);
-    connect(panel1_, &DetailPanel::copyClicked, this, &TMainForm::CP);
+    connect(titleList_, &TitleList::chosenByUser, this, &TMainForm::showSelectedEntry);
+    connect(titleList_, &TitleList::doubleClicked, this, &TMainForm::runDoubleClickAction);
+    connect(titleList_, &TitleList::enterPressed, this, &TMainForm::runDoubleClickAction);
+    connect(detailPanel_, &DetailPanel::copyClicked, this, &TMainForm::copyField);
     // The window sees every key before its controls: F1 released anywhere in it.
     new KeyPreview(this, QEvent::KeyRelease, [this](QKeyEvent* key, QWidget*) {
         if (key->key() != Qt::Key_F1 || key->isAutoRepeat())
             return false;
-        FormKeyUp();
+        flashPassword();
         return true; // handled once, not again by each parent the release passes to
     });
 }
@@ -71,21 +68,21 @@ void TMainForm::buildClientArea()
     buildToolBar(client);
 
     const QColor maroon(128, 0, 0);
-    counter_ = new ShadowLabel(QString(), maroon, client);
-    counter_->setObjectName(QStringLiteral("Label1"));
-    counter_->move(1, 46);
-    heading_ = new ShadowLabel(QStringLiteral("・詳細データ"), maroon, client);
-    heading_->setObjectName(QStringLiteral("Label2"));
-    heading_->move(217, 46);
-    heading_->adjustSize();
+    entryCounter_ = new ShadowLabel(QString(), maroon, client);
+    entryCounter_->setObjectName(QStringLiteral("Label1"));
+    entryCounter_->move(1, 46);
+    detailHeading_ = new ShadowLabel(QStringLiteral("・詳細データ"), maroon, client);
+    detailHeading_->setObjectName(QStringLiteral("Label2"));
+    detailHeading_->move(217, 46);
+    detailHeading_->adjustSize();
 
-    reg1_ = new TitleList(client);
-    reg1_->setObjectName(QStringLiteral("Reg1"));
-    reg1_->setGeometry(0, 59, 217, 319);
-    reg1_->setModel(&entries());
+    titleList_ = new TitleList(client);
+    titleList_->setObjectName(QStringLiteral("Reg1"));
+    titleList_->setGeometry(0, 59, 217, 319);
+    titleList_->setModel(&entries());
 
-    panel1_ = new DetailPanel(client);
-    panel1_->setGeometry(216, 59, 243, 318);
+    detailPanel_ = new DetailPanel(client);
+    detailPanel_->setGeometry(216, 59, 243, 318);
 
     coverPanel_ = new QWidget(client);
     coverPanel_->setObjectName(QStringLiteral("Panel6"));
@@ -96,19 +93,19 @@ void TMainForm::buildClientArea()
     coverPanel_->hide();
 }
 
-QListView* TMainForm::Reg1() const
+QListView* TMainForm::titleList() const
 {
-    return reg1_;
+    return titleList_;
 }
 
 int TMainForm::selectedIndex() const
 {
-    return reg1_->selectedRow();
+    return titleList_->selectedRow();
 }
 
 void TMainForm::selectIndex(int index)
 {
-    reg1_->selectRow(index);
+    titleList_->selectRow(index);
 }
 
 const Options& TMainForm::options() const
@@ -137,7 +134,7 @@ void TMainForm::FormCreate()
     vault.setStartupFlag(task_.startupFlag);
     guarded(windows_.platform.dialogs, [&vault] { vault.openAtStartUp(); });
 
-    SetCounter();
+    updateEntryCounter();
     searchBuffer_.clear();
 }
 
@@ -155,12 +152,12 @@ void TMainForm::applyAlwaysOnTop()
         raise();
 }
 
-void TMainForm::mnuWindowsClick()
+void TMainForm::toggleAlwaysOnTop()
 {
     applyAlwaysOnTop();
 }
 
-void TMainForm::exit1Click()
+void TMainForm::exitProgram()
 {
     close();
 }
@@ -170,13 +167,13 @@ QString TMainForm::counterText() const
     return QStringLiteral("・登録件数 >> %1 件").arg(entries().size());
 }
 
-void TMainForm::SetCounter()
+void TMainForm::updateEntryCounter()
 {
-    counter_->setText(counterText());
-    counter_->adjustSize();
+    entryCounter_->setText(counterText());
+    entryCounter_->adjustSize();
 }
 
-void TMainForm::CenterShow(QWidget* form)
+void TMainForm::showCentred(QWidget* form)
 {
     const QRect screen =
         (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry();
@@ -219,7 +216,7 @@ void TMainForm::placeOver(QWidget* form) const
                main.y() + (main.height() - own.height()) / 2);
 }
 
-void TMainForm::Helper(int topic)
+void TMainForm::showHelp(int topic)
 {
     const QString helpFile = windows_.helpFilePath();
     if (!QFileInfo::exists(helpFile)) {
@@ -233,7 +230,7 @@ void TMainForm::Helper(int topic)
         windows_.platform.help.showTopic(helpFile, topic);
 }
 
-void TMainForm::N4Click()
+void TMainForm::reloadToStartUp()
 {
     if (windows_.platform.dialogs.confirm(QStringLiteral(
             "誤って削除しまった時などで修正が効かなくなった場合のみ利用して下さい。"
@@ -243,7 +240,7 @@ void TMainForm::N4Click()
     bool reloaded = false;
     if (guarded(windows_.platform.dialogs, [&] { reloaded = vault.reloadToStartUp(); }) && reloaded)
         windows_.platform.dialogs.message(QStringLiteral("今回の起動時の状態に戻しました。"));
-    SetCounter();
+    updateEntryCounter();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -260,7 +257,7 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        SetCounter();
+        updateEntryCounter();
     QMainWindow::changeEvent(event);
 }
 

@@ -31,14 +31,15 @@ public:
     // vault, entry counter, search buffer.
     void FormCreate();
 
-    QListView* Reg1() const;
+    // The title list (object name "Reg1").
+    QListView* titleList() const;
     // The selected index of the title list, or -1.
     int selectedIndex() const;
     // Selects index `index` of the title list (-1: nothing); the detail panel
-    // is not redrawn (Reg1Click does that).
+    // is not redrawn (showSelectedEntry does that).
     void selectIndex(int index);
-    // The detail panel.
-    DetailPanel* Panel1() const { return panel1_; }
+    // The detail panel (object name "Panel1").
+    DetailPanel* detailPanel() const { return detailPanel_; }
 
     // Who holds this window while it waits for another window.
     enum class HeldBy {
@@ -57,71 +58,84 @@ public:
     // Brings the start-up window holding this window to the front, shortly
     // after the hold began.
     QTimer& focusTimer() { return focusTimer_; }
-    // The flash timer of the F1 password display.
-    QTimer& Timer2() { return timer2_; }
+    // Ends the password display of F1 (object name "Timer2").
+    QTimer& passwordFlashTimer() { return passwordFlashTimer_; }
 
-    // A menu command by its name ("new1", "exit1", ...); null for an unknown name.
+    // A menu command by its object name ("new1", "exit1", ...); null for an
+    // unknown name.
     QAction* action(const QString& name) const;
 
-    void SetCounter();
+    // Shows the number of entries in the counter above the list.
+    void updateEntryCounter();
     // Centres `form` on the screen, shows it and brings it to the front.
-    void CenterShow(QWidget* form);
+    void showCentred(QWidget* form);
     // Shows help topic `topic` of the help file, or tells that it is missing;
     // topic 0 shows the contents.
-    void Helper(int topic);
+    void showHelp(int topic);
 
     // Shows the selected entry in the detail panel.
-    void Reg1Click();
+    void showSelectedEntry();
     // Clears the detail panel.
-    void Eraser();
+    void clearDetail();
     // Masks the detail panel's password with "*" or shows it in clear.
     void setPasswordShown(bool shown);
     // The double-click action (also Enter in the title list).
-    void Reg1DblClick();
+    void runDoubleClickAction();
     // Fills the entry editor with the input defaults (Title and URL empty).
     void defout();
     // Removes column k of the batch grid (1 <= k < column count).
     void DeleteCol(int k);
     // The CSV file choosers: a chosen path, empty when cancelled.
-    QString SaveDialog1();
-    QString OpenDialog1();
+    QString chooseCsvToSave();
+    QString chooseCsvToOpen();
 
-    // Menu commands, each named after its menu item.
-    void mnuWindowsClick();
-    void exit1Click();
-    void N4Click();
+    // Menu commands.
+    // The always-on-top switch of the File menu took effect.
+    void toggleAlwaysOnTop();
+    // Closes this window, which ends the program with the shutdown steps.
+    void exitProgram();
+    // After a confirmation, the entries and defaults as this run read them.
+    void reloadToStartUp();
     // Entry list, copies, jump, reordering, deletion and search.
-    void Delete1Click();
-    void alldelete1Click();
-    void up1Click();
-    void down1Click();
-    void suite1Click();
-    void Search1Click();
-    void FindPre1Click();
-    void FindNext1Click();
-    void SearchBuffer1Click();
-    void LoginCopy1Click();
-    void PasswordCopy1Click();
-    void URLCopy1Click();
-    void MailCopy1Click();
-    // Entry editing and input defaults.
-    void new1Click();
-    void change1Click();
-    void default1Click();
-    // Batch list, printing and CSV.
-    void alllist1Click();
-    void print1Click();
-    void CSV1Click();
-    void CSV2Click();
+    // Deletes the selected entry while the title list has the focus.
+    void deleteEntry();
+    // After one or two confirmations, removes every entry.
+    void discardAllEntries();
+    void moveEntryUp();
+    void moveEntryDown();
+    // Opens the shown entry's URL, asking first when confirmations are on.
+    void jumpToSite();
+    // Asks for a search text and finds the first title holding it; the
+    // previous and next searches step from the selection with that text,
+    // which showSearchText shows.
+    void searchTitles();
+    void findPrevious();
+    void findNext();
+    void showSearchText();
+    void copyLogin();
+    void copyPassword();
+    void copyUrl();
+    void copyMail();
+    // Entry editing and input defaults: the editor for a new entry, the
+    // editor for the selected entry, the input-defaults window.
+    void addEntry();
+    void changeEntry();
+    void editInputDefaults();
+    // Batch list, printing it, and the program's own CSV form.
+    void openBatchList();
+    void printBatchList();
+    void saveCsv();
+    void loadCsv();
     // Import from and export for other password managers and browsers.
-    void Import1Click();
-    void Export1Click();
-    // Predecessor import, options, help and About box.
-    void success1Click();
-    void option1Click();
-    void About1Click();
-    void Help2Click();
-    void N7Click();
+    void importFromOtherSoftware();
+    void exportForOtherSoftware();
+    // Predecessor import, options, About box, the help contents and the help
+    // topic on software support.
+    void inheritFromPredecessor();
+    void openOptions();
+    void showAbout();
+    void showHelpContents();
+    void showSupportHelp();
 
     // The entry counter's text ("・登録件数 >> n 件").
     QString counterText() const;
@@ -133,15 +147,15 @@ protected:
 
 private:
     void buildMenus();
-    void connectMenus();
     void buildClientArea();
     void buildToolBar(QWidget* client);
     const Options& options() const;
     EntryStore& entries() const;
     // Copies a detail panel box to the clipboard, with the copy sound.
-    void CP(QLineEdit* edit);
-    void FormKeyUp();
-    void Timer2Timer();
+    void copyField(QLineEdit* edit);
+    // F1 released: shows the password for the flash period.
+    void flashPassword();
+    void endPasswordFlash();
     // Selects and shows the first title in [from, to] (stepping towards `to`)
     // that contains the search buffer; tells when there is none.
     void findTitle(int from, int to);
@@ -163,11 +177,11 @@ private:
     QPointer<QWidget> holder_;
     HeldBy heldBy_ = HeldBy::ImportWindow;
     QTimer focusTimer_;
-    QTimer timer2_;
+    QTimer passwordFlashTimer_; // object name "Timer2"
     QHash<QString, QAction*> actions_;
-    TitleList* reg1_ = nullptr;
-    DetailPanel* panel1_ = nullptr;
-    QWidget* coverPanel_ = nullptr;
-    ShadowLabel* counter_ = nullptr;
-    ShadowLabel* heading_ = nullptr;
+    TitleList* titleList_ = nullptr;       // object name "Reg1"
+    DetailPanel* detailPanel_ = nullptr;   // object name "Panel1"
+    QWidget* coverPanel_ = nullptr;        // object name "Panel6"
+    ShadowLabel* entryCounter_ = nullptr;  // object name "Label1"
+    ShadowLabel* detailHeading_ = nullptr; // object name "Label2"
 };

@@ -12,8 +12,9 @@ struct ToolButton {
     const char* name;
     const char16_t* caption;
     const char16_t* tooltip; // empty for none
-    const char* command;
+    const char* command;     // the object name of the menu command it invokes
     const char* picture;
+    Qt::CursorShape cursor = Qt::PointingHandCursor;
 };
 
 // The captions use half-width kana so that they fit the narrow buttons.
@@ -26,7 +27,7 @@ constexpr ToolButton toolButtons[] = {
     {"SuiteB", u"ｻｲﾄへ", u"選択された個所のサイトへジャンプ", "suite1", "site"},
     {"AlllistB", u"一括ﾘｽﾄ", u"一括編集", "alllist1", "list"},
     {"OptionB", u"ｵﾌﾟｼｮﾝ", u"", "option1", "option"},
-    {"Help", u"ﾍﾙﾌﾟ", u"", "Help2", "help"},
+    {"Help", u"ﾍﾙﾌﾟ", u"", "Help2", "help", Qt::WhatsThisCursor},
 };
 
 constexpr int buttonWidth = 51;
@@ -55,8 +56,7 @@ void TMainForm::buildToolBar(QWidget* client)
         // Tool buttons take no focus, so the title list keeps it (the delete
         // command acts only while the list has the focus).
         button->setFocusPolicy(Qt::NoFocus);
-        const bool isHelp = QLatin1String(entry.name) == QLatin1String("Help");
-        button->setCursor(isHelp ? Qt::WhatsThisCursor : Qt::PointingHandCursor);
+        button->setCursor(entry.cursor);
         button->setGeometry(left, 2, buttonWidth, buttonHeight);
         left += buttonWidth;
         QAction* command = action(QString::fromLatin1(entry.command));

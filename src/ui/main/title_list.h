@@ -2,9 +2,9 @@
 
 #include <QListView>
 
-// The title list Reg1, a list of one choice that behaves as a Windows list
-// box: only a left click or a key chooses a title, modifier keys change
-// nothing, and nothing deselects the chosen title. While nothing is chosen
+// The title list (object name "Reg1"), a list of one choice that behaves as a
+// Windows list box: only a left click or a key chooses a title, modifier keys
+// change nothing, and nothing deselects the chosen title. While nothing is chosen
 // no title is current, so the first arrow key (Up too) chooses the first
 // title and End the last. Besides the list view's own signals it tells when
 // the user has chosen a title, as opposed to a selection set by the program,

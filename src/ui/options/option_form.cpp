@@ -3,7 +3,9 @@
 #include "store/cp932.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
+#include "ui/common/placed_label.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/window_flags.h"
 #include "ui/main/main_form.h"
 #include "ui/password/chkidoupass_form.h"
 #include "ui/window_context.h"
@@ -43,13 +45,6 @@ void frame(QWidget* parent, const QRect& geometry)
     box->lower();
 }
 
-QLabel* label(const QString& text, QWidget* parent, const QRect& geometry)
-{
-    auto* made = new QLabel(text, parent);
-    made->setGeometry(geometry);
-    return made;
-}
-
 QCheckBox* checkBox(const QString& text, QWidget* parent, const QRect& geometry)
 {
     auto* box = new QCheckBox(text, parent);
@@ -58,11 +53,7 @@ QCheckBox* checkBox(const QString& text, QWidget* parent, const QRect& geometry)
 }
 } // namespace
 
-TOption::TOption(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
-      windows_(windows)
+TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows_(windows)
 {
     setObjectName(QStringLiteral("Option"));
     setWindowTitle(QStringLiteral("オプション"));
@@ -103,20 +94,20 @@ void TOption::buildSecurityArea()
     password->setObjectName(QStringLiteral("ToolButton4"));
     password->setText(QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの設定／変更"));
     password->setGeometry(25, 30, 230, 22);
-    connect(password, &QToolButton::clicked, this, &TOption::ToolButton4Click);
+    connect(password, &QToolButton::clicked, this, &TOption::changeStartupPassword);
 
     addSwitch(checkBox(QStringLiteral("ﾒｲﾝﾌｫｰﾑのﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 56, 268, 18}),
               "CheckBox2", &Options::showPasswordInMain);
     addSwitch(checkBox(QStringLiteral("F1で一瞬ﾊﾟｽﾜｰﾄﾞ表示 →"), this, {11, 79, 150, 18}),
               "CheckBox5", &Options::flashPasswordOnF1);
-    upDown2_ = new QSpinBox(this);
-    upDown2_->setObjectName(QStringLiteral("UpDown2"));
-    upDown2_->setRange(Options::minFlashMillis, Options::maxFlashMillis);
-    upDown2_->setSingleStep(Options::flashMillisStep);
-    upDown2_->setWrapping(false);
-    upDown2_->setGeometry(163, 77, 70, 21);
-    connect(upDown2_, &QSpinBox::valueChanged, this, &TOption::takeControls);
-    label(QStringLiteral("msec"), this, {237, 79, 40, 18});
+    flashMillisSpin_ = new QSpinBox(this);
+    flashMillisSpin_->setObjectName(QStringLiteral("UpDown2"));
+    flashMillisSpin_->setRange(Options::minFlashMillis, Options::maxFlashMillis);
+    flashMillisSpin_->setSingleStep(Options::flashMillisStep);
+    flashMillisSpin_->setWrapping(false);
+    flashMillisSpin_->setGeometry(163, 77, 70, 21);
+    connect(flashMillisSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+    newLabel(QStringLiteral("msec"), this, {237, 79, 40, 18});
     addSwitch(checkBox(QStringLiteral("編集時はﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 103, 268, 18}),
               "CheckBox3", &Options::showPasswordInEditor);
 }
@@ -145,16 +136,16 @@ void TOption::buildMouseArea()
     auto* layout = new QGridLayout(group);
     layout->setContentsMargins(8, 2, 8, 2);
     layout->setVerticalSpacing(0);
-    radioGroup1_ = new QButtonGroup(this);
+    doubleClickChoice_ = new QButtonGroup(this);
     const QStringList items = {QStringLiteral("内容変更"), QStringLiteral("削除"),
                                QStringLiteral("ｻｲﾄへｼﾞｬﾝﾌﾟ"), QStringLiteral("何もしない")};
     for (int index = 0; index < items.size(); ++index) {
         auto* button = new QRadioButton(items[index], group);
         // Two columns, filled top to bottom.
         layout->addWidget(button, index % 2, index / 2);
-        radioGroup1_->addButton(button, index);
+        doubleClickChoice_->addButton(button, index);
     }
-    connect(radioGroup1_, &QButtonGroup::idToggled, this, &TOption::takeControls);
+    connect(doubleClickChoice_, &QButtonGroup::idToggled, this, &TOption::takeControls);
 }
 
 void TOption::buildBatchArea()
@@ -187,7 +178,7 @@ void TOption::buildGeneratorArea()
     frame(this, {296, 160, 225, 161});
     addSwitch(checkBox(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ自動生成ﾎﾞﾀﾝを表示する"), this, {304, 165, 212, 18}),
               "CheckBox11", &Options::showGenerateButton);
-    label(QStringLiteral("（変更／追加時に自動生成ボタンを表示）"), this, {308, 183, 210, 16});
+    newLabel(QStringLiteral("（変更／追加時に自動生成ボタンを表示）"), this, {308, 183, 210, 16});
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -221,23 +212,23 @@ void TOption::buildGeneratorArea()
         classesRow->addWidget(button);
         addSwitch(button, toggle.name, toggle.member);
     }
-    upDown1_ = new QSpinBox(this);
-    upDown1_->setObjectName(QStringLiteral("UpDown1"));
-    upDown1_->setRange(Options::minGenLength, Options::maxGenLength);
-    upDown1_->setSingleStep(1);
-    upDown1_->setWrapping(false);
-    upDown1_->setGeometry(458, 233, 44, 21);
-    connect(upDown1_, &QSpinBox::valueChanged, this, &TOption::takeControls);
-    label(QStringLiteral("桁"), this, {504, 235, 14, 18});
+    genLengthSpin_ = new QSpinBox(this);
+    genLengthSpin_->setObjectName(QStringLiteral("UpDown1"));
+    genLengthSpin_->setRange(Options::minGenLength, Options::maxGenLength);
+    genLengthSpin_->setSingleStep(1);
+    genLengthSpin_->setWrapping(false);
+    genLengthSpin_->setGeometry(458, 233, 44, 21);
+    connect(genLengthSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+    newLabel(QStringLiteral("桁"), this, {504, 235, 14, 18});
 
-    label(QStringLiteral("・使用する記号："), this, {304, 264, 96, 18});
-    edit2_ = new QLineEdit(this);
-    edit2_->setObjectName(QStringLiteral("Edit2"));
-    edit2_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edit2_->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
-    edit2_->setGeometry(400, 262, 113, 21);
-    connect(edit2_, &QLineEdit::textChanged, this, &TOption::takeSymbolSet);
-    auto* note = label(QStringLiteral("※記号は「Mark」を選択している時に有効です。"), this,
+    newLabel(QStringLiteral("・使用する記号："), this, {304, 264, 96, 18});
+    symbolSetEdit_ = new QLineEdit(this);
+    symbolSetEdit_->setObjectName(QStringLiteral("Edit2"));
+    symbolSetEdit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    symbolSetEdit_->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    symbolSetEdit_->setGeometry(400, 262, 113, 21);
+    connect(symbolSetEdit_, &QLineEdit::textChanged, this, &TOption::takeSymbolSet);
+    auto* note = newLabel(QStringLiteral("※記号は「Mark」を選択している時に有効です。"), this,
                        {304, 288, 213, 30});
     note->setWordWrap(true);
 }
@@ -252,10 +243,10 @@ void TOption::buildToolBar()
         const char16_t* caption;
         void (TOption::*handler)();
     } buttons[] = {
-        {"ToolButton1", u"決定", &TOption::ToolButton1Click},
-        {"ToolButton2", u"　ﾃﾞﾌｫﾙﾄ　", &TOption::ToolButton2Click},
-        {"ToolButton3", u"ｷｬﾝｾﾙ", &TOption::ToolButton3Click},
-        {"ToolButton5", u"ﾍﾙﾌﾟ", &TOption::ToolButton5Click},
+        {"ToolButton1", u"決定", &TOption::acceptOptions},
+        {"ToolButton2", u"　ﾃﾞﾌｫﾙﾄ　", &TOption::resetToDefaults},
+        {"ToolButton3", u"ｷｬﾝｾﾙ", &TOption::cancel},
+        {"ToolButton5", u"ﾍﾙﾌﾟ", &TOption::showOptionsHelp},
     };
     for (const auto& entry : buttons) {
         auto* button = new QToolButton(bar);
@@ -283,13 +274,14 @@ void TOption::showOptions()
     showing_ = true;
     for (const SwitchControl& control : switches_)
         control.button->setChecked(options_.*control.member);
-    if (QAbstractButton* button = radioGroup1_->button(options_.doubleClickAction))
+    if (QAbstractButton* button =
+            doubleClickChoice_->button(static_cast<int>(options_.doubleClickAction)))
         button->setChecked(true);
-    upDown1_->setValue(options_.genLength);
-    upDown2_->setValue(options_.flashMillis);
+    genLengthSpin_->setValue(options_.genLength);
+    flashMillisSpin_->setValue(options_.flashMillis);
     // The edit shows the stored bytes; they are taken back only when the user
     // edits them, so bytes that do not decode survive a load and a save.
-    edit2_->setText(cp932::decode(options_.genSymbolSet));
+    symbolSetEdit_->setText(cp932::decode(options_.genSymbolSet));
     symbolSetEdited_ = false;
     showing_ = false;
 }
@@ -300,9 +292,9 @@ void TOption::takeControls()
         return;
     for (const SwitchControl& control : switches_)
         options_.*control.member = control.button->isChecked();
-    options_.doubleClickAction = radioGroup1_->checkedId();
-    options_.genLength = upDown1_->value();
-    options_.flashMillis = upDown2_->value();
+    options_.doubleClickAction = static_cast<DoubleClickAction>(doubleClickChoice_->checkedId());
+    options_.genLength = genLengthSpin_->value();
+    options_.flashMillis = flashMillisSpin_->value();
 }
 
 void TOption::takeSymbolSet()
@@ -311,7 +303,7 @@ void TOption::takeSymbolSet()
         return;
     symbolSetEdited_ = true;
     // A text the option file cannot hold stays out of force; "決定" names it.
-    if (auto bytes = cp932::encode(edit2_->text()))
+    if (auto bytes = cp932::encode(symbolSetEdit_->text()))
         options_.genSymbolSet = *bytes;
 }
 
@@ -321,7 +313,7 @@ std::optional<QByteArray> TOption::checkedSymbolSet()
     // they are (the edit may only show a stand-in for bytes that do not decode).
     if (!symbolSetEdited_)
         return checkedBytes(options_.genSymbolSet);
-    const QString text = edit2_->text();
+    const QString text = symbolSetEdit_->text();
     const auto bytes = cp932::encode(text);
     if (!bytes) {
         windows_.platform.dialogs.message(
@@ -344,7 +336,7 @@ std::optional<QByteArray> TOption::checkedBytes(const QByteArray& symbols)
     return symbols;
 }
 
-void TOption::ToolButton1Click()
+void TOption::acceptOptions()
 {
     const auto symbols = checkedSymbolSet();
     if (!symbols)
@@ -357,24 +349,24 @@ void TOption::ToolButton1Click()
     hide();
 }
 
-void TOption::ToolButton2Click()
+void TOption::resetToDefaults()
 {
     setOptions(Options::defaultsButtonValues());
 }
 
-void TOption::ToolButton3Click()
+void TOption::cancel()
 {
     close();
 }
 
-void TOption::ToolButton4Click()
+void TOption::changeStartupPassword()
 {
-    windows_.mainForm->CenterShow(windows_.chkidoupass);
+    windows_.mainForm->showCentred(windows_.chkidoupass);
 }
 
-void TOption::ToolButton5Click()
+void TOption::showOptionsHelp()
 {
-    windows_.mainForm->Helper(6);
+    windows_.mainForm->showHelp(6);
 }
 
 void TOption::closeEvent(QCloseEvent* event)

@@ -29,22 +29,22 @@ public:
     // Puts `options` into the controls (and so into force).
     void setOptions(const Options& options);
 
-    // "決定": checks the symbol set, applies the password display to the main
-    // window, saves the option file and hides the window.
-    void ToolButton1Click();
-    // "　ﾃﾞﾌｫﾙﾄ　": the defaults into the controls; nothing is stored.
-    void ToolButton2Click();
-    // "ｷｬﾝｾﾙ": closes the window.
-    void ToolButton3Click();
-    // "起動時のﾊﾟｽﾜｰﾄﾞの設定／変更": the start-up password change window.
-    void ToolButton4Click();
-    // "ﾍﾙﾌﾟ": help topic 6.
-    void ToolButton5Click();
+    // The window's buttons (object names "ToolButton1" to "ToolButton5").
+    // "決定" (ToolButton1): checks the symbol set, applies the password display
+    // to the main window, saves the option file and hides the window.
+    void acceptOptions();
+    // "　ﾃﾞﾌｫﾙﾄ　" (ToolButton2): the defaults into the controls; nothing is stored.
+    void resetToDefaults();
+    // "ｷｬﾝｾﾙ" (ToolButton3): closes the window.
+    void cancel();
+    // "起動時のﾊﾟｽﾜｰﾄﾞの設定／変更" (ToolButton4): the start-up password change window.
+    void changeStartupPassword();
+    // "ﾍﾙﾌﾟ" (ToolButton5): help topic 6.
+    void showOptionsHelp();
 
 protected:
     // Every closing but "決定" reloads the option file.
     void closeEvent(QCloseEvent* event) override;
-    // Key preview: Esc anywhere in the window cancels it.
 
 private:
     struct SwitchControl {
@@ -70,10 +70,12 @@ private:
     Windows& windows_;
     Options options_;
     std::vector<SwitchControl> switches_;
-    QButtonGroup* radioGroup1_ = nullptr;
-    QLineEdit* edit2_ = nullptr;
-    QSpinBox* upDown1_ = nullptr;
-    QSpinBox* upDown2_ = nullptr;
+    // The double-click action's radio buttons, in the box "RadioGroup1"; a
+    // button's id is the action's value.
+    QButtonGroup* doubleClickChoice_ = nullptr;
+    QLineEdit* symbolSetEdit_ = nullptr;  // object name "Edit2"
+    QSpinBox* genLengthSpin_ = nullptr;   // object name "UpDown1"
+    QSpinBox* flashMillisSpin_ = nullptr; // object name "UpDown2"
     // Set while the controls are being filled from the record.
     bool showing_ = false;
     // Whether the user changed the symbol set since the controls were filled.

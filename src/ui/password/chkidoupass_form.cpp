@@ -5,6 +5,7 @@
 #include "store/cp932.h"
 #include "store/vault.h"
 #include "ui/common/key_preview.h"
+#include "ui/common/window_flags.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
@@ -14,10 +15,7 @@
 #include <QPushButton>
 
 Tchkidoupass::Tchkidoupass(Windows& windows)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      windows_(windows)
+    : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("chkidoupass"));
     setWindowTitle(QStringLiteral("起動時パスワード変更"));

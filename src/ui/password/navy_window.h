@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/common/placed_label.h"
+
 #include <QColor>
-#include <QLabel>
 #include <QWidget>
 
-// The start-up password windows are navy with white writing.
+// The start-up password windows are navy with white writing; their labels
+// are placed with newLabel.
 inline void makeNavy(QWidget* window)
 {
     QPalette palette = window->palette();
@@ -12,14 +14,4 @@ inline void makeNavy(QWidget* window)
     palette.setColor(QPalette::WindowText, Qt::white);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-}
-
-inline QLabel* newLabel(const QString& text, QWidget* parent, const QRect& geometry,
-                        bool wrap = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(wrap);
-    label->setAlignment(Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter));
-    label->setGeometry(geometry);
-    return label;
 }

@@ -116,7 +116,7 @@ void Tsetpass::Button2Click()
 
 void Tsetpass::Button3Click()
 {
-    windows_.mainForm->Helper(10);
+    windows_.mainForm->showHelp(10);
 }
 
 bool Tsetpass::eventFilter(QObject* watched, QEvent* event)

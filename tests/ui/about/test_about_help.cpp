@@ -111,12 +111,12 @@ private Q_SLOTS:
         QVERIFY(about->windowFlags() & Qt::WindowStaysOnTopHint);
         // Opened again while shown: centred again.
         about->move(0, 0);
-        main.About1Click();
+        main.showAbout();
         QCOMPARE(about->pos(), centre);
         // Enter presses "OK", which hides the box.
         QTest::keyClick(about, Qt::Key_Return);
         QVERIFY(!about->isVisible());
-        main.About1Click();
+        main.showAbout();
         about->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         QVERIFY(!about->isVisible());
     }

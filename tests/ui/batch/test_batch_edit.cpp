@@ -59,7 +59,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(QList<bool>, sortItems);
         BatchRun run(threeEntries, options);
-        run.main().alllist1Click();
+        run.main().openBatchList();
 
         QVERIFY(run.list().isVisible());
         QCOMPARE(run.headers(), headers);
@@ -98,7 +98,7 @@ private Q_SLOTS:
     void buildWithNoEntriesOnlyTells()
     {
         BatchRun run({});
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QVERIFY(!run.list().isVisible());
         run.expectShown({QStringLiteral("message: 1件も登録されておりません。")});
         run.expectNoProblems();
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void rebuildDropsEditsAndEditMode()
     {
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         const QStringList built = run.rows();
         run.list().button(9)->click();
         run.edit(0, 1, QStringLiteral("changed"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         // Cancel, then open again: a fresh grid, edit mode off.
         run.list().button(3)->click();
         QVERIFY(!run.list().isVisible());
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QCOMPARE(run.rows(), built);
         QVERIFY(!run.list().button(9)->isChecked());
         QCOMPARE(run.list().XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         options.genLength = 6;
         options.confirmActions = false;
         BatchRun run(threeEntries, options);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(2)->click(); // no question with ConfirmActions off
         run.list().button(1)->click();
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
     void deleteRowAsksAndKeepsTheLastRow()
     {
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().XlsStringGrid1()->setCurrentIndex(run.grid().index(1, 0));
         run.dialogs().queueAnswer(platform::Answer::No);
         run.list().button(2)->click();
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void moveRows()
     {
         BatchRun run(threeEntries, withBatchFields(false, false, false, false, false, false, true));
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(11)->click();
         run.expectShown({QStringLiteral("error: 先頭行なので上に移動できません。")});
         // Refused, yet the grid counts as changed; outside the full layout only
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, column);
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTest::mouseClick(run.list().button(9), Qt::LeftButton);
         for (const QString& edit : typed) {
             const QStringList parts = edit.split(QLatin1Char(','));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         BatchRun run({" Bank ,id1, pw ,u1,m1,g1,2024/01/02,", "Mail,id2,   ,,m2@x,,2024/01/05,",
                       "Shop,id3,pw3,u3,m3,g3,2023/12/31,"},
                      options);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QCOMPARE(run.rows()[0], QStringLiteral("Bank|id1|pw|u1|m1|g1|2024/01/02|"));
         QTest::mouseClick(run.list().button(9), Qt::LeftButton);
         QVERIFY(run.typeInto(2, 1, QStringLiteral(" new ")));
@@ -317,7 +317,7 @@ private Q_SLOTS:
     void writeBackRefusesTextShiftJisCannotHold()
     {
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(9)->click();
         run.edit(1, 4, QStringLiteral("a\u00A5b"));
         QCOMPARE(run.grid().cellText(1, 4), QStringLiteral("a\u00A5b"));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         Options options;
         options.confirmActions = false;
         BatchRun run(threeEntries, options);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(9)->click();
         run.list().ColSort(1);
         run.list().ColSort(1); // descending: Shop, Mail, Bank
@@ -360,7 +360,7 @@ private Q_SLOTS:
         // Typed blanks are trimmed; the title list holds the lines' Titles.
         QCOMPARE(run.store().title(1), QByteArray("Mail"));
         QCOMPARE(run.store().title(2), QByteArray("  Bank "));
-        QVERIFY(!run.main().Reg1()->currentIndex().isValid());
+        QVERIFY(!run.main().titleList()->currentIndex().isValid());
         run.expectShown({});
         run.expectNoProblems();
     }
@@ -368,7 +368,7 @@ private Q_SLOTS:
     void reloadAsksAndRebuilds()
     {
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         const QStringList built = run.rows();
         run.list().ToolButton7Click(); // disabled: nothing happens
         run.list().button(12)->click();
@@ -387,7 +387,7 @@ private Q_SLOTS:
     void escapeClosesEvenFromACellEditor()
     {
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(9)->click();
         QTableView* view = run.list().XlsStringGrid1();
         view->setCurrentIndex(run.grid().index(0, 1));
@@ -398,10 +398,10 @@ private Q_SLOTS:
         QVERIFY(!run.list().isVisible());
         QCOMPARE(run.storeLines(), threeEntries);
 
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTest::keyClick(view, Qt::Key_Escape);
         QVERIFY(!run.list().isVisible());
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().close();
         QVERIFY(!run.list().isVisible());
         run.expectNoProblems();
@@ -410,14 +410,14 @@ private Q_SLOTS:
     void typedTextReachesTheCell()
     {
         BatchRun run(threeEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTableView* view = run.list().XlsStringGrid1();
         // Without edit mode a typed key edits nothing but still counts as a change.
         QTest::keyClick(view, Qt::Key_X);
         QVERIFY(run.list().button(8)->isEnabled());
         QVERIFY(!view->findChild<QLineEdit*>());
 
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(9)->click();
         view->setCurrentIndex(run.grid().index(1, 5));
         view->edit(run.grid().index(1, 5));
@@ -453,7 +453,7 @@ private Q_SLOTS:
         BatchRun run({"Bank,id1,pw1,u1,m1,g1,2024/01/02,2024/02/03",
                       "Mail,id2,pw2,,m2@x,,2024/01/05,", "Shop,id3,pw3,u3,m3,g3,2023/12/31,"},
                      options);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTest::mouseClick(run.list().button(9), Qt::LeftButton);
         QVERIFY(run.typeInto(1, 1, QStringLiteral("XYZ")));
 
@@ -512,7 +512,7 @@ private Q_SLOTS:
     {
         BatchRun run(threeEntries);
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().button(16)->click();
         QCOMPARE(
             run.run->fakes.help.requests,

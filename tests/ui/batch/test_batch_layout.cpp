@@ -33,7 +33,7 @@ private Q_SLOTS:
     void alternationPerField()
     {
         BatchRun run(mixedEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         const QStringList ascending{"Apple", "apple2", "banana", "cherry"};
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void fixedDirectionModes()
     {
         BatchRun run(mixedEntries);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().menuItem(QStringLiteral("ptn01"))->trigger();
         QVERIFY(run.list().menuItem(QStringLiteral("ptn01"))->isChecked());
         QVERIFY(!run.list().menuItem(QStringLiteral("ptn00"))->isChecked());
@@ -88,10 +88,10 @@ private Q_SLOTS:
         const QList<QByteArray> one{"abc,l,p,,,,,", "ABC,l,p,,,,,", "Abc,l,p,,,,,"};
         const QList<QByteArray> other{"Abc,l,p,,,,,", "abc,l,p,,,,,", "ABC,l,p,,,,,"};
         BatchRun first(one);
-        first.main().alllist1Click();
+        first.main().openBatchList();
         first.list().ColSort(1);
         BatchRun second(other);
-        second.main().alllist1Click();
+        second.main().openBatchList();
         second.list().ColSort(1);
         QCOMPARE(column(first.grid(), 0), column(second.grid(), 0));
         first.expectNoProblems();
@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         BatchRun run({"b,l1,pw2,,,,,", "a,l2,pw3,,,,,", "c,l3,pw1,,,,,"},
                      withBatchFields(false, true, true, true, true, true, true));
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QVERIFY(!run.list().menuItem(QStringLiteral("Col1"))->isVisible());
         run.list().menuItem(QStringLiteral("Col2"))->trigger();
         QCOMPARE(column(run.grid(), 1), (QStringList{"pw1", "pw2", "pw3"}));
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void widthRules()
     {
         BatchRun run({"a-much-longer-title-than-the-header,x,p,,,,2024/01/01,"});
-        run.main().alllist1Click();
+        run.main().openBatchList();
         TAllEdit& list = run.list();
         QHeaderView* header = list.XlsStringGrid1()->horizontalHeader();
         const QFontMetrics metrics(list.gridFont());
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         QFETCH(Options, options);
         BatchRun run({"a,l,p,u,m,g,2024/01/01,", "b,l,p,u,m,g,2024/01/01,"}, options);
-        run.main().alllist1Click();
+        run.main().openBatchList();
         TAllEdit& list = run.list();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QCoreApplication::processEvents();
@@ -189,7 +189,7 @@ private Q_SLOTS:
     void emptyColumnTakesTheDefaultWidth()
     {
         BatchRun run({"t,l,p,,,,,"});
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QHeaderView* header = run.list().XlsStringGrid1()->horizontalHeader();
         run.grid().setHeader(3, QString());
         run.list().WidthAdjust3Click();
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(int, width);
         BatchRun run({"t1,l,p,,,,,", "t2,l,p,,,,,", "t3,l,p,,,,,"});
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().menuItem(item)->trigger();
         QCOMPARE(run.list().gridLineWidth(), width);
         QTableView* view = run.list().XlsStringGrid1();
@@ -257,9 +257,9 @@ private Q_SLOTS:
     void lineWidthSurvivesABuild()
     {
         BatchRun run({"t1,l,p,,,,,"});
-        run.main().alllist1Click();
+        run.main().openBatchList();
         run.list().menuItem(QStringLiteral("N41"))->trigger();
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QCOMPARE(run.list().gridLineWidth(), 4);
         run.expectNoProblems();
     }

@@ -35,7 +35,7 @@ struct MainWindow {
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
             return false;
-        window.Reg1()->setFocus();
+        window.titleList()->setFocus();
         window.selectIndex(index);
         window.action(QStringLiteral("Delete1"))->trigger();
         return true;
@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTest::mouseClick(run.list().button(9), Qt::LeftButton);
         QVERIFY(run.typeInto(0, 2, QStringLiteral("new1")));
         QTest::mouseClick(run.list().button(12), Qt::LeftButton); // Bank below Mail
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTest::mouseClick(run.list().button(9), Qt::LeftButton);
         QVERIFY(run.typeInto(0, 2, QStringLiteral("gridpw")));
         QVERIFY(run.typeInto(1, 1, QStringLiteral("fromGrid")));
@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
-        run.main().alllist1Click();
+        run.main().openBatchList();
         QTest::mouseClick(run.list().button(9), Qt::LeftButton);
         QVERIFY(run.typeInto(2, 0, QStringLiteral("CLUB")));
         QVERIFY(run.openEditor(0, 3));

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void gridWiderAndLongerThanAPage()
     {
         BatchRun batch(numberedEntries(120));
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         // Each column wider than half the printable width of A4 (195 mm): one
         // column per band. 18 px rows: 57 data rows under the header per page.
         QHeaderView* header = batch.list().XlsStringGrid1()->horizontalHeader();
@@ -107,7 +107,7 @@ private Q_SLOTS:
         options.confirmActions = false;
         BatchRun batch({"bank,l,p,https://bank.example,m,g,2024/01/01,", "mail,l,p,u,m,g,,"},
                        options);
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         QTest::mouseClick(batch.list().button(9), Qt::LeftButton);
         QVERIFY(batch.typeInto(1, 3, QStringLiteral("typed.example")));
         const QString pdf = batch.folder.file(QStringLiteral("typed.pdf"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         options.confirmActions = false;
         BatchRun batch({sjis("銀行,l,p,https://bank.example,m,g,2024/01/01,"), "mail,l,p,u,m,g,,"},
                        options);
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         batch.list().ColSort(1);
         const QString pdf = batch.folder.file(QStringLiteral("short.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
@@ -153,21 +153,21 @@ private Q_SLOTS:
                            "サイズ（幅）の修正は各自でお願いします。");
         // No from the main window's command closes the list again ...
         batch.dialogs().queueAnswer(platform::Answer::No);
-        batch.main().print1Click();
+        batch.main().printBatchList();
         QVERIFY(!batch.list().isVisible());
         // ... from the list's own button it stays.
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         batch.dialogs().queueAnswer(platform::Answer::No);
         batch.list().button(4)->click();
         QVERIFY(batch.list().isVisible());
         // A cancelled print dialog prints nothing.
         batch.run->fakes.printDialog.cancel = true;
         batch.dialogs().queueAnswer(platform::Answer::Yes);
-        batch.main().print1Click();
+        batch.main().printBatchList();
         QVERIFY(!QFile::exists(pdf));
         batch.run->fakes.printDialog.cancel = false;
         batch.dialogs().queueAnswer(platform::Answer::Yes);
-        batch.main().print1Click();
+        batch.main().printBatchList();
         QCOMPARE(pageCount(pdf), 1);
         batch.expectShown({question, question, question, question});
         QCOMPARE(batch.run->fakes.printDialog.shownCount, 2);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         // An empty store: only the message.
         batch.list().close();
         batch.store().clear();
-        batch.main().print1Click();
+        batch.main().printBatchList();
         batch.expectShown({QStringLiteral("message: 1件も登録されておりません。")});
         batch.expectNoProblems();
     }
@@ -185,7 +185,7 @@ private Q_SLOTS:
         Options options;
         options.confirmActions = false;
         BatchRun batch({"t,l,p,,,,,"}, options);
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         const QString pdf = batch.folder.file(QStringLiteral("missing/grid.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
         QTest::mouseClick(batch.list().button(4), Qt::LeftButton);
@@ -200,7 +200,7 @@ private Q_SLOTS:
     {
         BatchRun batch({"b,l1,pw1,https://x.example/?a=1,m1,g1,2024/01/01,",
                         sjis("a,ログイン,p,u,m,ジャンル,2024/01/02,2024/02/02")});
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         batch.list().button(9)->click();
         batch.edit(0, 3, QStringLiteral("say \"hi\", bye"));
         batch.list().ColSort(1);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         Options options = withBatchFields(false, true, false, false, false, false, true);
         options.confirmActions = false;
         BatchRun batch({" t ,l,p,u,m,g,r,", "t2,l,p2,u,m,g,r,f"}, options);
-        batch.main().alllist1Click();
+        batch.main().openBatchList();
         const QString path = batch.folder.file(QStringLiteral("sub/few.txt"));
         batch.dialogs().queueText(path);
         batch.list().button(18)->click();

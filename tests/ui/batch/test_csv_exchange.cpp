@@ -29,11 +29,11 @@ private Q_SLOTS:
         BatchRun run(entries);
         const QString path = run.folder.file(QStringLiteral("out.csv"));
         run.dialogs().queueText(path);
-        run.main().CSV1Click();
+        run.main().saveCsv();
         QCOMPARE(run.folder.read(QStringLiteral("out.csv")),
                  entries[0] + "\r\n" + entries[1] + "\r\n");
         run.dialogs().queueText(QString());
-        run.main().CSV1Click();
+        run.main().saveCsv();
         run.expectShown(
             {QStringLiteral("save: 名前を付けて保存"), QStringLiteral("save: 名前を付けて保存")});
         run.expectNoProblems();
@@ -44,17 +44,17 @@ private Q_SLOTS:
         BatchRun run(entries);
         const QString path = run.folder.file(QStringLiteral("round.csv"));
         run.dialogs().queueText(path);
-        run.main().CSV1Click();
+        run.main().saveCsv();
         run.dialogs().queueAnswer(platform::Answer::Yes);
         run.dialogs().queueAnswer(platform::Answer::No);
         run.dialogs().queueText(path);
-        run.main().CSV2Click();
+        run.main().loadCsv();
         QCOMPARE(run.storeLines(), entries);
         // Appending the same file again adds nothing: every title exists.
         run.dialogs().queueAnswer(platform::Answer::Yes);
         run.dialogs().queueAnswer(platform::Answer::Yes);
         run.dialogs().queueText(path);
-        run.main().CSV2Click();
+        run.main().loadCsv();
         QCOMPARE(run.storeLines(), entries);
         run.expectShown({QStringLiteral("save: 名前を付けて保存"), importQuestion, appendQuestion,
                          openBox, importQuestion, appendQuestion, openBox});
@@ -78,10 +78,10 @@ private Q_SLOTS:
         BatchRun run(odd, options);
         const QString path = run.folder.file(QStringLiteral("odd.csv"));
         run.dialogs().queueText(path);
-        run.main().CSV1Click();
+        run.main().saveCsv();
         run.dialogs().queueAnswer(platform::Answer::No);
         run.dialogs().queueText(path);
-        run.main().CSV2Click();
+        run.main().loadCsv();
         QCOMPARE(run.storeLines(), odd);
         run.expectShown({QStringLiteral("save: 名前を付けて保存"), appendQuestion, openBox});
         run.expectNoProblems();
@@ -104,7 +104,7 @@ private Q_SLOTS:
                          "\"Quoted \"\"one\"\"\",l2,p2,u2,m2,g2,2024/01/02,\n");
         run.dialogs().queueAnswer(platform::Answer::Yes);
         run.dialogs().queueText(run.folder.file(QStringLiteral("in.csv")));
-        run.main().CSV2Click();
+        run.main().loadCsv();
         const QList<QByteArray> added{"Club,l1,p1,u1,m1,g1,2024/01/01,",
                                       "Quoted \"one\",l2,p2,u2,m2,g2,2024/01/02,"};
         QCOMPARE(run.storeLines(), entries + added);
@@ -119,10 +119,10 @@ private Q_SLOTS:
     {
         BatchRun run(entries);
         run.dialogs().queueAnswer(platform::Answer::No);
-        run.main().CSV2Click();
+        run.main().loadCsv();
         run.dialogs().queueAnswer(platform::Answer::Yes);
         run.dialogs().queueAnswer(platform::Answer::Cancel);
-        run.main().CSV2Click();
+        run.main().loadCsv();
         QCOMPARE(run.storeLines(), entries);
         run.expectShown({importQuestion, importQuestion, appendQuestion});
         run.expectNoProblems();
@@ -163,7 +163,7 @@ private Q_SLOTS:
             run.folder.write(file, bytes);
         run.dialogs().queueAnswer(platform::Answer::No);
         run.dialogs().queueText(path);
-        run.main().CSV2Click();
+        run.main().loadCsv();
 
         QCOMPARE(run.storeLines(), entries);
         QCOMPARE(run.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         BatchRun run(entries, options);
         run.dialogs().queueAnswer(platform::Answer::Yes);
         run.dialogs().queueText(run.folder.file(QStringLiteral("gone.csv")));
-        run.main().CSV2Click();
+        run.main().loadCsv();
         QCOMPARE(run.storeLines(), entries);
         run.expectShown({appendQuestion, openBox,
                          QStringLiteral("error: CSVファイル名が指定されていないか、"

@@ -50,7 +50,7 @@ struct EditorRun {
         run->windows().option->setOptions(options);
     }
 
-    void select(int row) { main().Reg1()->setCurrentIndex(store().index(row)); }
+    void select(int row) { main().titleList()->setCurrentIndex(store().index(row)); }
 
     // Puts the six texts into the editor's fields (Title, Login, Password,
     // URL, Mail, Genre) as the user leaves them.

@@ -75,12 +75,12 @@ private Q_SLOTS:
     {
         const QByteArray odd = "x\x81 y";
         EditorRun run("me," + odd + ",m@x,web");
-        run.main().default1Click();
+        run.main().editInputDefaults();
         run.defaults().Genre1()->setEditText("news");
         QVERIFY(run.click(&run.defaults(), "ToolButton1"));
         QCOMPARE(run.defaults().defaultsLine(), "me," + odd + ",m@x,news");
         // And the editor's new entry takes the same bytes.
-        run.main().new1Click();
+        run.main().addEntry();
         run.editor().RegName1()->setText("t");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), "t,me," + odd + ",,m@x,news,2024/03/05,");
@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        run.main().default1Click();
+        run.main().editInputDefaults();
         QVERIFY(d.isVisible());
         d.Mail1()->setEditText("a,b");
         QVERIFY(run.click(&d, "ToolButton1"));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        run.main().default1Click();
+        run.main().editInputDefaults();
         d.Genre1()->setEditText(text);
         d.close();
         QVERIFY(d.isVisible());
@@ -136,7 +136,7 @@ private Q_SLOTS:
         // Written meanwhile (at shutdown), the last storable value stands.
         QCOMPARE(d.defaultsLine(), QByteArray("me,pw,m@x,web"));
         // The editor takes the text as it stands and refuses it at its commit.
-        run.main().new1Click();
+        run.main().addEntry();
         QCOMPARE(run.editor().Genre1()->currentText(), text);
         run.editor().RegName1()->setText("t");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QFETCH(bool, byCloseBox);
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        run.main().default1Click();
+        run.main().editInputDefaults();
         d.Genre1()->setEditText(QStringLiteral("趣味"));
         if (byCloseBox)
             d.close();
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(!d.isVisible());
 
         // Reopened and left with a text that cannot be stored when the program ends.
-        run.main().default1Click();
+        run.main().editInputDefaults();
         d.Genre1()->setEditText(text);
         d.close();
         QVERIFY(d.isVisible());
@@ -204,7 +204,7 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         d.Genre1()->setEditText("before opening");
-        run.main().default1Click();
+        run.main().editInputDefaults();
         d.Genre1()->setEditText("changed");
         d.Login1()->setEditText("other");
         if (byEscape)
@@ -220,16 +220,16 @@ private Q_SLOTS:
     {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        run.main().default1Click();
+        run.main().editInputDefaults();
         d.Genre1()->setEditText("趣味");
         d.close();
         QVERIFY(!d.isVisible());
-        run.main().new1Click();
+        run.main().addEntry();
         QCOMPARE(run.editor().Genre1()->currentText(), QStringLiteral("趣味"));
         QVERIFY(run.click(&run.editor(), "ToolButton2"));
         // Reopened and cancelled: the close box did not change the remembered
         // defaults, but the opening took the new Genre as them.
-        run.main().default1Click();
+        run.main().editInputDefaults();
         QVERIFY(run.click(&d, "ToolButton2"));
         QCOMPARE(d.Genre1()->currentText(), QStringLiteral("趣味"));
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
     {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        run.main().default1Click();
+        run.main().editInputDefaults();
         const QList<QWidget*> order = {d.Login1(), d.Password1(), d.Mail1(), d.Genre1()};
         for (int i = 0; i + 1 < order.size(); ++i) {
             order[i]->setFocus();
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QTest::keyClick(d.Genre1()->lineEdit(), Qt::Key_Enter);
         QVERIFY(!d.isVisible());
         // Confirmed: a later cancel keeps it.
-        run.main().default1Click();
+        run.main().editInputDefaults();
         QVERIFY(run.click(&d, "ToolButton2"));
         QCOMPARE(d.Genre1()->currentText(), QStringLiteral("confirmed"));
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         EditorRun run("me,pw,m@x,web");
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
-        run.main().default1Click();
+        run.main().editInputDefaults();
         QVERIFY(run.click(&run.defaults(), "ToolButton3"));
         QCOMPARE(
             run.fakes().help.requests,
@@ -273,7 +273,7 @@ private Q_SLOTS:
     {
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        run.main().default1Click();
+        run.main().editInputDefaults();
         const QList<QWidget*> fields = {d.Login1(), d.Password1(), d.Mail1(), d.Genre1()};
         const QStringList words = {"山田", "合言葉", "ｍａｉｌ宛", "仕事"};
         for (int i = 0; i < fields.size(); ++i) {

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(QString, focus);
         EditorRun run(defaultsLine, twoEntries);
-        run.main().new1Click();
+        run.main().addEntry();
         run.editor().URL1()->setFocus();
         run.type(texts);
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
-        run.main().new1Click();
+        run.main().addEntry();
         QCOMPARE(run.editor().windowTitle(), QStringLiteral("登録フォーム（新規）"));
         QCOMPARE(run.editorTexts(), (QStringList{"", "me", "secret", "", "me@example.jp", "web"}));
         QVERIFY(!run.main().isEnabled());
@@ -129,11 +129,11 @@ private Q_SLOTS:
         QVERIFY(!run.editor().isVisible());
         QVERIFY(run.main().isEnabled());
         // The selection stays where it was.
-        QCOMPARE(run.main().Reg1()->selectionModel()->selectedIndexes().value(0).row(), 1);
+        QCOMPARE(run.main().titleList()->selectionModel()->selectedIndexes().value(0).row(), 1);
 
         run.fakes().clock.date = QDate(2024, 4, 1);
         run.select(2);
-        run.main().change1Click();
+        run.main().changeEntry();
         QCOMPARE(run.editor().windowTitle(), QStringLiteral("登録フォーム（変更）"));
         QCOMPARE(run.editor().RegDay1()->text(), QStringLiteral("2024/03/05"));
         QCOMPARE(run.editor().editIndex(), 2);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
-        run.main().change1Click();
+        run.main().changeEntry();
         run.editor().RegName1()->setText(title);
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QVERIFY(run.shown().isEmpty());
@@ -173,7 +173,7 @@ private Q_SLOTS:
         const QByteArray odd = "x\x81 y";
         EditorRun run(defaultsLine, {"T,l,p,u," + odd + ",g,2024/01/02,"});
         run.select(0);
-        run.main().change1Click();
+        run.main().changeEntry();
         run.editor().Password1()->setText("new");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), "T,l,new,u," + odd + ",g,2024/01/02,2024/03/05");
@@ -183,7 +183,7 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, {"T,l,p,u,m,g,2024/01/02"});
         run.select(0);
-        run.main().change1Click();
+        run.main().changeEntry();
         QCOMPARE(run.editor().RegDay1()->text(), QString());
         QCOMPARE(run.editorTexts(), (QStringList{"T", "l", "p", "u", "m", "g"}));
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
@@ -193,7 +193,7 @@ private Q_SLOTS:
     void changeWithoutSelectionDoesNothing()
     {
         EditorRun run(defaultsLine, twoEntries);
-        run.main().change1Click();
+        run.main().changeEntry();
         QVERIFY(!run.editor().isVisible());
         QVERIFY(run.main().isEnabled());
         QVERIFY(run.shown().isEmpty());
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(int, removeFirst);
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
-        run.main().change1Click();
+        run.main().changeEntry();
         run.editor().Password1()->setText("mine");
         // The batch list writes back a changed list meanwhile.
         run.store().remove(removeFirst);
@@ -230,7 +230,7 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, twoEntries);
         run.setOptions([](Options& o) { o.autoGenerateOnNew = true; });
-        run.main().new1Click();
+        run.main().addEntry();
         QVERIFY(run.editor().Password1()->text() != QLatin1String("secret"));
         run.type({"one", "l1", "p1", "u1", "m1", "g1"});
         QVERIFY(run.click(&run.editor(), "ToolButton5"));
@@ -256,7 +256,7 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, twoEntries);
         run.select(0);
-        run.main().change1Click();
+        run.main().changeEntry();
         QVERIFY(!run.editor().findChild<QToolButton*>("ToolButton5")->isVisible());
         QCOMPARE(run.editor().ToolBar1()->x(), 85);
         run.editor().RegName1()->setText("renamed");
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(run.editor().RegName1()->text(), QStringLiteral("renamed"));
         QVERIFY(run.click(&run.editor(), "ToolButton2"));
 
-        run.main().new1Click();
+        run.main().addEntry();
         QVERIFY(run.editor().findChild<QToolButton*>("ToolButton5")->isVisible());
         QCOMPARE(run.editor().ToolBar1()->x(), 27);
     }
@@ -288,10 +288,10 @@ private Q_SLOTS:
         QFETCH(int, modifier);
         EditorRun run(defaultsLine, twoEntries);
         if (newMode) {
-            run.main().new1Click();
+            run.main().addEntry();
         } else {
             run.select(0);
-            run.main().change1Click();
+            run.main().changeEntry();
         }
         QLineEdit* title = run.editor().RegName1();
         title->setText(QStringLiteral("typed"));
@@ -318,7 +318,7 @@ private Q_SLOTS:
         const QStringList logins = run.comboItems(e.Login1());
         const QStringList mails = run.comboItems(e.Mail1());
         QCOMPARE(logins, (QStringList{"me", "foo", "bar"}));
-        run.main().new1Click();
+        run.main().addEntry();
         run.type({"n1", "FOO", "pw", "", "", "Travel"});
         QVERIFY(run.click(&e, "ToolButton5"));
         QCOMPARE(run.comboItems(e.Login1()), logins);
@@ -336,7 +336,7 @@ private Q_SLOTS:
     void enterMovesFocusAndConfirmsInGenre()
     {
         EditorRun run(defaultsLine, twoEntries);
-        run.main().new1Click();
+        run.main().addEntry();
         TEditing& e = run.editor();
         e.RegName1()->setText("entered");
         const QList<QWidget*> order = {e.RegName1(), e.Login1(), e.Password1(),
@@ -366,7 +366,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, byEscape);
         EditorRun run(defaultsLine, twoEntries);
-        run.main().new1Click();
+        run.main().addEntry();
         run.type({"t", "l", "p", "u", "m", "g"});
         run.editor().Panel2()->click();
         QVERIFY(run.editor().generating());
@@ -385,7 +385,7 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, twoEntries);
         run.select(0);
-        run.main().change1Click();
+        run.main().changeEntry();
         QVERIFY(run.click(&run.editor(), "ToolButton3"));
         QCOMPARE(run.editorTexts(), (QStringList{"", "me", "secret", "", "me@example.jp", "web"}));
         QCOMPARE(run.editor().RegDay1()->text(), QStringLiteral("2024/01/02"));
@@ -406,7 +406,7 @@ private Q_SLOTS:
             o.genLower = o.genUpper = false;
             o.genLength = 4;
         });
-        run.main().new1Click();
+        run.main().addEntry();
         QVERIFY(!run.editor().Panel2()->isVisible());
         QVERIFY(
             QRegularExpression("^[0-9]{4}$").match(run.editor().Password1()->text()).hasMatch());
@@ -417,7 +417,7 @@ private Q_SLOTS:
             o.genDigits = false;
             o.showGenerateButton = true;
         });
-        run.main().new1Click();
+        run.main().addEntry();
         QVERIFY(run.editor().Panel2()->isVisible());
         QCOMPARE(run.editor().Password1()->text(), QString());
         run.editor().RegName1()->setText("x");
@@ -430,7 +430,7 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, twoEntries);
         run.setOptions([](Options& o) { o.genLength = 12; });
-        run.main().new1Click();
+        run.main().addEntry();
         TEditing& e = run.editor();
         QCOMPARE(e.Panel2()->text(), QStringLiteral("Auto"));
         e.Panel2()->click();
@@ -454,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(run.store().line(2),
                  "during run,me," + shownAtClick.toLatin1() + ",,me@example.jp,web,2024/03/05,");
         QCOMPARE(e.Password1()->text(), shownAtClick);
-        run.main().new1Click();
+        run.main().addEntry();
         QCOMPARE(e.Panel2()->text(), QStringLiteral("Stop"));
         e.Panel2()->click();
         QCOMPARE(e.Panel2()->text(), QStringLiteral("Auto"));
@@ -464,7 +464,7 @@ private Q_SLOTS:
     void endingTheProgramDuringARun()
     {
         auto run = std::make_unique<EditorRun>(defaultsLine, twoEntries);
-        run->main().new1Click();
+        run->main().addEntry();
         QPointer<TEditing> editor = &run->editor();
         QPointer<QLineEdit> password = editor->Password1();
         editor->Panel2()->click();
@@ -484,7 +484,7 @@ private Q_SLOTS:
     void japaneseThroughInputMethodIntoEveryField()
     {
         EditorRun run(defaultsLine, twoEntries);
-        run.main().new1Click();
+        run.main().addEntry();
         TEditing& e = run.editor();
         const QList<QWidget*> fields = {e.RegName1(), e.Login1(), e.Password1(),
                                         e.URL1(),     e.Mail1(),  e.Genre1()};

@@ -123,7 +123,7 @@ private Q_SLOTS:
         ProgramRun run(folder);
         TMainForm& main = *run.windows().mainForm;
         Tsuccess* success = run.windows().success;
-        main.success1Click();
+        main.inheritFromPredecessor();
         control<QPushButton>(success, "Button1")->click();
         const QString missing = folder.file(QStringLiteral("nowhere/data.dat"));
         run.fakes.dialogs.queueText(missing);

@@ -61,30 +61,30 @@ public:
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main))
             return false;
-        main->Reg1()->setFocus();
-        return main->Reg1()->hasFocus();
+        main->titleList()->setFocus();
+        return main->titleList()->hasFocus();
     }
 
     QPoint titlePoint(int row) const
     {
-        QListView* list = main->Reg1();
+        QListView* list = main->titleList();
         return list->visualRect(list->model()->index(row, 0)).center();
     }
     void clickTitle(int row)
     {
-        QTest::mouseClick(main->Reg1()->viewport(), Qt::LeftButton, {}, titlePoint(row));
+        QTest::mouseClick(main->titleList()->viewport(), Qt::LeftButton, {}, titlePoint(row));
     }
 
     // Selects a title as another command does, and shows it.
     void showEntry(int row)
     {
         main->selectIndex(row);
-        main->Reg1Click();
+        main->showSelectedEntry();
     }
 
     QLineEdit* field(const char* name) const
     {
-        return main->Panel1()->findChild<QLineEdit*>(QLatin1String(name));
+        return main->detailPanel()->findChild<QLineEdit*>(QLatin1String(name));
     }
     void trigger(const char* command) { main->action(QLatin1String(command))->trigger(); }
     QStringList titles() const

@@ -94,7 +94,7 @@ private Q_SLOTS:
         if (way.startsWith("Panel"))
             QTest::mouseClick(run.main->findChild<QPushButton*>(way), Qt::LeftButton);
         else if (way.startsWith("Ctrl+"))
-            QTest::keyClick(run.main->Reg1(), way == "Ctrl+P" ? Qt::Key_P : Qt::Key_L,
+            QTest::keyClick(run.main->titleList(), way == "Ctrl+P" ? Qt::Key_P : Qt::Key_L,
                             Qt::ControlModifier);
         else if (way != "show")
             run.trigger(qPrintable(way));

@@ -92,8 +92,8 @@ private Q_SLOTS:
         MainWindowRun run;
         QWidget* client = run.main->centralWidget();
         QCOMPARE(client->size(), QSize(459, 377));
-        QCOMPARE(run.main->Reg1()->geometry(), QRect(0, 59, 217, 319));
-        QCOMPARE(run.main->Panel1()->geometry(), QRect(216, 59, 243, 318));
+        QCOMPARE(run.main->titleList()->geometry(), QRect(0, 59, 217, 319));
+        QCOMPARE(run.main->detailPanel()->geometry(), QRect(216, 59, 243, 318));
         QCOMPARE(run.main->findChild<ShadowLabel*>("Label2")->text(),
                  QStringLiteral("・詳細データ"));
         QCOMPARE(run.main->findChild<ShadowLabel*>("Label2")->pos(), QPoint(217, 46));
@@ -156,7 +156,7 @@ private Q_SLOTS:
         const Entry entry = parseEntryLine(sampleEntries()[row]);
         QCOMPARE(run.field("RegName1")->text(), title);
         QCOMPARE(run.field("login1")->text(), cp932::decode(entry.login));
-        QCOMPARE(run.main->Panel1()->password0(), cp932::decode(entry.password));
+        QCOMPARE(run.main->detailPanel()->shownPassword(), cp932::decode(entry.password));
         QCOMPARE(run.field("Password1")->text(), cp932::decode(entry.password));
         QCOMPARE(run.field("Password1")->displayText(),
                  QString(entry.password.size(), QLatin1Char('*')));
@@ -177,10 +177,10 @@ private Q_SLOTS:
         QVERIFY(run.fakes().sound.played.isEmpty());
 
         // Clearing empties every box and hides both date rows.
-        run.main->Eraser();
+        run.main->clearDetail();
         for (const char* name : {"RegName1", "login1", "Password1", "URL1", "Mail1", "genre1"})
             QVERIFY2(run.field(name)->text().isEmpty(), name);
-        QVERIFY(run.main->Panel1()->password0().isEmpty());
+        QVERIFY(run.main->detailPanel()->shownPassword().isEmpty());
         QVERIFY(!regDay->isVisible());
         QVERIFY(!refDayLabel->isVisible());
     }
@@ -203,11 +203,11 @@ private Q_SLOTS:
     {
         MainWindowRun run;
         QVERIFY(run.showWithListFocus());
-        QTest::keyClick(run.main->Reg1(), Qt::Key_End);
+        QTest::keyClick(run.main->titleList(), Qt::Key_End);
         QCOMPARE(run.main->selectedIndex(), 1);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Mail Box"));
         // Home goes back to the first title.
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Home);
+        QTest::keyClick(run.main->titleList(), Qt::Key_Home);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("サンプル銀行"));
         QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("s3cret"));
     }
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         MainWindowRun run;
         run.changeOptions([choice](Options& o) {
-            o.doubleClickAction = choice;
+            o.doubleClickAction = static_cast<DoubleClickAction>(choice);
             o.confirmActions = false;
         });
         QVERIFY(run.showWithListFocus());
@@ -279,11 +279,11 @@ private Q_SLOTS:
                          std::make_shared<QSignalSpy>(run.main->action(name), &QAction::triggered));
         if (byEnter) {
             run.clickTitle(0);
-            QTest::keyClick(run.main->Reg1(), Qt::Key_Return);
+            QTest::keyClick(run.main->titleList(), Qt::Key_Return);
         } else {
             // A double click starts with a click (QTest sends only the second press).
             run.clickTitle(0);
-            QTest::mouseDClick(run.main->Reg1()->viewport(), Qt::LeftButton, {}, run.titlePoint(0));
+            QTest::mouseDClick(run.main->titleList()->viewport(), Qt::LeftButton, {}, run.titlePoint(0));
         }
         for (auto spy = spies.cbegin(); spy != spies.cend(); ++spy)
             QCOMPARE(qMakePair(spy.key(), int(spy.value()->count())),
@@ -307,20 +307,20 @@ private Q_SLOTS:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QElapsedTimer sinceFirst;
         sinceFirst.start();
-        QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
+        QTest::keyRelease(run.main->titleList(), Qt::Key_F1);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
-        QVERIFY(run.main->Timer2().isActive());
-        QCOMPARE(run.main->Timer2().interval(), 500);
+        QVERIFY(run.main->passwordFlashTimer().isActive());
+        QCOMPARE(run.main->passwordFlashTimer().interval(), 500);
 
         // A second F1 while the password shows does not prolong the display.
         QTest::qWait(300);
         if (sinceFirst.elapsed() > 450)
             QSKIP("the machine was too busy to press F1 again within the display");
-        QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
-        QVERIFY2(run.main->Timer2().remainingTime() < 400, // a restart would leave about 500
-                 qPrintable(QString::number(run.main->Timer2().remainingTime())));
+        QTest::keyRelease(run.main->titleList(), Qt::Key_F1);
+        QVERIFY2(run.main->passwordFlashTimer().remainingTime() < 400, // a restart would leave about 500
+                 qPrintable(QString::number(run.main->passwordFlashTimer().remainingTime())));
         QTRY_COMPARE_WITH_TIMEOUT(password->echoMode(), QLineEdit::Password, 2000);
-        QVERIFY(!run.main->Timer2().isActive());
+        QVERIFY(!run.main->passwordFlashTimer().isActive());
     }
 
     void f1FromAnyControlOfTheWindow()
@@ -339,9 +339,9 @@ private Q_SLOTS:
         MainWindowRun run;
         QVERIFY(run.showWithListFocus());
         run.clickTitle(0);
-        QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
+        QTest::keyRelease(run.main->titleList(), Qt::Key_F1);
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Password);
-        QVERIFY(!run.main->Timer2().isActive());
+        QVERIFY(!run.main->passwordFlashTimer().isActive());
     }
 
     void flashTimerKeepsRunningWhilePasswordsShow()
@@ -354,11 +354,11 @@ private Q_SLOTS:
         });
         QVERIFY(run.showWithListFocus());
         run.clickTitle(0);
-        QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
-        QSignalSpy ticks(&run.main->Timer2(), &QTimer::timeout);
+        QTest::keyRelease(run.main->titleList(), Qt::Key_F1);
+        QSignalSpy ticks(&run.main->passwordFlashTimer(), &QTimer::timeout);
         QVERIFY(ticks.wait(2000));
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Normal);
-        QVERIFY(run.main->Timer2().isActive());
+        QVERIFY(run.main->passwordFlashTimer().isActive());
     }
 
     void zeroFlashMillisStillMasksAgain()
@@ -370,11 +370,11 @@ private Q_SLOTS:
         });
         QVERIFY(run.showWithListFocus());
         run.clickTitle(0);
-        QTest::keyRelease(run.main->Reg1(), Qt::Key_F1);
+        QTest::keyRelease(run.main->titleList(), Qt::Key_F1);
         QCOMPARE(run.field("Password1")->echoMode(), QLineEdit::Normal);
-        QVERIFY(run.main->Timer2().interval() > 0);
+        QVERIFY(run.main->passwordFlashTimer().interval() > 0);
         QTRY_COMPARE_WITH_TIMEOUT(run.field("Password1")->echoMode(), QLineEdit::Password, 2000);
-        QVERIFY(!run.main->Timer2().isActive());
+        QVERIFY(!run.main->passwordFlashTimer().isActive());
     }
 };
 

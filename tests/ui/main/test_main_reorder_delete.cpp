@@ -73,10 +73,10 @@ private Q_SLOTS:
         MainWindowRun run(threeEntries());
         QVERIFY(run.showWithListFocus());
         run.clickTitle(0);
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Down, Qt::ControlModifier);
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(run.main->titleList(), Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(run.main->titleList(), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(run.titles(), QStringList({"Beta", "Gamma", "Alpha"}));
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(run.main->titleList(), Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(run.titles(), QStringList({"Beta", "Alpha", "Gamma"}));
         QCOMPARE(run.main->selectedIndex(), 1);
     }
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(run.showWithListFocus());
         run.clickTitle(1);
         run.fakes().dialogs.queueAnswer(Answer::Yes);
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Delete);
+        QTest::keyClick(run.main->titleList(), Qt::Key_Delete);
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{"confirm: 『Beta』を削除してもよろしいですか？"});
         QCOMPARE(run.titles(), QStringList({"Alpha", "Gamma"}));
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(run.main->selectedIndex(), -1);
         for (const char* name : {"RegName1", "login1", "Password1"})
             QVERIFY2(run.field(name)->text().isEmpty(), name);
-        QVERIFY(run.main->Panel1()->password0().isEmpty());
+        QVERIFY(run.main->detailPanel()->shownPassword().isEmpty());
         QVERIFY(!run.main->findChild<ShadowLabel*>("Regday1")->isVisibleTo(run.main));
         QCOMPARE(counter(run), QStringLiteral("・登録件数 >> 2 件"));
     }

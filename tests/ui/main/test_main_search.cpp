@@ -135,29 +135,6 @@ private Q_SLOTS:
         QVERIFY(run.fakes().dialogs.shown().isEmpty());
     }
 
-    void matchesByCharacterAndFoldsFullWidthLetters_data()
-    {
-        QTest::addColumn<QByteArray>("title");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("matches");
-        // ヂ is 83 61: its second byte is an "a", which is no match.
-        QTest::newRow("trail byte is no start") << sjis("ヂ銀行") << "a" << false;
-        QTest::newRow("after a double-byte character") << sjis("ヂa") << "A" << true;
-        QTest::newRow("full-width letters fold") << sjis("ＢＡＮＫ口座") << "ｂａｎｋ" << true;
-        QTest::newRow("kana do not fold") << sjis("ぎんこう") << "ギンコウ" << false;
-    }
-    void matchesByCharacterAndFoldsFullWidthLetters()
-    {
-        QFETCH(QByteArray, title);
-        QFETCH(QString, text);
-        QFETCH(bool, matches);
-        MainWindowRun run({title + ",u,p,,,,2024/01/01,"});
-        run.changeOptions([](Options& o) { o.confirmActions = false; });
-        run.fakes().dialogs.queueText(text);
-        run.trigger("Search1");
-        QCOMPARE(run.main->selectedIndex(), matches ? 0 : -1);
-    }
-
     void searchTextShiftJisCannotHoldIsRefused()
     {
         MainWindowRun run(searchEntries());

@@ -25,7 +25,7 @@ enum class NothingChosen { AtStartUp, AfterReload, AfterDeletingTheLast, AfterDi
 // a step did not go as planned.
 bool reach(MainWindowRun& run, NothingChosen situation)
 {
-    QListView* list = run.main->Reg1();
+    QListView* list = run.main->titleList();
     switch (situation) {
     case NothingChosen::AtStartUp:
         break;
@@ -95,7 +95,7 @@ private Q_SLOTS:
         MainWindowRun run(threeEntries());
         QVERIFY(run.showWithListFocus());
         QVERIFY(reach(run, situation));
-        QListView* list = run.main->Reg1();
+        QListView* list = run.main->titleList();
         QCOMPARE(run.main->selectedIndex(), -1);
         QVERIFY2(!list->currentIndex().isValid(), "a title is current while none is chosen");
 
@@ -114,10 +114,10 @@ private Q_SLOTS:
         MainWindowRun run(threeEntries());
         QVERIFY(run.showWithListFocus());
         run.field("URL1")->setFocus();
-        run.main->Reg1()->setFocus(Qt::TabFocusReason);
-        QVERIFY(run.main->Reg1()->hasFocus());
-        QVERIFY(!run.main->Reg1()->currentIndex().isValid());
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Down);
+        run.main->titleList()->setFocus(Qt::TabFocusReason);
+        QVERIFY(run.main->titleList()->hasFocus());
+        QVERIFY(!run.main->titleList()->currentIndex().isValid());
+        QTest::keyClick(run.main->titleList(), Qt::Key_Down);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Alpha"));
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         run.clickTitle(0);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Alpha"));
 
-        QListView* list = run.main->Reg1();
+        QListView* list = run.main->titleList();
         const QPoint point = row >= 0 ? run.titlePoint(row) : QPoint(20, list->height() - 20);
         QTest::mouseClick(list->viewport(), Qt::MouseButton(button),
                           Qt::KeyboardModifiers(modifiers), point);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         MainWindowRun run(threeEntries());
         QVERIFY(run.showWithListFocus());
         run.clickTitle(1);
-        QTest::keyClick(run.main->Reg1(), Qt::Key_Space, Qt::ControlModifier);
+        QTest::keyClick(run.main->titleList(), Qt::Key_Space, Qt::ControlModifier);
         QCOMPARE(run.main->selectedIndex(), 1);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Beta"));
     }
@@ -185,12 +185,12 @@ private Q_SLOTS:
         MainWindowRun run(threeEntries());
         // The action that would do harm unasked: delete without a question.
         run.changeOptions([](Options& o) {
-            o.doubleClickAction = 1;
+            o.doubleClickAction = DoubleClickAction::DeleteEntry;
             o.confirmActions = false;
         });
         QVERIFY(run.showWithListFocus());
         run.clickTitle(0);
-        QListView* list = run.main->Reg1();
+        QListView* list = run.main->titleList();
         // A double click starts with a click (QTest sends only the second press).
         QTest::mouseClick(list->viewport(), Qt::MouseButton(button), {}, run.titlePoint(1));
         QTest::mouseDClick(list->viewport(), Qt::MouseButton(button), {}, run.titlePoint(1));
@@ -215,7 +215,7 @@ private Q_SLOTS:
         run.clickTitle(1);
         // What a user copied with the panel's buttons, or the shown password.
         QGuiApplication::clipboard()->setText(QStringLiteral("b-pass"));
-        QTest::keyClick(run.main->Reg1(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(run.main->titleList(), Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b-pass"));
         QCOMPARE(run.main->selectedIndex(), 1);
     }

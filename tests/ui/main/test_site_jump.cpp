@@ -142,7 +142,7 @@ private Q_SLOTS:
         options.confirmActions = false;
         program.windows().option->setOptions(options);
         main.selectIndex(0);
-        main.Reg1Click();
+        main.showSelectedEntry();
 
         UrlRecorder desktop;
         main.action(QStringLiteral("suite1"))->trigger();

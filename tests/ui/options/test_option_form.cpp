@@ -80,7 +80,7 @@ Options storedOptions()
     Options options;
     for (const Switch& s : switches)
         options.*s.member = !(options.*s.member);
-    options.doubleClickAction = 2;
+    options.doubleClickAction = DoubleClickAction::JumpToSite;
     options.genSymbolSet = "#=;";
     options.genLength = 33;
     return options;
@@ -95,7 +95,7 @@ QByteArray optionFile(const Options& options)
     };
     for (int index = 0; index < 12; ++index)
         add(switches[index]);
-    file += section("RadioGroup1", "ItemIndex", QByteArray::number(options.doubleClickAction));
+    file += section("RadioGroup1", "ItemIndex", QByteArray::number(static_cast<int>(options.doubleClickAction)));
     for (int index = 12; index < 16; ++index)
         add(switches[index]);
     file += section("Edit2", "Text", options.genSymbolSet);

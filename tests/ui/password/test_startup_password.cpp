@@ -423,7 +423,7 @@ private Q_SLOTS:
         login(w.kidoupass, QStringLiteral("old"));
         Tchkidoupass* change = w.chkidoupass;
         auto fill = [&](const QString& previous, const QString& next, const QString& again) {
-            w.mainForm->CenterShow(change);
+            w.mainForm->showCentred(change);
             field(change, "Edit3")->setText(previous);
             field(change, "Edit1")->setText(next);
             field(change, "Edit2")->setText(again);
@@ -482,7 +482,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         ProgramRun run(folder);
         Tchkidoupass* change = run.windows().chkidoupass;
-        run.windows().mainForm->CenterShow(change);
+        run.windows().mainForm->showCentred(change);
         // Enter moves through the fields; Enter in the confirmation confirms.
         QLineEdit* previous = field(change, "Edit3");
         previous->setFocus();
@@ -514,7 +514,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         ProgramRun run(folder);
         Tchkidoupass* change = run.windows().chkidoupass;
-        run.windows().mainForm->CenterShow(change);
+        run.windows().mainForm->showCentred(change);
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             field(change, name)->setText(QStringLiteral("typed"));
         if (way == 0)

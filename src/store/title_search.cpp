@@ -1,7 +1,7 @@
 #include "title_search.h"
 
-#include "store/cp932.h"
-#include "store/entry_store.h"
+#include "cp932.h"
+#include "entry_store.h"
 
 int firstMatchingTitle(const EntryStore& store, const QByteArray& lowerText, int from, int to)
 {
