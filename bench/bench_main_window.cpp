@@ -134,7 +134,8 @@ int main(int argc, char* argv[])
         main.selectIndex(next);
         main.showSelectedEntry();
     });
-    report("select and show one entry (showSelectedEntry)", select, titlePass, "one pass over all titles");
+    report("select and show one entry (showSelectedEntry)", select, titlePass,
+           "one pass over all titles");
 
     // A full search that finds nothing tests every title. Baseline: memmem
     // over every title for the same text.

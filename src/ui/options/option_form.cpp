@@ -229,7 +229,7 @@ void TOption::buildGeneratorArea()
     symbolSetEdit_->setGeometry(400, 262, 113, 21);
     connect(symbolSetEdit_, &QLineEdit::textChanged, this, &TOption::takeSymbolSet);
     auto* note = newLabel(QStringLiteral("※記号は「Mark」を選択している時に有効です。"), this,
-                       {304, 288, 213, 30});
+                          {304, 288, 213, 30});
     note->setWordWrap(true);
 }
 

@@ -283,7 +283,8 @@ private Q_SLOTS:
         } else {
             // A double click starts with a click (QTest sends only the second press).
             run.clickTitle(0);
-            QTest::mouseDClick(run.main->titleList()->viewport(), Qt::LeftButton, {}, run.titlePoint(0));
+            QTest::mouseDClick(run.main->titleList()->viewport(), Qt::LeftButton, {},
+                               run.titlePoint(0));
         }
         for (auto spy = spies.cbegin(); spy != spies.cend(); ++spy)
             QCOMPARE(qMakePair(spy.key(), int(spy.value()->count())),
@@ -317,7 +318,8 @@ private Q_SLOTS:
         if (sinceFirst.elapsed() > 450)
             QSKIP("the machine was too busy to press F1 again within the display");
         QTest::keyRelease(run.main->titleList(), Qt::Key_F1);
-        QVERIFY2(run.main->passwordFlashTimer().remainingTime() < 400, // a restart would leave about 500
+        QVERIFY2(run.main->passwordFlashTimer().remainingTime() <
+                     400, // a restart would leave about 500
                  qPrintable(QString::number(run.main->passwordFlashTimer().remainingTime())));
         QTRY_COMPARE_WITH_TIMEOUT(password->echoMode(), QLineEdit::Password, 2000);
         QVERIFY(!run.main->passwordFlashTimer().isActive());

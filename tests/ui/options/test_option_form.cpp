@@ -95,7 +95,8 @@ QByteArray optionFile(const Options& options)
     };
     for (int index = 0; index < 12; ++index)
         add(switches[index]);
-    file += section("RadioGroup1", "ItemIndex", QByteArray::number(static_cast<int>(options.doubleClickAction)));
+    file += section("RadioGroup1", "ItemIndex",
+                    QByteArray::number(static_cast<int>(options.doubleClickAction)));
     for (int index = 12; index < 16; ++index)
         add(switches[index]);
     file += section("Edit2", "Text", options.genSymbolSet);
