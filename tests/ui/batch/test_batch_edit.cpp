@@ -500,10 +500,10 @@ private Q_SLOTS:
         QVERIFY(run.list().sortItem(TAllEdit::Field::RefDay)->isVisible());
         QVERIFY(!run.list().addRowButton()->isEnabled());
         QVERIFY(!run.list().reloadButton()->isEnabled());
-        // The RefDay item sorts the RefDay's column, now the sixth.
-        run.list().sortItem(TAllEdit::Field::RefDay)->trigger();
-        run.list().sortItem(TAllEdit::Field::RefDay)->trigger();
-        QCOMPARE(run.rows()[0].section(QLatin1Char('|'), 5), QStringLiteral("a,b,c"));
+        // The Genre item sorts the Genre's column, now the fifth.
+        run.list().sortItem(TAllEdit::Field::Genre)->trigger();
+        QCOMPARE(run.rows(), (QStringList{"Mail|pw2||m2@x||", "Shop|pw3|u3|m3|g3|a,b,c",
+                                          "Bank|pw1|https://bank.example|m1@x|money|2024/02/03"}));
         QVERIFY(!run.list().writeBackButton()->isEnabled());
         QVERIFY(run.list().isVisible());
         run.expectShown({});
