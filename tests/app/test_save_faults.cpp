@@ -101,7 +101,7 @@ struct FaultRun {
             if (!run->windows().allEdit->isVisible())
                 main().alllist1Click();
             dialogs().queueText(folder.file(QStringLiteral("out.csv")));
-            run->windows().allEdit->ToolButton18Click();
+            run->windows().allEdit->saveCsv();
             return;
         }
     }

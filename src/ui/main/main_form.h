@@ -80,8 +80,6 @@ public:
     void Reg1DblClick();
     // Fills the entry editor with the input defaults (Title and URL empty).
     void defout();
-    // Removes column k of the batch grid (1 <= k < column count).
-    void DeleteCol(int k);
     // The CSV file choosers: a chosen path, empty when cancelled.
     QString SaveDialog1();
     QString OpenDialog1();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 struct BatchRun {
     // The input defaults are Login "dl", Password "dp", Mail "dm", Genre "dg".
@@ -33,6 +34,28 @@ struct BatchRun {
     platform::FakeDialogs& dialogs() { return run->fakes.dialogs; }
     EntryStore& store() { return run->vault().entries(); }
 
+    // The tool bar's buttons from left to right.
+    QList<QToolButton*> toolButtons()
+    {
+        TAllEdit& l = list();
+        return {l.addRowButton(),   l.deleteRowButton(), l.moveUpButton(),    l.moveDownButton(),
+                l.editModeButton(), l.widthsButton(),    l.gridLinesButton(), l.sortButton(),
+                l.csvSaveButton(),  l.writeBackButton(), l.reloadButton(),    l.cancelButton(),
+                l.printButton(),    l.helpButton()};
+    }
+    // The direction of each field's next alternating sort, in field order:
+    // "a" ascending, "d" descending.
+    QString nextSortDirections()
+    {
+        QString directions;
+        for (int field = 0; field < BatchGrid::fullColumnCount; ++field) {
+            directions += list().nextSortDirection(static_cast<TAllEdit::Field>(field)) ==
+                                  TAllEdit::SortDirection::Ascending
+                              ? QLatin1Char('a')
+                              : QLatin1Char('d');
+        }
+        return directions;
+    }
     // The grid's rows as "cell|cell|..." texts.
     QStringList rows()
     {
@@ -68,7 +91,7 @@ struct BatchRun {
     // the open editor, or null.
     QLineEdit* openEditor(int row, int column)
     {
-        QTableView* view = list().XlsStringGrid1();
+        QTableView* view = list().gridView();
         const QModelIndex cell = grid().index(row, column);
         view->scrollTo(cell);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
@@ -98,7 +121,7 @@ struct BatchRun {
     // The cell editor open in the grid, or null.
     QWidget* openCellEditor()
     {
-        QTableView* view = list().XlsStringGrid1();
+        QTableView* view = list().gridView();
         return view->indexWidget(view->currentIndex());
     }
     void expectShown(const QStringList& expected)
