@@ -4,6 +4,7 @@
 // what start-up cleans up, and the modes of what the program writes.
 #include "file_mode.h"
 #include "fixtures.h"
+#include "write_faults.h"
 
 #include "store/data_file.h"
 #include "store/scramble.h"

@@ -15,16 +15,11 @@
 #include <QTest>
 #include <QToolButton>
 
-struct BatchRun {
+struct BatchRun : ProgramOnFolder {
     // The input defaults are Login "dl", Password "dp", Mail "dm", Genre "dg".
     explicit BatchRun(const QList<QByteArray>& entryLines, const Options& options = Options())
+        : ProgramOnFolder("dl,dp,dm,dg", entryLines)
     {
-        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-        QByteArray text = "dl,dp,dm,dg\r\n\r\n";
-        for (const QByteArray& line : entryLines)
-            text += line + "\r\n";
-        folder.writeDataText(text);
-        run = std::make_unique<ProgramRun>(folder);
         run->windows().option->setOptions(options);
     }
 
@@ -133,9 +128,6 @@ struct BatchRun {
     {
         QVERIFY2(dialogs().problems().isEmpty(), qPrintable(dialogs().problems()));
     }
-
-    WorkFolder folder;
-    std::unique_ptr<ProgramRun> run;
 };
 
 inline Options withBatchFields(bool login, bool password, bool url, bool mail, bool genre,
