@@ -79,17 +79,17 @@ std::map<std::string, double> measureOnce(int entries)
         sink = commas;
     });
     times["build+size"] = seconds([&] { main.openBatchList(); });
-    times["sort by title"] = seconds([&] { list.ColSort(1); });
-    times["write-back"] = seconds([&] { list.ToolButton8Click(); });
+    times["sort by title"] = seconds([&] { list.sortByField(TAllEdit::Field::Title); });
+    times["write-back"] = seconds([&] { list.writeBack(); });
     fakes.dialogs.queueText(csvPath);
     times["csv export"] = seconds([&] { main.saveCsv(); });
     fakes.dialogs.queueAnswer(platform::Answer::No);
     fakes.dialogs.queueText(csvPath);
     times["csv import"] = seconds([&] { main.loadCsv(); });
     main.openBatchList();
-    list.ColSort(1);
+    list.sortByField(TAllEdit::Field::Title);
     vault.entries().appendLine("added in the main window,l,p,,,,2024/03/05,");
-    times["write-back, merged"] = seconds([&] { list.ToolButton8Click(); });
+    times["write-back, merged"] = seconds([&] { list.writeBack(); });
     if (vault.entries().size() != entries + 1 || !fakes.dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected state after the run\n");
     return times;

@@ -3,23 +3,38 @@
 # headless: once in the Release build (build/), once in the sanitizer build
 # (build-asan/, AddressSanitizer + UndefinedBehaviorSanitizer), then builds the
 # fuzz targets with clang (build-fuzz/) and runs each briefly over its seeds.
+# This is what CI runs.
+#   --quick  the Release build and its test suite alone, for day-to-day work
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+quick=false
+case "${1:-}" in
+--quick) quick=true ;;
+"") ;;
+*)
+    echo "usage: scripts/test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
+
 bash "$repo/scripts/install-deps.sh" test
 bash "$repo/scripts/build.sh"
-BUILD_DIR=${ASAN_BUILD_DIR:-$repo/build-asan} BUILD_TYPE=RelWithDebInfo bash "$repo/scripts/build.sh" \
-    -DTOVALUNE_SANITIZE=ON -DTOVALUNE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
-fuzz_build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
-CXX=clang++ cmake -S "$repo" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTOVALUNE_BUILD_FUZZ=ON -DTOVALUNE_BUILD_TESTS=OFF \
-    -DTOVALUNE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$fuzz_build" --target fuzz_all --parallel "$(nproc)"
+if ! $quick; then
+    BUILD_DIR=${ASAN_BUILD_DIR:-$repo/build-asan} BUILD_TYPE=RelWithDebInfo bash "$repo/scripts/build.sh" \
+        -DTOVALUNE_SANITIZE=ON -DTOVALUNE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+    fuzz_build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
+    CXX=clang++ cmake -S "$repo" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTOVALUNE_BUILD_FUZZ=ON -DTOVALUNE_BUILD_TESTS=OFF \
+        -DTOVALUNE_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$fuzz_build" --target fuzz_all --parallel "$(nproc)"
+fi
 
 export QT_QPA_PLATFORM=offscreen
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
 export XDG_RUNTIME_DIR=$runtime_dir
 (cd "${BUILD_DIR:-$repo/build}" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+$quick && exit 0
 # Leaks are reported too (detect_leaks is on by default on Linux); any
 # undefined behaviour stops the test.
 (cd "${ASAN_BUILD_DIR:-$repo/build-asan}" &&

@@ -13,10 +13,12 @@
 
 BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
 
-void BatchGrid::fill(const EntryStore& store)
+void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
 {
     beginResetModel();
-    columns_ = fullColumnCount;
+    shown_ = shown;
+    shown_[static_cast<size_t>(Field::Title)] = true;
+    columns_ = static_cast<int>(std::count(shown_.begin(), shown_.end(), true));
     headers_ = {};
     snapshot_ = store.items();
     rows_.clear();
@@ -25,33 +27,19 @@ void BatchGrid::fill(const EntryStore& store)
         const Entry entry = parseEntryLine(snapshot_[index].line);
         Row& row = rows_[index];
         row.origin = static_cast<int>(index);
-        for (int field = 0; field < Entry::fieldCount; ++field)
-            row.cells[static_cast<size_t>(field)] = cp932::trimmed(entry.field(field));
+        size_t column = 0;
+        for (int field = 0; field < Entry::fieldCount; ++field) {
+            if (shown_[static_cast<size_t>(field)])
+                row.cells[column++] = cp932::trimmed(entry.field(field));
+        }
     }
     endResetModel();
 }
 
-void BatchGrid::removeColumnAt(int column)
+int BatchGrid::columnOf(Field field) const
 {
-    beginRemoveColumns(QModelIndex(), column, column);
-    for (Row& row : rows_) {
-        std::move(row.cells.begin() + column + 1, row.cells.begin() + columns_,
-                  row.cells.begin() + column);
-        row.cells[static_cast<size_t>(columns_ - 1)].clear();
-        const unsigned below = row.typed & ((1u << column) - 1);
-        row.typed = below | ((row.typed >> (column + 1)) << column);
-        if (!row.unencodable.isEmpty()) {
-            QMap<int, QString> moved;
-            for (auto it = row.unencodable.cbegin(); it != row.unencodable.cend(); ++it) {
-                if (it.key() != column)
-                    moved.insert(it.key() > column ? it.key() - 1 : it.key(), it.value());
-            }
-            row.unencodable = moved;
-        }
-    }
-    headers_[static_cast<size_t>(columns_ - 1)].clear();
-    --columns_;
-    endRemoveColumns();
+    const auto end = shown_.begin() + static_cast<int>(field);
+    return isShown(field) ? static_cast<int>(std::count(shown_.begin(), end, true)) : -1;
 }
 
 void BatchGrid::setHeader(int column, const QString& text)
@@ -98,7 +86,7 @@ void BatchGrid::swapRows(int first, int second)
                        index(std::max(first, second), columns_ - 1));
 }
 
-void BatchGrid::sortByColumn(int column, bool descending)
+void BatchGrid::sortByColumn(int column, SortDirection direction)
 {
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     QCollator ignoringCase(japanese);
@@ -129,7 +117,7 @@ void BatchGrid::sortByColumn(int column, bool descending)
             return folded < 0;
         return left.exact.compare(right.exact) < 0;
     });
-    if (descending)
+    if (direction == SortDirection::Descending)
         std::reverse(order.begin(), order.end());
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -190,11 +178,13 @@ BatchGrid::Problem BatchGrid::checkWriteBack(QHash<QByteArray, int>* rowOfTitle)
         seen.insert(std::move(key), row);
     }
     if (isFullLayout()) {
+        const int password = columnOf(Field::Password);
         for (int row = 0; row < rowCount(); ++row) {
             // An untouched cell shows its field trimmed: a password of blanks
             // shows empty, yet is kept.
-            if (cell(row, 2).isEmpty() && storedField(rows_[static_cast<size_t>(row)], 2).isEmpty())
-                return {Problem::MissingPassword, row, 2, {}};
+            if (cell(row, password).isEmpty() &&
+                storedField(rows_[static_cast<size_t>(row)], password).isEmpty())
+                return {Problem::MissingPassword, row, password, {}};
         }
     }
     if (Problem comma = firstCellWith(Problem::Comma, ','); comma.kind != Problem::None)

@@ -31,18 +31,27 @@ public:
     static constexpr int fullColumnCount = 8;
     using Cells = std::array<QByteArray, fullColumnCount>;
 
+    // The fields of an entry in entry-line order, which is also the order of
+    // the columns in the full layout.
+    enum class Field { Title, Login, Password, Url, Mail, Genre, RegDay, RefDay };
+    // Whether each field has a column, by Field; the Title always has one.
+    using ShownFields = std::array<bool, fullColumnCount>;
+    enum class SortDirection { Ascending, Descending };
+
     explicit BatchGrid(QObject* parent = nullptr);
 
-    // Eight columns, one row per entry in store order, each cell the trimmed
-    // field of the entry line; the store's entries become the snapshot.
-    // Header texts are emptied.
-    void fill(const EntryStore& store);
+    // One column per shown field, in entry order without gaps, and one row
+    // per entry in store order, each cell the trimmed field of the entry
+    // line; the store's entries become the snapshot. Header texts are emptied.
+    void fill(const EntryStore& store, const ShownFields& shown);
     // The entries the grid was filled from, as they were then.
     const std::vector<EntryStore::Item>& snapshot() const { return snapshot_; }
-    // Removes column `column`: the cells right of it move one to the left in
-    // every row; the header texts stay where they are, the last one goes.
-    void removeColumnAt(int column);
+    // Every field has its column: only then can rows be added or deleted,
+    // cells edited and the grid written back.
     bool isFullLayout() const { return columns_ == fullColumnCount; }
+    bool isShown(Field field) const { return shown_[static_cast<size_t>(field)]; }
+    // The column that shows `field`, -1 when it has none.
+    int columnOf(Field field) const;
 
     QString header(int column) const { return headers_[static_cast<size_t>(column)]; }
     void setHeader(int column, const QString& text);
@@ -59,8 +68,8 @@ public:
 
     // Sorts the rows by the text of one column: without regard to letter case
     // by the Japanese collation, an empty text first, equal texts ordered
-    // case-sensitively. `descending` reverses the whole ascending order.
-    void sortByColumn(int column, bool descending);
+    // case-sensitively. Descending reverses the whole ascending order.
+    void sortByColumn(int column, SortDirection direction);
 
     // What stops a write-back, the first found. Checked in this order: a text
     // CP932 cannot hold (cell by cell, row by row); a Title that an earlier row
@@ -117,5 +126,6 @@ private:
     std::vector<EntryStore::Item> snapshot_;
     std::vector<Row> rows_;
     int columns_ = fullColumnCount;
+    ShownFields shown_{true, true, true, true, true, true, true, true};
     std::array<QString, fullColumnCount> headers_;
 };

@@ -1,40 +1,13 @@
 #include "whole_file.h"
 
 #include "disk_io.h"
+#include "save_steps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-
-namespace write_faults {
-namespace {
-Step injectedStep = Step::None;
-qint64 injectedBytes = 0;
-QString injectedPath;
-} // namespace
-
-void inject(Step step, qint64 bytesBeforeFailure, const QString& onlyPath)
-{
-    injectedStep = step;
-    injectedBytes = bytesBeforeFailure;
-    injectedPath = onlyPath;
-}
-
-// The step at which the save of `path` is to fail.
-static Step stepFor(const QString& path)
-{
-    if (!injectedPath.isEmpty() && QFileInfo(injectedPath) != QFileInfo(path))
-        return Step::None;
-    return injectedStep;
-}
-
-void clear()
-{
-    inject(Step::None);
-}
-} // namespace write_faults
 
 namespace {
 
@@ -92,30 +65,18 @@ void makeFolders(const QString& folder)
 // Writes `bytes` to a new hidden file beside `path`, private to the user and
 // synced to the disk, closes it and returns its name. On a failure the file
 // is removed with its bytes.
-QString writeTemporaryFile(const QString& path, const QByteArray& bytes, write_faults::Step fault)
+QString writeTemporaryFile(const QString& path, const QByteArray& bytes)
 {
-    using write_faults::Step;
+    SaveSteps& steps = saveSteps();
     const QFileInfo target(path);
     QTemporaryFile file(
         target.dir().filePath(savingPrefix(target.fileName()) + QStringLiteral("XXXXXX")));
-    if (!file.open())
+    if (!steps.create(file, path))
         throw FileError(cannotCreate(path));
     disk_io::makePrivate(file, path);
 
-    qint64 toWrite = bytes.size();
-    if (fault == Step::Write)
-        toWrite = std::min(toWrite, write_faults::injectedBytes);
-    if (file.write(bytes.constData(), toWrite) != toWrite || fault == Step::Write)
-        throw FileError(cannotWrite(path, fault == Step::Write ? QStringLiteral("disk full")
-                                                               : file.errorString()));
     QString reason;
-    if (fault == Step::Flush)
-        reason = QStringLiteral("flush failed");
-    else if (!file.flush())
-        reason = file.errorString();
-    else
-        disk_io::syncToDisk(file, reason);
-    if (!reason.isEmpty())
+    if (!steps.write(file, bytes, path, reason) || !steps.flush(file, path, reason))
         throw FileError(cannotWrite(path, reason));
     // Asking for the name links the file into the folder where the system made
     // it nameless (Linux); it must exist under that name before the rename.
@@ -148,21 +109,15 @@ QByteArray LoadStringFromFile(const QString& path)
 
 void SaveStringToFile(const QString& path, const QByteArray& bytes)
 {
-    using write_faults::Step;
-    const Step fault = write_faults::stepFor(path);
     const QFileInfo target(path);
     makeFolders(target.path());
     // A read-only file stays protected although the rename could replace it.
-    if (fault == Step::Create || (target.exists() && !target.isWritable()))
+    if (target.exists() && !target.isWritable())
         throw FileError(cannotCreate(path));
 
-    const QString temporary = writeTemporaryFile(path, bytes, fault);
-    if (fault == Step::Crash) // as a program killed right before the rename
-        throw FileError(cannotWrite(path, QStringLiteral("killed")));
+    const QString temporary = writeTemporaryFile(path, bytes);
     QString reason;
-    if (fault == Step::Rename)
-        reason = QStringLiteral("rename failed");
-    else if (disk_io::replaceFile(temporary, path, reason)) {
+    if (saveSteps().replace(temporary, path, reason)) {
         disk_io::syncFolder(target.path());
         return;
     }

@@ -28,15 +28,3 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes);
 // else is touched: not the file itself, which the rename always leaves either
 // old or new, nor any file of the user's whose name merely starts like it.
 void removeStaleSaveFiles(const QString& path);
-
-// Test seam: makes the next saves fail at one step, as a full disk or a
-// crash would. Only tests set it.
-namespace write_faults {
-// Crash stops right before the rename and leaves the temporary file, as a
-// program killed there would.
-enum class Step { None, Create, Write, Flush, Crash, Rename };
-// Fails `step`; for Write, after `bytesBeforeFailure` bytes have been written.
-// With `onlyPath`, only saves to that file fail and the others go through.
-void inject(Step step, qint64 bytesBeforeFailure = 0, const QString& onlyPath = QString());
-void clear();
-} // namespace write_faults

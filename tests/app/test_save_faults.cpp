@@ -4,6 +4,7 @@
 // what start-up cleans up, and the modes of what the program writes.
 #include "file_mode.h"
 #include "fixtures.h"
+#include "write_faults.h"
 
 #include "store/data_file.h"
 #include "store/scramble.h"
@@ -101,7 +102,7 @@ struct FaultRun {
             if (!run->windows().allEdit->isVisible())
                 main().openBatchList();
             dialogs().queueText(folder.file(QStringLiteral("out.csv")));
-            run->windows().allEdit->ToolButton18Click();
+            run->windows().allEdit->saveCsv();
             return;
         }
     }

@@ -1,9 +1,9 @@
 // Start-up reading and shutdown writing of the data and task files, the
 // state handed over to the later windows, and the main window's own commands.
 #include "fixtures.h"
+#include "write_faults.h"
 
 #include "store/cp932.h"
-#include "store/whole_file.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"

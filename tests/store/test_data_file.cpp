@@ -2,6 +2,7 @@
 // atomic save.
 #include "file_mode.h"
 #include "fixtures.h"
+#include "write_faults.h"
 
 #include "store/data_file.h"
 #include "store/scramble.h"

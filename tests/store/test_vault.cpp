@@ -1,6 +1,7 @@
 // The data owner without any window: start-up read, reload, save and the
 // backup of a data file the run did not read.
 #include "fixtures.h"
+#include "write_faults.h"
 
 #include "store/data_file.h"
 #include "store/scramble.h"

@@ -110,6 +110,20 @@ ProgramRun::~ProgramRun()
         endedRunProblems().append(problems);
 }
 
+ProgramOnFolder::ProgramOnFolder(const QByteArray& defaultsLine,
+                                 const QList<QByteArray>& entryLines,
+                                 platform::Clipboard* clipboard)
+{
+    if (!defaultsLine.isNull()) {
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        QByteArray text = defaultsLine + "\r\n\r\n";
+        for (const QByteArray& line : entryLines)
+            text += line + "\r\n";
+        folder.writeDataText(text);
+    }
+    run = std::make_unique<ProgramRun>(folder, clipboard);
+}
+
 QString takeDialogProblems()
 {
     QStringList problems = endedRunProblems();

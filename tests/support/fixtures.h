@@ -55,6 +55,18 @@ struct ProgramRun {
     [[nodiscard]] bool passFirstRun();
 };
 
+// The whole program started on a fresh working folder as a later run (the
+// task file of one) over a data file of this input defaults line and these
+// entry lines, without a start-up password; as a first run, without any file,
+// when `defaultsLine` is null.
+struct ProgramOnFolder {
+    ProgramOnFolder(const QByteArray& defaultsLine, const QList<QByteArray>& entryLines,
+                    platform::Clipboard* clipboard = nullptr);
+
+    WorkFolder folder;
+    std::unique_ptr<ProgramRun> run;
+};
+
 // The dialog problems of every ProgramRun that ended since the last call and
 // of those still running; the ended ones are forgotten.
 QString takeDialogProblems();

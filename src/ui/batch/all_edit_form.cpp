@@ -10,7 +10,6 @@
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
-#include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
@@ -38,6 +37,7 @@ namespace {
 constexpr std::array<const char16_t*, 7> fieldCaptions{
     u"ﾛｸﾞｲﾝ名", u"ﾊﾟｽﾜｰﾄﾞ", u"URL", u"ﾒｰﾙｱﾄﾞﾚｽ", u"ｼﾞｬﾝﾙ", u"登録日", u"更新日"};
 
+// The sort items' captions by field.
 constexpr std::array<const char16_t*, 8> sortCaptions{
     u"登録名 （&Title）\tCtrl+T",        u"ログイン名 （&Login）\tCtrl+L",
     u"パスワード （&Password）\tCtrl+P", u"URL （&URL）\tCtrl+U",
@@ -112,18 +112,18 @@ TAllEdit::TAllEdit(Windows& windows)
             &TAllEdit::refreshStatus);
     // An edit committed from a cell editor, typed or composed through an input
     // method, changes the grid.
-    connect(&grid_, &QAbstractItemModel::dataChanged, this, &TAllEdit::Enabler);
+    connect(&grid_, &QAbstractItemModel::dataChanged, this, &TAllEdit::markChanged);
     // The window sees key presses before its controls: Esc closes it even
     // from inside a cell editor.
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* key, QWidget* target) {
         if (key->key() == Qt::Key_Escape) {
-            ToolButton3Click();
+            cancel();
             return true;
         }
         const bool typesCharacter = !key->text().isEmpty() && (key->text().front().isPrint() ||
                                                                key->key() == Qt::Key_Backspace);
         if (typesCharacter && (target == view_ || view_->isAncestorOf(target)))
-            Enabler();
+            markChanged();
         return false;
     });
 }
@@ -134,38 +134,41 @@ void TAllEdit::buildMenus()
 {
     auto* sortMenu = new QMenu(this);
     sortMenu->setObjectName(QStringLiteral("SortPop1"));
-    for (int field = 1; field <= 8; ++field) {
-        QAction* item = sortMenu->addAction(QString::fromUtf16(sortCaptions[field - 1]));
-        item->setObjectName(QStringLiteral("Col%1").arg(field - 1));
-        connect(item, &QAction::triggered, this, [this, field] { ColSort(field); });
+    for (size_t field = 0; field < sortItems_.size(); ++field) {
+        QAction* item = sortMenu->addAction(QString::fromUtf16(sortCaptions[field]));
+        item->setObjectName(QStringLiteral("Col%1").arg(field));
+        connect(item, &QAction::triggered, this,
+                [this, field] { sortByField(static_cast<Field>(field)); });
+        sortItems_[field] = item;
     }
     sortMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    sortModes_ = new QActionGroup(this);
-    const std::array<std::pair<const char16_t*, SortMode>, 3> modes{
-        {{u"昇順､降順は交互に切り替え", SortMode::Alternate},
-         {u"昇順のみ", SortMode::AscendingOnly},
-         {u"降順のみ", SortMode::DescendingOnly}}};
-    for (size_t index = 0; index < modes.size(); ++index) {
-        QAction* item = sortMenu->addAction(QString::fromUtf16(modes[index].first));
+    auto* sortModes = new QActionGroup(this);
+    const std::array<const char16_t*, 3> modeCaptions{u"昇順､降順は交互に切り替え", u"昇順のみ",
+                                                      u"降順のみ"};
+    for (size_t index = 0; index < modeCaptions.size(); ++index) {
+        QAction* item = sortMenu->addAction(QString::fromUtf16(modeCaptions[index]));
         item->setObjectName(QStringLiteral("ptn0%1").arg(index));
         item->setCheckable(true);
-        item->setChecked(index == 0);
-        sortModes_->addAction(item);
-        const SortMode mode = modes[index].second;
+        item->setChecked(static_cast<SortMode>(index) == sortMode_);
+        sortModes->addAction(item);
+        const auto mode = static_cast<SortMode>(index);
         connect(item, &QAction::triggered, this, [this, mode] { setSortMode(mode); });
+        sortModeItems_[index] = item;
     }
 
     auto* widthMenu = new QMenu(this);
     widthMenu->setObjectName(QStringLiteral("WidthAdjust1"));
-    const std::array<std::pair<const char16_t*, void (TAllEdit::*)()>, 3> widthItems{
-        {{u"限界まで詰める", &TAllEdit::WidthAdjust2Click},
-         {u"見やすく詰める", &TAllEdit::WidthAdjust3Click},
-         {u"すべて等幅", &TAllEdit::WidthAdjust4Click}}};
-    for (size_t index = 0; index < widthItems.size(); ++index) {
-        QAction* item = widthMenu->addAction(QString::fromUtf16(widthItems[index].first));
-        item->setObjectName(QStringLiteral("WidthAdjust%1").arg(index + 2));
-        connect(item, &QAction::triggered, this, widthItems[index].second);
-    }
+    const auto addWidthItem = [this, widthMenu](const char* name, const char16_t* caption,
+                                                void (TAllEdit::*rule)()) {
+        QAction* item = widthMenu->addAction(QString::fromUtf16(caption));
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, rule);
+        return item;
+    };
+    tightWidthsItem_ = addWidthItem("WidthAdjust2", u"限界まで詰める", &TAllEdit::fitWidthsTight);
+    comfortableWidthsItem_ =
+        addWidthItem("WidthAdjust3", u"見やすく詰める", &TAllEdit::fitWidthsComfortable);
+    equalWidthsItem_ = addWidthItem("WidthAdjust4", u"すべて等幅", &TAllEdit::setEqualWidths);
 
     auto* lineMenu = new QMenu(this);
     lineMenu->setObjectName(QStringLiteral("Wakusen1"));
@@ -183,6 +186,7 @@ void TAllEdit::buildMenus()
                 [this, width] { setGridLineWidth(static_cast<int>(width)); });
         if (width == 1)
             lineMenu->setDefaultAction(item);
+        gridLineItems_[width] = item;
     }
 }
 
@@ -197,54 +201,49 @@ void TAllEdit::buildToolBar()
 
     // The pictures are linked in with the window's library.
     Q_INIT_RESOURCE(batch);
-    const auto add = [this, bar](int number, const char16_t* caption, const char* picture,
-                                 void (TAllEdit::*handler)()) {
+    const auto add = [this, bar](const char* name, const char16_t* caption, const char* picture,
+                                 void (TAllEdit::*command)()) {
         auto* button = new QToolButton(bar);
-        button->setObjectName(QStringLiteral("ToolButton%1").arg(number));
+        button->setObjectName(QLatin1String(name));
         button->setText(QString::fromUtf16(caption));
         button->setIcon(QIcon(QStringLiteral(":/batch/%1.svg").arg(QLatin1String(picture))));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(button);
-        buttons_[static_cast<size_t>(number)] = button;
-        if (handler)
-            connect(button, &QToolButton::clicked, this, handler);
+        if (command)
+            connect(button, &QToolButton::clicked, this, command);
         return button;
     };
-    add(1, u"行追加", "row-add", &TAllEdit::ToolButton1Click);
-    add(2, u"行削除", "row-delete", &TAllEdit::ToolButton2Click);
-    add(11, u"上へ", "row-up", &TAllEdit::ToolButton11Click);
-    add(12, u"下へ", "row-down", &TAllEdit::ToolButton12Click);
+    const auto withMenu = [this](QToolButton* button, const char* menu,
+                                 QToolButton::ToolButtonPopupMode mode) {
+        button->setMenu(findChild<QMenu*>(QLatin1String(menu)));
+        button->setPopupMode(mode);
+        return button;
+    };
+    addRowButton_ = add("ToolButton1", u"行追加", "row-add", &TAllEdit::addRow);
+    deleteRowButton_ = add("ToolButton2", u"行削除", "row-delete", &TAllEdit::deleteRow);
+    moveUpButton_ = add("ToolButton11", u"上へ", "row-up", &TAllEdit::moveRowUp);
+    moveDownButton_ = add("ToolButton12", u"下へ", "row-down", &TAllEdit::moveRowDown);
     bar->addSeparator();
-    add(9, u"編集", "edit", &TAllEdit::ToolButton9Click)->setCheckable(true);
-    QToolButton* width = add(6, u"幅調整", "width", &TAllEdit::WidthAdjust3Click);
-    width->setMenu(findChild<QMenu*>(QStringLiteral("WidthAdjust1")));
-    width->setPopupMode(QToolButton::MenuButtonPopup);
-    QToolButton* lines = add(5, u"枠線", "lines", nullptr);
-    lines->setMenu(findChild<QMenu*>(QStringLiteral("Wakusen1")));
-    lines->setPopupMode(QToolButton::InstantPopup);
-    QToolButton* sort = add(10, u"ｿｰﾄ", "sort", nullptr);
-    sort->setMenu(findChild<QMenu*>(QStringLiteral("SortPop1")));
-    sort->setPopupMode(QToolButton::InstantPopup);
-    add(18, u"csvｾｰﾌﾞ", "csv-save", &TAllEdit::ToolButton18Click);
+    editModeButton_ = add("ToolButton9", u"編集", "edit", &TAllEdit::editModeToggled);
+    editModeButton_->setCheckable(true);
+    widthsButton_ =
+        withMenu(add("ToolButton6", u"幅調整", "width", &TAllEdit::fitWidthsComfortable),
+                 "WidthAdjust1", QToolButton::MenuButtonPopup);
+    gridLinesButton_ = withMenu(add("ToolButton5", u"枠線", "lines", nullptr), "Wakusen1",
+                                QToolButton::InstantPopup);
+    sortButton_ = withMenu(add("ToolButton10", u"ｿｰﾄ", "sort", nullptr), "SortPop1",
+                           QToolButton::InstantPopup);
+    csvSaveButton_ = add("ToolButton18", u"csvｾｰﾌﾞ", "csv-save", &TAllEdit::saveCsv);
     bar->addSeparator();
-    add(8, u"反映", "write-back", &TAllEdit::ToolButton8Click)->setEnabled(false);
-    add(7, u"ﾘﾛｰﾄﾞ", "reload", &TAllEdit::ToolButton7Click)->setEnabled(false);
-    add(3, u"ｷｬﾝｾﾙ", "cancel", &TAllEdit::ToolButton3Click);
+    writeBackButton_ = add("ToolButton8", u"反映", "write-back", &TAllEdit::writeBack);
+    writeBackButton_->setEnabled(false);
+    reloadButton_ = add("ToolButton7", u"ﾘﾛｰﾄﾞ", "reload", &TAllEdit::reload);
+    reloadButton_->setEnabled(false);
+    cancelButton_ = add("ToolButton3", u"ｷｬﾝｾﾙ", "cancel", &TAllEdit::cancel);
     bar->addSeparator();
-    connect(add(4, u"印刷", "print", nullptr), &QToolButton::clicked, this,
-            [this] { ToolButton4Click(false); });
+    printButton_ = add("ToolButton4", u"印刷", "print", &TAllEdit::print);
     bar->addSeparator();
-    add(16, u"ﾍﾙﾌﾟ", "help", &TAllEdit::ToolButton16Click);
-}
-
-QToolButton* TAllEdit::button(int number) const
-{
-    return buttons_.at(static_cast<size_t>(number));
-}
-
-QAction* TAllEdit::menuItem(const QString& name) const
-{
-    return findChild<QAction*>(name);
+    helpButton_ = add("ToolButton16", u"ﾍﾙﾌﾟ", "help", &TAllEdit::showHelp);
 }
 
 const Options& TAllEdit::options() const
@@ -252,36 +251,54 @@ const Options& TAllEdit::options() const
     return windows_.option->options();
 }
 
-void TAllEdit::startBuild(const EntryStore& store, const Options& options)
+EntryStore& TAllEdit::entries() const
 {
-    grid_.fill(store);
-    shownFields_[0] = true;
-    for (int field = 1; field <= 7; ++field) {
-        shownFields_[static_cast<size_t>(field)] = options.batchShowField(field);
-        menuItem(QStringLiteral("Col%1").arg(field))->setVisible(options.batchShowField(field));
-    }
-    grid_.setHeader(0, QStringLiteral("登録名"));
+    return windows_.vault.entries();
 }
 
-void TAllEdit::finishBuild(const Options& options)
+void TAllEdit::open()
 {
-    for (int number : {1, 2, 7, 8})
-        button(number)->setEnabled(false);
-    setEditMode(false);
-    if (grid_.isFullLayout()) {
-        button(1)->setEnabled(true);
-        button(2)->setEnabled(true);
+    const EntryStore& store = entries();
+    if (store.isEmpty()) {
+        windows_.platform.dialogs.message(QStringLiteral("1件も登録されておりません。"));
+        return;
     }
-    int column = 1;
-    for (int field = 1; field <= 7; ++field) {
-        if (options.batchShowField(field)) {
-            grid_.setHeader(column++, QLatin1Char(' ') +
-                                          QString::fromUtf16(fieldCaptions[field - 1]) +
-                                          QLatin1Char(' '));
+    build(store, options());
+    windows_.mainForm->showCentred(this);
+}
+
+void TAllEdit::openAndPrint()
+{
+    open();
+    if (isVisible())
+        askAndPrint(PrintStart::MainWindowCommand);
+}
+
+void TAllEdit::build(const EntryStore& store, const Options& options)
+{
+    BatchGrid::ShownFields shown{};
+    for (size_t field = 0; field < shown.size(); ++field) {
+        // The Title always has its column; the others as the Options say.
+        shown[field] = field == 0 || options.batchShowField(static_cast<int>(field));
+        sortItems_[field]->setVisible(shown[field]);
+    }
+    grid_.fill(store, shown);
+    grid_.setHeader(0, QStringLiteral("登録名"));
+    for (size_t field = 1; field < shown.size(); ++field) {
+        if (shown[field]) {
+            grid_.setHeader(grid_.columnOf(static_cast<Field>(field)),
+                            QLatin1Char(' ') + QString::fromUtf16(fieldCaptions[field - 1]) +
+                                QLatin1Char(' '));
         }
     }
-    sort1_ = "00000000";
-    WidthAdjust3Click();
+
+    writeBackButton_->setEnabled(false);
+    reloadButton_->setEnabled(false);
+    addRowButton_->setEnabled(grid_.isFullLayout());
+    deleteRowButton_->setEnabled(grid_.isFullLayout());
+    setEditMode(false);
+    nextSortDirection_.fill(SortDirection::Ascending);
+    fitWidthsComfortable();
     selectRow(0);
     refreshStatus();
 }
@@ -298,14 +315,14 @@ void TAllEdit::refreshStatus()
                             QStringLiteral(" 件が登録されています..."));
 }
 
-void TAllEdit::Enabler()
+void TAllEdit::markChanged()
 {
     if (grid_.isFullLayout())
-        button(8)->setEnabled(true);
-    button(7)->setEnabled(true);
+        writeBackButton_->setEnabled(true);
+    reloadButton_->setEnabled(true);
 }
 
-QByteArray TAllEdit::RandOut2() const
+QByteArray TAllEdit::generatedPassword() const
 {
     // An empty pool gives an empty password, which the write-back then refuses.
     return generatePassword(options());
@@ -330,7 +347,7 @@ int TAllEdit::gridLineWidth() const
 
 void TAllEdit::setEditMode(bool on)
 {
-    button(9)->setChecked(on);
+    editModeButton_->setChecked(on);
     view_->setSelectionBehavior(on ? QAbstractItemView::SelectItems
                                    : QAbstractItemView::SelectRows);
     view_->setEditTriggers(on ? QAbstractItemView::DoubleClicked |
@@ -355,20 +372,20 @@ void TAllEdit::selectRow(int row)
     selectCell(row, current.isValid() ? current.column() : 0);
 }
 
-void TAllEdit::ToolButton9Click()
+void TAllEdit::editModeToggled()
 {
     view_->commitEditor();
     if (!grid_.isFullLayout()) {
         windows_.platform.dialogs.message(
             QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
                            "一度このウィンドウを閉じてからオプションで変更して下さい。"));
-        button(9)->setChecked(false);
+        editModeButton_->setChecked(false);
         return;
     }
-    setEditMode(button(9)->isChecked());
+    setEditMode(editModeButton_->isChecked());
 }
 
-void TAllEdit::ToolButton1Click()
+void TAllEdit::addRow()
 {
     view_->commitEditor();
     if (!grid_.isFullLayout())
@@ -376,17 +393,20 @@ void TAllEdit::ToolButton1Click()
     QList<QByteArray> defaults = cp932::split(windows_.vault.defaultsLine(), ',');
     defaults.resize(4);
     BatchGrid::Cells cells;
-    cells[1] = defaults[0];
-    cells[2] = options().autoGenerateOnNew ? RandOut2() : defaults[1];
-    cells[4] = defaults[2];
-    cells[5] = defaults[3];
-    cells[6] = dayText(windows_.platform.clock.today());
+    const auto cell = [&cells](Field field) -> QByteArray& {
+        return cells[static_cast<size_t>(field)];
+    };
+    cell(Field::Login) = defaults[0];
+    cell(Field::Password) = options().autoGenerateOnNew ? generatedPassword() : defaults[1];
+    cell(Field::Mail) = defaults[2];
+    cell(Field::Genre) = defaults[3];
+    cell(Field::RegDay) = dayText(windows_.platform.clock.today());
     grid_.appendRow(cells);
     refreshStatus();
-    Enabler();
+    markChanged();
 }
 
-void TAllEdit::ToolButton2Click()
+void TAllEdit::deleteRow()
 {
     view_->commitEditor();
     const int row = currentRow();
@@ -408,10 +428,10 @@ void TAllEdit::ToolButton2Click()
     // The row that moved up into the deleted one's place becomes current.
     selectRow(std::min(row, grid_.rowCount() - 1));
     refreshStatus();
-    Enabler();
+    markChanged();
 }
 
-void TAllEdit::ToolButton11Click()
+void TAllEdit::moveRowUp()
 {
     view_->commitEditor();
     const int row = currentRow();
@@ -421,10 +441,10 @@ void TAllEdit::ToolButton11Click()
         grid_.swapRows(row, row - 1);
         selectRow(row - 1);
     }
-    Enabler();
+    markChanged();
 }
 
-void TAllEdit::ToolButton12Click()
+void TAllEdit::moveRowDown()
 {
     view_->commitEditor();
     const int row = currentRow();
@@ -434,7 +454,7 @@ void TAllEdit::ToolButton12Click()
         grid_.swapRows(row, row + 1);
         selectRow(row + 1);
     }
-    Enabler();
+    markChanged();
 }
 
 void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
@@ -469,10 +489,10 @@ void TAllEdit::reportProblem(const BatchGrid::Problem& problem)
     selectCell(problem.row, problem.column);
 }
 
-void TAllEdit::ToolButton8Click()
+void TAllEdit::writeBack()
 {
     view_->commitEditor();
-    if (!button(8)->isEnabled() || !grid_.isFullLayout())
+    if (!writeBackButton_->isEnabled() || !grid_.isFullLayout())
         return;
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(QStringLiteral(
@@ -485,13 +505,13 @@ void TAllEdit::ToolButton8Click()
         reportProblem(problem);
         return;
     }
-    writeBack(rowOfTitle);
+    mergeIntoStore(rowOfTitle);
 }
 
-void TAllEdit::writeBack(const QHash<QByteArray, int>& rowOfTitle)
+void TAllEdit::mergeIntoStore(const QHash<QByteArray, int>& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
-    EntryStore& store = windows_.vault.entries();
+    EntryStore& store = entries();
     const write_back::Merge merge(grid_.snapshot(), grid_.writeBackEntries(), store.items());
     write_back::Side preferred = write_back::Side::Grid;
     if (!merge.conflicts().empty() || merge.orderConflict()) {
@@ -520,44 +540,49 @@ void TAllEdit::writeBack(const QHash<QByteArray, int>& rowOfTitle)
     hide();
 }
 
-void TAllEdit::ToolButton7Click()
+void TAllEdit::reload()
 {
     view_->commitEditor();
-    if (!button(7)->isEnabled())
+    if (!reloadButton_->isEnabled())
         return;
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(
             QStringLiteral("リストをリロードします。よろしいですか？")) != platform::Answer::Yes)
         return;
-    windows_.mainForm->openBatchList();
+    open();
 }
 
-void TAllEdit::ToolButton3Click()
+void TAllEdit::cancel()
 {
     close();
 }
 
-void TAllEdit::ToolButton16Click()
+void TAllEdit::showHelp()
 {
     view_->commitEditor();
     windows_.mainForm->showHelp(8);
 }
 
-void TAllEdit::ToolButton4Click(bool fromMainWindow)
+void TAllEdit::print()
+{
+    askAndPrint(PrintStart::ListButton);
+}
+
+void TAllEdit::askAndPrint(PrintStart start)
 {
     view_->commitEditor();
     if (options().confirmActions &&
         windows_.platform.dialogs.confirm(
             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
                            "サイズ（幅）の修正は各自でお願いします。")) != platform::Answer::Yes) {
-        if (fromMainWindow)
-            ToolButton3Click();
+        if (start == PrintStart::MainWindowCommand)
+            cancel();
         return;
     }
-    print();
+    printGridNow();
 }
 
-void TAllEdit::print()
+void TAllEdit::printGridNow()
 {
     const std::unique_ptr<QPrinter> printer = windows_.platform.printDialog.choosePrinter();
     if (!printer)
@@ -577,7 +602,7 @@ void TAllEdit::print()
     }
 }
 
-void TAllEdit::ToolButton18Click()
+void TAllEdit::saveCsv()
 {
     view_->commitEditor();
     if (const BatchGrid::Problem problem = grid_.firstUnencodable();
@@ -598,25 +623,25 @@ void TAllEdit::setSortMode(SortMode mode)
 {
     view_->commitEditor();
     sortMode_ = mode;
-    const int index = mode == SortMode::Alternate ? 0 : mode == SortMode::AscendingOnly ? 1 : 2;
-    menuItem(QStringLiteral("ptn0%1").arg(index))->setChecked(true);
+    sortModeItem(mode)->setChecked(true);
 }
 
-void TAllEdit::ColSort(int field)
+void TAllEdit::sortByField(Field field)
 {
     view_->commitEditor();
-    if (!shownFields_[static_cast<size_t>(field - 1)])
+    if (!grid_.isShown(field))
         return;
-    char direction = sort1_[field - 1];
+    SortDirection& next = nextSortDirection_[static_cast<size_t>(field)];
+    SortDirection direction = next;
     if (sortMode_ == SortMode::AscendingOnly)
-        direction = '0';
+        direction = SortDirection::Ascending;
     else if (sortMode_ == SortMode::DescendingOnly)
-        direction = '1';
-    const int column =
-        static_cast<int>(std::count(shownFields_.begin(), shownFields_.begin() + field - 1, true));
-    grid_.sortByColumn(column, direction == '1');
-    sort1_[field - 1] = direction == '0' ? '1' : '0';
-    Enabler();
+        direction = SortDirection::Descending;
+    grid_.sortByColumn(grid_.columnOf(field), direction);
+    // Each field alternates on its own, from the direction it was last sorted in.
+    next = direction == SortDirection::Ascending ? SortDirection::Descending
+                                                 : SortDirection::Ascending;
+    markChanged();
 }
 
 QList<int> TAllEdit::textWidths() const
@@ -655,14 +680,14 @@ void TAllEdit::applyWidths(int padding)
     }
 }
 
-void TAllEdit::WidthAdjust2Click()
+void TAllEdit::fitWidthsTight()
 {
     view_->commitEditor();
     applyWidths(5);
     setRowHeight(fontPixelSize + 4);
 }
 
-void TAllEdit::WidthAdjust3Click()
+void TAllEdit::fitWidthsComfortable()
 {
     view_->commitEditor();
     applyWidths(15);
@@ -674,7 +699,7 @@ void TAllEdit::WidthAdjust3Click()
     setRowHeight(fontPixelSize + 6);
 }
 
-void TAllEdit::WidthAdjust4Click()
+void TAllEdit::setEqualWidths()
 {
     view_->commitEditor();
     defaultColumnWidth_ = 80;

@@ -10,9 +10,9 @@
 
 #include <array>
 
+class EntryStore;
 class GridLineDelegate;
 class QAction;
-class QActionGroup;
 class QStatusBar;
 class QTableView;
 class QToolBar;
@@ -22,76 +22,116 @@ struct Windows;
 // The batch list: every entry as a row of a grid, edited in bulk and written
 // back into the entry store, sorted, sized, printed and saved as CSV.
 //
-// The main window's build (openBatchList) fills it in two steps around its
-// column removal: startBuild() and finishBuild().
+// Every showing goes through open(), which builds the grid afresh from the
+// entries and the Options, so an edit lives only in the grid until it is
+// written back.
 //
 // Every command of the tool bar and the menus first commits an open cell
 // editor, so it acts on what was typed; only cancel (and Esc) drops it.
 class TAllEdit : public QWidget {
     Q_OBJECT
 public:
+    using Field = BatchGrid::Field;
+    using SortDirection = BatchGrid::SortDirection;
+    // How the sort commands choose their direction.
+    enum class SortMode { Alternate, AscendingOnly, DescendingOnly };
+
     explicit TAllEdit(Windows& windows);
     ~TAllEdit() override;
 
-    BatchGrid& grid() { return grid_; }
-    QTableView* XlsStringGrid1() const { return view_; }
-    QToolButton* button(int number) const;
-    QStatusBar* StatusBar1() const { return statusBar_; }
-    QAction* menuItem(const QString& name) const;
+    // Builds the grid from the entries and the Options (the shown fields'
+    // columns, tool bar, edit mode off, sort directions, widths, status line)
+    // and shows the window in the centre of the screen, also when it was
+    // already shown. With no entries it only says so.
+    void open();
+    // The main window's print command: opens the list and prints it; a print
+    // declined at the question closes the list again.
+    void openAndPrint();
 
-    // Build, first part: the grid filled from the store in eight columns, the
-    // sort items of the shown fields visible, the Title header written.
-    void startBuild(const EntryStore& store, const Options& options);
-    // Build, second part (after the hidden fields' columns are gone): tool bar
-    // states, edit mode off, field headers, sort directions, widths, status line.
-    void finishBuild(const Options& options);
+    BatchGrid& grid() { return grid_; }
+    QTableView* gridView() const { return view_; }        // objectName XlsStringGrid1
+    QStatusBar* statusLine() const { return statusBar_; } // objectName StatusBar1
+
+    // Tool bar buttons; the comment names each one's objectName.
+    QToolButton* addRowButton() const { return addRowButton_; }       // ToolButton1
+    QToolButton* deleteRowButton() const { return deleteRowButton_; } // ToolButton2
+    QToolButton* moveUpButton() const { return moveUpButton_; }       // ToolButton11
+    QToolButton* moveDownButton() const { return moveDownButton_; }   // ToolButton12
+    QToolButton* editModeButton() const { return editModeButton_; }   // ToolButton9
+    QToolButton* widthsButton() const { return widthsButton_; }       // ToolButton6
+    QToolButton* gridLinesButton() const { return gridLinesButton_; } // ToolButton5
+    QToolButton* sortButton() const { return sortButton_; }           // ToolButton10
+    QToolButton* csvSaveButton() const { return csvSaveButton_; }     // ToolButton18
+    QToolButton* writeBackButton() const { return writeBackButton_; } // ToolButton8
+    QToolButton* reloadButton() const { return reloadButton_; }       // ToolButton7
+    QToolButton* cancelButton() const { return cancelButton_; }       // ToolButton3
+    QToolButton* printButton() const { return printButton_; }         // ToolButton4
+    QToolButton* helpButton() const { return helpButton_; }           // ToolButton16
+
+    // Menu items: sort by a field (objectName Col0 ... Col7 in field order),
+    // the sort modes (ptn00 alternate, ptn01 ascending only, ptn02
+    // descending only), the width rules (WidthAdjust2 tight, WidthAdjust3
+    // comfortable, WidthAdjust4 equal) and the grid-line widths 0 to 5
+    // (N01, N11, N21, N31, N41, N61).
+    QAction* sortItem(Field field) const { return sortItems_[static_cast<size_t>(field)]; }
+    QAction* sortModeItem(SortMode mode) const { return sortModeItems_[static_cast<size_t>(mode)]; }
+    QAction* tightWidthsItem() const { return tightWidthsItem_; }
+    QAction* comfortableWidthsItem() const { return comfortableWidthsItem_; }
+    QAction* equalWidthsItem() const { return equalWidthsItem_; }
+    QAction* gridLineItem(int width) const { return gridLineItems_.at(static_cast<size_t>(width)); }
 
     // The current data row (0 for the first row under the header), -1 for none.
     int currentRow() const;
-    void refreshStatus();
-    // Marks the grid changed: enables reload, and write-back in the full layout.
-    void Enabler();
-    // One password from the generator's settings in the Options.
-    QByteArray RandOut2() const;
-
-    int defaultColumnWidth() const { return defaultColumnWidth_; }
     int rowHeight() const;
     int gridLineWidth() const;
     QFont gridFont() const { return gridFont_; }
-    // The sort-direction state, "0" (next ascending) or "1" per field.
-    const QByteArray& sortDirections() const { return sort1_; }
+    // The direction the next alternating sort by `field` takes.
+    SortDirection nextSortDirection(Field field) const
+    {
+        return nextSortDirection_[static_cast<size_t>(field)];
+    }
 
     // Tool bar commands.
-    void ToolButton1Click();  // add row
-    void ToolButton2Click();  // delete row
-    void ToolButton11Click(); // move up
-    void ToolButton12Click(); // move down
-    void ToolButton9Click();  // edit mode, after the button toggled
-    void ToolButton8Click();  // write back
-    void ToolButton7Click();  // reload
-    void ToolButton3Click();  // cancel
-    void ToolButton16Click(); // help
-    // Print; `fromMainWindow` when the main window's print command started it.
-    void ToolButton4Click(bool fromMainWindow = false);
-    void ToolButton18Click(); // CSV save
+    void addRow();
+    void deleteRow();
+    void moveRowUp();
+    void moveRowDown();
+    // Edit mode on or off as the edit button now stands (after it toggled).
+    void editModeToggled();
+    void writeBack();
+    void reload();
+    void cancel();
+    void showHelp();
+    void print();
+    void saveCsv();
 
-    // Sorting: field i = 1 (Title) ... 8 (RefDay).
-    void ColSort(int field);
-    enum class SortMode { Alternate, AscendingOnly, DescendingOnly };
+    // Sorts by `field` in the direction the sort mode and the field's next
+    // direction give; nothing for a field without a column.
+    void sortByField(Field field);
     void setSortMode(SortMode mode);
-    SortMode sortMode() const { return sortMode_; }
 
     // Widths: tight, comfortable (also the build's) and equal.
-    void WidthAdjust2Click();
-    void WidthAdjust3Click();
-    void WidthAdjust4Click();
+    void fitWidthsTight();
+    void fitWidthsComfortable();
+    void setEqualWidths();
     void setGridLineWidth(int width);
 
-protected:
 private:
+    // Who started a print: declined at the question, a print started by the
+    // main window's command closes the list again.
+    enum class PrintStart { ListButton, MainWindowCommand };
+
     void buildToolBar();
     void buildMenus();
+    // The grid, the tool bar and the layout made afresh (open() without showing).
+    void build(const EntryStore& entries, const Options& options);
     const Options& options() const;
+    EntryStore& entries() const;
+    // Marks the grid changed: enables reload, and write-back in the full layout.
+    void markChanged();
+    void refreshStatus();
+    // One password from the generator's settings in the Options.
+    QByteArray generatedPassword() const;
     void setEditMode(bool on);
     // Every row's height, the header row's included.
     void setRowHeight(int height);
@@ -105,8 +145,9 @@ private:
     // Writes the checked grid into the store, merged with what the main
     // window changed since the build; hides the window when done.
     // `rowOfTitle`: the grid row of each Title by its folded form.
-    void writeBack(const QHash<QByteArray, int>& rowOfTitle);
-    void print();
+    void mergeIntoStore(const QHash<QByteArray, int>& rowOfTitle);
+    void askAndPrint(PrintStart start);
+    void printGridNow();
 
     Windows& windows_;
     BatchGrid grid_;
@@ -115,11 +156,32 @@ private:
     QStatusBar* statusBar_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QFont gridFont_;
-    std::array<QToolButton*, 19> buttons_{};
-    QActionGroup* sortModes_ = nullptr;
+
+    QToolButton* addRowButton_ = nullptr;
+    QToolButton* deleteRowButton_ = nullptr;
+    QToolButton* moveUpButton_ = nullptr;
+    QToolButton* moveDownButton_ = nullptr;
+    QToolButton* editModeButton_ = nullptr;
+    QToolButton* widthsButton_ = nullptr;
+    QToolButton* gridLinesButton_ = nullptr;
+    QToolButton* sortButton_ = nullptr;
+    QToolButton* csvSaveButton_ = nullptr;
+    QToolButton* writeBackButton_ = nullptr;
+    QToolButton* reloadButton_ = nullptr;
+    QToolButton* cancelButton_ = nullptr;
+    QToolButton* printButton_ = nullptr;
+    QToolButton* helpButton_ = nullptr;
+
+    std::array<QAction*, BatchGrid::fullColumnCount> sortItems_{};
+    std::array<QAction*, 3> sortModeItems_{};
+    QAction* tightWidthsItem_ = nullptr;
+    QAction* comfortableWidthsItem_ = nullptr;
+    QAction* equalWidthsItem_ = nullptr;
+    std::array<QAction*, 6> gridLineItems_{};
+
     SortMode sortMode_ = SortMode::Alternate;
-    QByteArray sort1_ = "00000000";
-    // Which fields have a column, as the last build found them.
-    std::array<bool, 8> shownFields_{};
+    std::array<SortDirection, BatchGrid::fullColumnCount> nextSortDirection_{};
+    // Every column's width while its cells are all empty, and every column's
+    // after the equal-widths command.
     int defaultColumnWidth_ = 100;
 };

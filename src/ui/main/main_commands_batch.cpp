@@ -45,34 +45,12 @@ QString refusalText(const std::vector<csv::RefusedRow>& refused)
 
 void TMainForm::openBatchList()
 {
-    if (entries().isEmpty()) {
-        windows_.platform.dialogs.message(QStringLiteral("1件も登録されておりません。"));
-        return;
-    }
-    TAllEdit& list = *windows_.allEdit;
-    const Options options = windows_.option->options();
-    list.startBuild(entries(), options);
-    // From the right, so the numbers of the columns still to go stay valid.
-    for (int field = 7; field >= 1; --field) {
-        if (!options.batchShowField(field))
-            DeleteCol(field);
-    }
-    list.finishBuild(options);
-    showCentred(&list);
-}
-
-void TMainForm::DeleteCol(int k)
-{
-    BatchGrid& grid = windows_.allEdit->grid();
-    if (k >= 1 && k < grid.columnCount())
-        grid.removeColumnAt(k);
+    windows_.allEdit->open();
 }
 
 void TMainForm::printBatchList()
 {
-    openBatchList();
-    if (windows_.allEdit->isVisible())
-        windows_.allEdit->ToolButton4Click(true);
+    windows_.allEdit->openAndPrint();
 }
 
 QString TMainForm::chooseCsvToSave()

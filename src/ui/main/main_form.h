@@ -83,8 +83,6 @@ public:
     void runDoubleClickAction();
     // Fills the entry editor with the input defaults (Title and URL empty).
     void defout();
-    // Removes column k of the batch grid (1 <= k < column count).
-    void DeleteCol(int k);
     // The CSV file choosers: a chosen path, empty when cancelled.
     QString chooseCsvToSave();
     QString chooseCsvToOpen();

@@ -13,17 +13,13 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
-struct BatchRun {
+struct BatchRun : ProgramOnFolder {
     // The input defaults are Login "dl", Password "dp", Mail "dm", Genre "dg".
     explicit BatchRun(const QList<QByteArray>& entryLines, const Options& options = Options())
+        : ProgramOnFolder("dl,dp,dm,dg", entryLines)
     {
-        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-        QByteArray text = "dl,dp,dm,dg\r\n\r\n";
-        for (const QByteArray& line : entryLines)
-            text += line + "\r\n";
-        folder.writeDataText(text);
-        run = std::make_unique<ProgramRun>(folder);
         run->windows().option->setOptions(options);
     }
 
@@ -33,6 +29,28 @@ struct BatchRun {
     platform::FakeDialogs& dialogs() { return run->fakes.dialogs; }
     EntryStore& store() { return run->vault().entries(); }
 
+    // The tool bar's buttons from left to right.
+    QList<QToolButton*> toolButtons()
+    {
+        TAllEdit& l = list();
+        return {l.addRowButton(),   l.deleteRowButton(), l.moveUpButton(),    l.moveDownButton(),
+                l.editModeButton(), l.widthsButton(),    l.gridLinesButton(), l.sortButton(),
+                l.csvSaveButton(),  l.writeBackButton(), l.reloadButton(),    l.cancelButton(),
+                l.printButton(),    l.helpButton()};
+    }
+    // The direction of each field's next alternating sort, in field order:
+    // "a" ascending, "d" descending.
+    QString nextSortDirections()
+    {
+        QString directions;
+        for (int field = 0; field < BatchGrid::fullColumnCount; ++field) {
+            directions += list().nextSortDirection(static_cast<TAllEdit::Field>(field)) ==
+                                  TAllEdit::SortDirection::Ascending
+                              ? QLatin1Char('a')
+                              : QLatin1Char('d');
+        }
+        return directions;
+    }
     // The grid's rows as "cell|cell|..." texts.
     QStringList rows()
     {
@@ -68,7 +86,7 @@ struct BatchRun {
     // the open editor, or null.
     QLineEdit* openEditor(int row, int column)
     {
-        QTableView* view = list().XlsStringGrid1();
+        QTableView* view = list().gridView();
         const QModelIndex cell = grid().index(row, column);
         view->scrollTo(cell);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
@@ -98,7 +116,7 @@ struct BatchRun {
     // The cell editor open in the grid, or null.
     QWidget* openCellEditor()
     {
-        QTableView* view = list().XlsStringGrid1();
+        QTableView* view = list().gridView();
         return view->indexWidget(view->currentIndex());
     }
     void expectShown(const QStringList& expected)
@@ -110,9 +128,6 @@ struct BatchRun {
     {
         QVERIFY2(dialogs().problems().isEmpty(), qPrintable(dialogs().problems()));
     }
-
-    WorkFolder folder;
-    std::unique_ptr<ProgramRun> run;
 };
 
 inline Options withBatchFields(bool login, bool password, bool url, bool mail, bool genre,

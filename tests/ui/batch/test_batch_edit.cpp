@@ -65,33 +65,125 @@ private Q_SLOTS:
         QCOMPARE(run.headers(), headers);
         QCOMPARE(run.rows(), rows);
         for (int field = 0; field < 8; ++field)
-            QCOMPARE(run.list().menuItem(QStringLiteral("Col%1").arg(field))->isVisible(),
+            QCOMPARE(run.list().sortItem(static_cast<TAllEdit::Field>(field))->isVisible(),
                      sortItems[field]);
         const bool full = headers.size() == 8;
-        QCOMPARE(run.list().button(1)->isEnabled(), full);
-        QCOMPARE(run.list().button(2)->isEnabled(), full);
-        for (int number : {7, 8})
-            QVERIFY(!run.list().button(number)->isEnabled());
-        for (int number : {11, 12, 6, 5, 10, 18, 3, 4, 16})
-            QVERIFY(run.list().button(number)->isEnabled());
-        QVERIFY(!run.list().button(9)->isChecked());
-        QCOMPARE(run.list().XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(run.list().StatusBar1()->currentMessage(),
+        QCOMPARE(run.list().addRowButton()->isEnabled(), full);
+        QCOMPARE(run.list().deleteRowButton()->isEnabled(), full);
+        // Reload and write-back wait for a change; every other command is offered.
+        for (QToolButton* button : run.toolButtons()) {
+            if (button == run.list().addRowButton() || button == run.list().deleteRowButton())
+                continue;
+            const bool waitsForAChange =
+                button == run.list().reloadButton() || button == run.list().writeBackButton();
+            QVERIFY2(button->isEnabled() != waitsForAChange, qPrintable(button->text()));
+        }
+        QVERIFY(!run.list().editModeButton()->isChecked());
+        QCOMPARE(run.list().gridView()->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(run.list().statusLine()->currentMessage(),
                  QStringLiteral("3 件が登録されています..."));
-        QCOMPARE(run.list().sortDirections(), QByteArray("00000000"));
+        QCOMPARE(run.nextSortDirections(), QStringLiteral("aaaaaaaa"));
 
         // Edit mode exists only with every field shown.
-        run.list().button(9)->click();
+        run.list().editModeButton()->click();
         if (full) {
-            QVERIFY(run.list().button(9)->isChecked());
-            QCOMPARE(run.list().XlsStringGrid1()->selectionBehavior(),
-                     QAbstractItemView::SelectItems);
+            QVERIFY(run.list().editModeButton()->isChecked());
+            QCOMPARE(run.list().gridView()->selectionBehavior(), QAbstractItemView::SelectItems);
         } else {
             run.expectShown({QStringLiteral(
                 "message: 各セル編集は、すべての項目（８項目）が表示されてなくてはなりません。"
                 "一度このウィンドウを閉じてからオプションで変更して下さい。")});
-            QVERIFY(!run.list().button(9)->isChecked());
+            QVERIFY(!run.list().editModeButton()->isChecked());
         }
+        run.expectNoProblems();
+    }
+
+    // Every control the window names in the code keeps the objectName and
+    // the caption the user and the settings know it by.
+    void controlNamesAndCaptions_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("caption");
+        const auto row = [](const char* control, const char* objectName, const char* caption) {
+            QTest::newRow(control) << QString::fromLatin1(objectName) << QString::fromUtf8(caption);
+        };
+        row("addRowButton", "ToolButton1", "行追加");
+        row("deleteRowButton", "ToolButton2", "行削除");
+        row("moveUpButton", "ToolButton11", "上へ");
+        row("moveDownButton", "ToolButton12", "下へ");
+        row("editModeButton", "ToolButton9", "編集");
+        row("widthsButton", "ToolButton6", "幅調整");
+        row("gridLinesButton", "ToolButton5", "枠線");
+        row("sortButton", "ToolButton10", "ｿｰﾄ");
+        row("csvSaveButton", "ToolButton18", "csvｾｰﾌﾞ");
+        row("writeBackButton", "ToolButton8", "反映");
+        row("reloadButton", "ToolButton7", "ﾘﾛｰﾄﾞ");
+        row("cancelButton", "ToolButton3", "ｷｬﾝｾﾙ");
+        row("printButton", "ToolButton4", "印刷");
+        row("helpButton", "ToolButton16", "ﾍﾙﾌﾟ");
+        row("sortItem Title", "Col0", "登録名 （&Title）\tCtrl+T");
+        row("sortItem Password", "Col2", "パスワード （&Password）\tCtrl+P");
+        row("sortItem RefDay", "Col7", "更新日 （&New）\tCtrl+N");
+        row("sortModeItem Alternate", "ptn00", "昇順､降順は交互に切り替え");
+        row("sortModeItem AscendingOnly", "ptn01", "昇順のみ");
+        row("sortModeItem DescendingOnly", "ptn02", "降順のみ");
+        row("tightWidthsItem", "WidthAdjust2", "限界まで詰める");
+        row("comfortableWidthsItem", "WidthAdjust3", "見やすく詰める");
+        row("equalWidthsItem", "WidthAdjust4", "すべて等幅");
+        row("gridLineItem 0", "N01", "0（枠線なし）");
+        row("gridLineItem 1", "N11", "1（標準）");
+        row("gridLineItem 4", "N41", "4");
+        row("gridLineItem 5", "N61", "5");
+        row("gridView", "XlsStringGrid1", "");
+        row("statusLine", "StatusBar1", "");
+    }
+    void controlNamesAndCaptions()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, caption);
+        BatchRun run({"t,l,p,,,,,"});
+        TAllEdit& l = run.list();
+        using F = TAllEdit::Field;
+        using M = TAllEdit::SortMode;
+        const QHash<QString, QObject*> controls{
+            {"addRowButton", l.addRowButton()},
+            {"deleteRowButton", l.deleteRowButton()},
+            {"moveUpButton", l.moveUpButton()},
+            {"moveDownButton", l.moveDownButton()},
+            {"editModeButton", l.editModeButton()},
+            {"widthsButton", l.widthsButton()},
+            {"gridLinesButton", l.gridLinesButton()},
+            {"sortButton", l.sortButton()},
+            {"csvSaveButton", l.csvSaveButton()},
+            {"writeBackButton", l.writeBackButton()},
+            {"reloadButton", l.reloadButton()},
+            {"cancelButton", l.cancelButton()},
+            {"printButton", l.printButton()},
+            {"helpButton", l.helpButton()},
+            {"sortItem Title", l.sortItem(F::Title)},
+            {"sortItem Password", l.sortItem(F::Password)},
+            {"sortItem RefDay", l.sortItem(F::RefDay)},
+            {"sortModeItem Alternate", l.sortModeItem(M::Alternate)},
+            {"sortModeItem AscendingOnly", l.sortModeItem(M::AscendingOnly)},
+            {"sortModeItem DescendingOnly", l.sortModeItem(M::DescendingOnly)},
+            {"tightWidthsItem", l.tightWidthsItem()},
+            {"comfortableWidthsItem", l.comfortableWidthsItem()},
+            {"equalWidthsItem", l.equalWidthsItem()},
+            {"gridLineItem 0", l.gridLineItem(0)},
+            {"gridLineItem 1", l.gridLineItem(1)},
+            {"gridLineItem 4", l.gridLineItem(4)},
+            {"gridLineItem 5", l.gridLineItem(5)},
+            {"gridView", l.gridView()},
+            {"statusLine", l.statusLine()}};
+        QObject* control = controls.value(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(control);
+        QCOMPARE(control->objectName(), objectName);
+        // Exactly one control of the window carries the name.
+        QCOMPARE(l.findChildren<QObject*>(objectName).size(), 1);
+        if (auto* button = qobject_cast<QToolButton*>(control))
+            QCOMPARE(button->text(), caption);
+        else if (auto* item = qobject_cast<QAction*>(control))
+            QCOMPARE(item->text(), caption);
         run.expectNoProblems();
     }
 
@@ -109,19 +201,19 @@ private Q_SLOTS:
         BatchRun run(threeEntries);
         run.main().openBatchList();
         const QStringList built = run.rows();
-        run.list().button(9)->click();
+        run.list().editModeButton()->click();
         run.edit(0, 1, QStringLiteral("changed"));
-        run.list().ColSort(1);
-        QVERIFY(run.list().button(8)->isEnabled());
+        run.list().sortByField(TAllEdit::Field::Title);
+        QVERIFY(run.list().writeBackButton()->isEnabled());
         // Cancel, then open again: a fresh grid, edit mode off.
-        run.list().button(3)->click();
+        run.list().cancelButton()->click();
         QVERIFY(!run.list().isVisible());
         run.main().openBatchList();
         QCOMPARE(run.rows(), built);
-        QVERIFY(!run.list().button(9)->isChecked());
-        QCOMPARE(run.list().XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
-        QVERIFY(!run.list().button(8)->isEnabled());
-        QCOMPARE(run.list().sortDirections(), QByteArray("00000000"));
+        QVERIFY(!run.list().editModeButton()->isChecked());
+        QCOMPARE(run.list().gridView()->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(!run.list().writeBackButton()->isEnabled());
+        QCOMPARE(run.nextSortDirections(), QStringLiteral("aaaaaaaa"));
         QCOMPARE(run.storeLines(), threeEntries);
         run.expectNoProblems();
     }
@@ -146,8 +238,8 @@ private Q_SLOTS:
         options.confirmActions = false;
         BatchRun run(threeEntries, options);
         run.main().openBatchList();
-        run.list().button(2)->click(); // no question with ConfirmActions off
-        run.list().button(1)->click();
+        run.list().deleteRowButton()->click(); // no question with ConfirmActions off
+        run.list().addRowButton()->click();
 
         QCOMPARE(run.grid().rowCount(), 3);
         const QStringList added = run.rows().last().split(QLatin1Char('|'));
@@ -161,10 +253,10 @@ private Q_SLOTS:
         QCOMPARE(added[5], QStringLiteral("dg"));
         QCOMPARE(added[6], QStringLiteral("2024/03/05"));
         QCOMPARE(added[7], QString());
-        QCOMPARE(run.list().StatusBar1()->currentMessage(),
+        QCOMPARE(run.list().statusLine()->currentMessage(),
                  QStringLiteral("3 件が登録されています..."));
-        QVERIFY(run.list().button(7)->isEnabled());
-        QVERIFY(run.list().button(8)->isEnabled());
+        QVERIFY(run.list().reloadButton()->isEnabled());
+        QVERIFY(run.list().writeBackButton()->isEnabled());
         // The selection stays where it was.
         QCOMPARE(run.list().currentRow(), 0);
         run.expectNoProblems();
@@ -174,24 +266,24 @@ private Q_SLOTS:
     {
         BatchRun run(threeEntries);
         run.main().openBatchList();
-        run.list().XlsStringGrid1()->setCurrentIndex(run.grid().index(1, 0));
+        run.list().gridView()->setCurrentIndex(run.grid().index(1, 0));
         run.dialogs().queueAnswer(platform::Answer::No);
-        run.list().button(2)->click();
+        run.list().deleteRowButton()->click();
         QCOMPARE(run.grid().rowCount(), 3);
-        QVERIFY(!run.list().button(8)->isEnabled());
+        QVERIFY(!run.list().writeBackButton()->isEnabled());
         run.dialogs().queueAnswer(platform::Answer::Yes);
-        run.list().button(2)->click();
+        run.list().deleteRowButton()->click();
         QCOMPARE(run.rows().size(), 2);
         QVERIFY(run.rows()[1].startsWith(QStringLiteral("Shop|")));
-        QVERIFY(run.list().button(7)->isEnabled());
-        QVERIFY(run.list().button(8)->isEnabled());
+        QVERIFY(run.list().reloadButton()->isEnabled());
+        QVERIFY(run.list().writeBackButton()->isEnabled());
         run.dialogs().queueAnswer(platform::Answer::Yes);
-        run.list().button(2)->click();
+        run.list().deleteRowButton()->click();
         run.expectShown({QStringLiteral("confirm: 『Mail』を削除してもよろしいですか？"),
                          QStringLiteral("confirm: 『Mail』を削除してもよろしいですか？"),
                          QStringLiteral("confirm: 『Shop』を削除してもよろしいですか？")});
         // The only row left is never deleted: the header row would take its place.
-        run.list().button(2)->click();
+        run.list().deleteRowButton()->click();
         QCOMPARE(run.grid().rowCount(), 1);
         run.expectShown({QStringLiteral(
             "message: 最後の1行は削除できません。すべて削除する場合は、メインウィンドウの"
@@ -203,20 +295,20 @@ private Q_SLOTS:
     {
         BatchRun run(threeEntries, withBatchFields(false, false, false, false, false, false, true));
         run.main().openBatchList();
-        run.list().button(11)->click();
+        run.list().moveUpButton()->click();
         run.expectShown({QStringLiteral("error: 先頭行なので上に移動できません。")});
         // Refused, yet the grid counts as changed; outside the full layout only
         // reload is offered.
-        QVERIFY(run.list().button(7)->isEnabled());
-        QVERIFY(!run.list().button(8)->isEnabled());
-        run.list().button(12)->click();
+        QVERIFY(run.list().reloadButton()->isEnabled());
+        QVERIFY(!run.list().writeBackButton()->isEnabled());
+        run.list().moveDownButton()->click();
         QCOMPARE(run.rows(), (QStringList{"Mail|", "Bank|2024/02/03", "Shop|a,b,c"}));
         QCOMPARE(run.list().currentRow(), 1);
-        run.list().button(12)->click();
+        run.list().moveDownButton()->click();
         QCOMPARE(run.list().currentRow(), 2);
-        run.list().button(12)->click();
+        run.list().moveDownButton()->click();
         run.expectShown({QStringLiteral("error: 最下位行なので下に移動できません。")});
-        run.list().button(11)->click();
+        run.list().moveUpButton()->click();
         QCOMPARE(run.rows(), (QStringList{"Mail|", "Bank|2024/02/03", "Shop|a,b,c"}));
         QCOMPARE(run.list().currentRow(), 1);
         run.expectNoProblems();
@@ -260,22 +352,22 @@ private Q_SLOTS:
         QFETCH(int, column);
         BatchRun run(threeEntries);
         run.main().openBatchList();
-        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
         for (const QString& edit : typed) {
             const QStringList parts = edit.split(QLatin1Char(','));
             QVERIFY(run.typeInto(parts[0].toInt(), parts[1].toInt(),
                                  QString(parts[2]).replace(u'|', u',')));
         }
         if (typed.isEmpty())
-            run.list().menuItem(QStringLiteral("Col0"))->trigger();
+            run.list().sortItem(TAllEdit::Field::Title)->trigger();
         run.dialogs().queueAnswer(platform::Answer::Yes);
-        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+        QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
         const QStringList after = run.rows();
         run.expectShown({QStringLiteral("confirm: 編集したものを反映させますが、よろしいですか？"
                                         "ソートした場合はその通りにリストに反映されてます。"),
                          message});
-        QCOMPARE(run.list().XlsStringGrid1()->currentIndex().row(), row);
-        QCOMPARE(run.list().XlsStringGrid1()->currentIndex().column(), column);
+        QCOMPARE(run.list().gridView()->currentIndex().row(), row);
+        QCOMPARE(run.list().gridView()->currentIndex().column(), column);
         // The grid keeps what was typed; the store is untouched.
         for (const QString& edit : typed) {
             const QStringList parts = edit.split(QLatin1Char(','));
@@ -298,11 +390,11 @@ private Q_SLOTS:
                      options);
         run.main().openBatchList();
         QCOMPARE(run.rows()[0], QStringLiteral("Bank|id1|pw|u1|m1|g1|2024/01/02|"));
-        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
         QVERIFY(run.typeInto(2, 1, QStringLiteral(" new ")));
         QVERIFY(run.typeInto(1, 0, QStringLiteral("  Club ")));
-        QTest::mouseClick(run.list().button(11), Qt::LeftButton); // Club above Bank
-        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+        QTest::mouseClick(run.list().moveUpButton(), Qt::LeftButton); // Club above Bank
+        QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
 
         QVERIFY(!run.list().isVisible());
         QCOMPARE(run.storeLines(), (QList<QByteArray>{"Club,id2,   ,,m2@x,,2024/01/05,",
@@ -318,19 +410,19 @@ private Q_SLOTS:
     {
         BatchRun run(threeEntries);
         run.main().openBatchList();
-        run.list().button(9)->click();
+        run.list().editModeButton()->click();
         run.edit(1, 4, QStringLiteral("a\u00A5b"));
         QCOMPARE(run.grid().cellText(1, 4), QStringLiteral("a\u00A5b"));
         run.dialogs().queueAnswer(platform::Answer::Yes);
-        run.list().button(8)->click();
+        run.list().writeBackButton()->click();
         run.expectShown({QStringLiteral("confirm: 編集したものを反映させますが、よろしいですか？"
                                         "ソートした場合はその通りにリストに反映されてます。"),
                          QStringLiteral("message: 2行目の『ﾒｰﾙｱﾄﾞﾚｽ』に、Shift-JISで扱えない"
                                         "文字『\u00A5』が含まれています。")});
-        QCOMPARE(run.list().XlsStringGrid1()->currentIndex(), run.grid().index(1, 4));
+        QCOMPARE(run.list().gridView()->currentIndex(), run.grid().index(1, 4));
         QCOMPARE(run.storeLines(), threeEntries);
         // The CSV save refuses it the same way, before asking for a file.
-        run.list().button(18)->click();
+        run.list().csvSaveButton()->click();
         run.expectShown({QStringLiteral("message: 2行目の『ﾒｰﾙｱﾄﾞﾚｽ』に、Shift-JISで扱えない"
                                         "文字『\u00A5』が含まれています。")});
         run.expectNoProblems();
@@ -342,14 +434,14 @@ private Q_SLOTS:
         options.confirmActions = false;
         BatchRun run(threeEntries, options);
         run.main().openBatchList();
-        run.list().button(9)->click();
-        run.list().ColSort(1);
-        run.list().ColSort(1); // descending: Shop, Mail, Bank
+        run.list().editModeButton()->click();
+        run.list().sortByField(TAllEdit::Field::Title);
+        run.list().sortByField(TAllEdit::Field::Title); // descending: Shop, Mail, Bank
         run.edit(0, 7, QStringLiteral("2024/03/01"));
         run.edit(1, 2, QStringLiteral("   "));
         run.edit(1, 0, QStringLiteral(" Mail "));
         run.edit(2, 5, QStringLiteral("銀行"));
-        run.list().button(8)->click();
+        run.list().writeBackButton()->click();
 
         QVERIFY(!run.list().isVisible());
         QCOMPARE(run.storeLines(),
@@ -370,17 +462,51 @@ private Q_SLOTS:
         BatchRun run(threeEntries);
         run.main().openBatchList();
         const QStringList built = run.rows();
-        run.list().ToolButton7Click(); // disabled: nothing happens
-        run.list().button(12)->click();
+        run.list().reload(); // disabled: nothing happens
+        run.list().moveDownButton()->click();
         run.dialogs().queueAnswer(platform::Answer::No);
-        run.list().button(7)->click();
+        run.list().reloadButton()->click();
         QVERIFY(run.rows() != built);
         run.dialogs().queueAnswer(platform::Answer::Yes);
-        run.list().button(7)->click();
+        run.list().reloadButton()->click();
         QCOMPARE(run.rows(), built);
-        QVERIFY(!run.list().button(7)->isEnabled());
+        QVERIFY(!run.list().reloadButton()->isEnabled());
         run.expectShown({QStringLiteral("confirm: リストをリロードします。よろしいですか？"),
                          QStringLiteral("confirm: リストをリロードします。よろしいですか？")});
+        run.expectNoProblems();
+    }
+
+    // The Options are read by every build: a switch changed while the list is
+    // open takes effect at the reload.
+    void reloadTakesTheOptionsAsTheyAreNow()
+    {
+        Options options;
+        options.confirmActions = false;
+        BatchRun run(threeEntries, options);
+        run.main().openBatchList();
+        QCOMPARE(run.grid().columnCount(), 8);
+        options.batchShowLogin = false;
+        options.batchShowRegDay = false;
+        run.run->windows().option->setOptions(options);
+        QTest::mouseClick(run.list().moveDownButton(), Qt::LeftButton);
+        QTest::mouseClick(run.list().reloadButton(), Qt::LeftButton);
+
+        QCOMPARE(run.headers(), (QStringList{"登録名", " ﾊﾟｽﾜｰﾄﾞ ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ",
+                                             " ｼﾞｬﾝﾙ ", " 更新日 "}));
+        QCOMPARE(run.rows()[0],
+                 QStringLiteral("Bank|pw1|https://bank.example|m1@x|money|2024/02/03"));
+        QVERIFY(!run.list().sortItem(TAllEdit::Field::Login)->isVisible());
+        QVERIFY(!run.list().sortItem(TAllEdit::Field::RegDay)->isVisible());
+        QVERIFY(run.list().sortItem(TAllEdit::Field::RefDay)->isVisible());
+        QVERIFY(!run.list().addRowButton()->isEnabled());
+        QVERIFY(!run.list().reloadButton()->isEnabled());
+        // The Genre item sorts the Genre's column, now the fifth.
+        run.list().sortItem(TAllEdit::Field::Genre)->trigger();
+        QCOMPARE(run.rows(), (QStringList{"Mail|pw2||m2@x||", "Shop|pw3|u3|m3|g3|a,b,c",
+                                          "Bank|pw1|https://bank.example|m1@x|money|2024/02/03"}));
+        QVERIFY(!run.list().writeBackButton()->isEnabled());
+        QVERIFY(run.list().isVisible());
+        run.expectShown({});
         run.expectNoProblems();
     }
 
@@ -388,8 +514,8 @@ private Q_SLOTS:
     {
         BatchRun run(threeEntries);
         run.main().openBatchList();
-        run.list().button(9)->click();
-        QTableView* view = run.list().XlsStringGrid1();
+        run.list().editModeButton()->click();
+        QTableView* view = run.list().gridView();
         view->setCurrentIndex(run.grid().index(0, 1));
         view->edit(run.grid().index(0, 1));
         auto* editor = view->findChild<QLineEdit*>();
@@ -411,14 +537,14 @@ private Q_SLOTS:
     {
         BatchRun run(threeEntries);
         run.main().openBatchList();
-        QTableView* view = run.list().XlsStringGrid1();
+        QTableView* view = run.list().gridView();
         // Without edit mode a typed key edits nothing but still counts as a change.
         QTest::keyClick(view, Qt::Key_X);
-        QVERIFY(run.list().button(8)->isEnabled());
+        QVERIFY(run.list().writeBackButton()->isEnabled());
         QVERIFY(!view->findChild<QLineEdit*>());
 
         run.main().openBatchList();
-        run.list().button(9)->click();
+        run.list().editModeButton()->click();
         view->setCurrentIndex(run.grid().index(1, 5));
         view->edit(run.grid().index(1, 5));
         auto* editor = view->findChild<QLineEdit*>();
@@ -432,7 +558,7 @@ private Q_SLOTS:
         QCOMPARE(editor->text(), QStringLiteral("日本語"));
         QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next pass
         QTRY_COMPARE(run.grid().cell(1, 5), sjis("日本語"));
-        QVERIFY(run.list().button(8)->isEnabled());
+        QVERIFY(run.list().writeBackButton()->isEnabled());
         run.expectNoProblems();
     }
 
@@ -454,33 +580,31 @@ private Q_SLOTS:
                       "Mail,id2,pw2,,m2@x,,2024/01/05,", "Shop,id3,pw3,u3,m3,g3,2023/12/31,"},
                      options);
         run.main().openBatchList();
-        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
         QVERIFY(run.typeInto(1, 1, QStringLiteral("XYZ")));
 
         TAllEdit& list = run.list();
-        const auto click = [&](int number) {
-            QTest::mouseClick(list.button(number), Qt::LeftButton);
-        };
+        const auto click = [](QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
         const QString csv = run.folder.file(QStringLiteral("typed.csv"));
         if (command == QStringLiteral("上へ"))
-            click(11);
+            click(list.moveUpButton());
         else if (command == QStringLiteral("下へ"))
-            click(12);
+            click(list.moveDownButton());
         else if (command == QStringLiteral("行追加"))
-            click(1);
+            click(list.addRowButton());
         else if (command == QStringLiteral("編集"))
-            click(9);
+            click(list.editModeButton());
         else if (command == QStringLiteral("幅調整"))
-            click(6);
+            click(list.widthsButton());
         else if (command == QStringLiteral("ソート"))
-            list.menuItem(QStringLiteral("Col1"))->trigger();
+            list.sortItem(TAllEdit::Field::Login)->trigger();
         else if (command == QStringLiteral("枠線"))
-            list.menuItem(QStringLiteral("N21"))->trigger();
+            list.gridLineItem(2)->trigger();
         else if (command == QStringLiteral("csvｾｰﾌﾞ")) {
             run.dialogs().queueText(csv);
-            click(18);
+            click(list.csvSaveButton());
         } else if (command == QStringLiteral("反映"))
-            click(8);
+            click(list.writeBackButton());
 
         QVERIFY(!run.openCellEditor());
         if (command == QStringLiteral("反映")) {
@@ -497,8 +621,8 @@ private Q_SLOTS:
         if (command == QStringLiteral("上へ"))
             QCOMPARE(rows.indexOf(*mail), 0);
         if (command == QStringLiteral("編集")) {
-            QVERIFY(!list.button(9)->isChecked());
-            QCOMPARE(list.XlsStringGrid1()->selectionBehavior(), QAbstractItemView::SelectRows);
+            QVERIFY(!list.editModeButton()->isChecked());
+            QCOMPARE(list.gridView()->selectionBehavior(), QAbstractItemView::SelectRows);
         }
         if (command == QStringLiteral("csvｾｰﾌﾞ"))
             QVERIFY(run.folder.read(QStringLiteral("typed.csv")).contains("\r\nMail,XYZ,pw2,"));
@@ -513,7 +637,7 @@ private Q_SLOTS:
         BatchRun run(threeEntries);
         run.folder.write(QStringLiteral("tvlx.hlp"), "help");
         run.main().openBatchList();
-        run.list().button(16)->click();
+        run.list().helpButton()->click();
         QCOMPARE(
             run.run->fakes.help.requests,
             QStringList{QStringLiteral("topic 8 ") + run.folder.file(QStringLiteral("tvlx.hlp"))});

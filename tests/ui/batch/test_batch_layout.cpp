@@ -38,22 +38,22 @@ private Q_SLOTS:
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
 
-        run.list().menuItem(QStringLiteral("Col0"))->trigger();
+        run.list().sortItem(TAllEdit::Field::Title)->trigger();
         QCOMPARE(column(run.grid(), 0), ascending);
-        QVERIFY(run.list().button(8)->isEnabled());
-        run.list().menuItem(QStringLiteral("Col0"))->trigger();
+        QVERIFY(run.list().writeBackButton()->isEnabled());
+        run.list().sortItem(TAllEdit::Field::Title)->trigger();
         QCOMPARE(column(run.grid(), 0), descending);
         // RegDay in between keeps its own direction and leaves the Title's alone.
-        run.list().menuItem(QStringLiteral("Col6"))->trigger();
+        run.list().sortItem(TAllEdit::Field::RegDay)->trigger();
         QCOMPARE(column(run.grid(), 6),
                  (QStringList{"2023/12/31", "2024/01/02", "2024/01/09", "2024/01/10"}));
-        run.list().menuItem(QStringLiteral("Col0"))->trigger();
+        run.list().sortItem(TAllEdit::Field::Title)->trigger();
         QCOMPARE(column(run.grid(), 0), ascending);
-        QCOMPARE(run.list().sortDirections(), QByteArray("10000010"));
+        QCOMPARE(run.nextSortDirections(), QStringLiteral("daaaaada"));
         // Empty RefDays first going up, last going down.
-        run.list().menuItem(QStringLiteral("Col7"))->trigger();
+        run.list().sortItem(TAllEdit::Field::RefDay)->trigger();
         QCOMPARE(column(run.grid(), 7), (QStringList{"", "", "2024/01/15", "2024/02/01"}));
-        run.list().menuItem(QStringLiteral("Col7"))->trigger();
+        run.list().sortItem(TAllEdit::Field::RefDay)->trigger();
         QCOMPARE(column(run.grid(), 7), (QStringList{"2024/02/01", "2024/01/15", "", ""}));
         run.expectNoProblems();
     }
@@ -62,22 +62,22 @@ private Q_SLOTS:
     {
         BatchRun run(mixedEntries);
         run.main().openBatchList();
-        run.list().menuItem(QStringLiteral("ptn01"))->trigger();
-        QVERIFY(run.list().menuItem(QStringLiteral("ptn01"))->isChecked());
-        QVERIFY(!run.list().menuItem(QStringLiteral("ptn00"))->isChecked());
+        run.list().sortModeItem(TAllEdit::SortMode::AscendingOnly)->trigger();
+        QVERIFY(run.list().sortModeItem(TAllEdit::SortMode::AscendingOnly)->isChecked());
+        QVERIFY(!run.list().sortModeItem(TAllEdit::SortMode::Alternate)->isChecked());
         for (int click = 0; click < 3; ++click) {
-            run.list().ColSort(1);
+            run.list().sortByField(TAllEdit::Field::Title);
             QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("Apple"));
         }
-        run.list().menuItem(QStringLiteral("ptn02"))->trigger();
-        run.list().ColSort(3);
-        run.list().ColSort(1);
+        run.list().sortModeItem(TAllEdit::SortMode::DescendingOnly)->trigger();
+        run.list().sortByField(TAllEdit::Field::Password);
+        run.list().sortByField(TAllEdit::Field::Title);
         QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("cherry"));
         // Back to alternating: the last sort stored "ascending next" for the Title.
-        run.list().menuItem(QStringLiteral("ptn00"))->trigger();
-        run.list().ColSort(1);
+        run.list().sortModeItem(TAllEdit::SortMode::Alternate)->trigger();
+        run.list().sortByField(TAllEdit::Field::Title);
         QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("Apple"));
-        run.list().ColSort(1);
+        run.list().sortByField(TAllEdit::Field::Title);
         QCOMPARE(column(run.grid(), 0).first(), QStringLiteral("cherry"));
         run.expectNoProblems();
     }
@@ -89,10 +89,10 @@ private Q_SLOTS:
         const QList<QByteArray> other{"Abc,l,p,,,,,", "abc,l,p,,,,,", "ABC,l,p,,,,,"};
         BatchRun first(one);
         first.main().openBatchList();
-        first.list().ColSort(1);
+        first.list().sortByField(TAllEdit::Field::Title);
         BatchRun second(other);
         second.main().openBatchList();
-        second.list().ColSort(1);
+        second.list().sortByField(TAllEdit::Field::Title);
         QCOMPARE(column(first.grid(), 0), column(second.grid(), 0));
         first.expectNoProblems();
         second.expectNoProblems();
@@ -103,13 +103,13 @@ private Q_SLOTS:
         BatchRun run({"b,l1,pw2,,,,,", "a,l2,pw3,,,,,", "c,l3,pw1,,,,,"},
                      withBatchFields(false, true, true, true, true, true, true));
         run.main().openBatchList();
-        QVERIFY(!run.list().menuItem(QStringLiteral("Col1"))->isVisible());
-        run.list().menuItem(QStringLiteral("Col2"))->trigger();
+        QVERIFY(!run.list().sortItem(TAllEdit::Field::Login)->isVisible());
+        run.list().sortItem(TAllEdit::Field::Password)->trigger();
         QCOMPARE(column(run.grid(), 1), (QStringList{"pw1", "pw2", "pw3"}));
         QCOMPARE(column(run.grid(), 0), (QStringList{"c", "b", "a"}));
         // Only reload: write-back needs every column.
-        QVERIFY(run.list().button(7)->isEnabled());
-        QVERIFY(!run.list().button(8)->isEnabled());
+        QVERIFY(run.list().reloadButton()->isEnabled());
+        QVERIFY(!run.list().writeBackButton()->isEnabled());
         run.expectNoProblems();
     }
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         BatchRun run({"a-much-longer-title-than-the-header,x,p,,,,2024/01/01,"});
         run.main().openBatchList();
         TAllEdit& list = run.list();
-        QHeaderView* header = list.XlsStringGrid1()->horizontalHeader();
+        QHeaderView* header = list.gridView()->horizontalHeader();
         const QFontMetrics metrics(list.gridFont());
         const int title =
             metrics.horizontalAdvance(QStringLiteral("a-much-longer-title-than-the-header"));
@@ -138,19 +138,19 @@ private Q_SLOTS:
         QCOMPARE(header->height(), 18);
 
         const int windowWidth = list.width();
-        list.menuItem(QStringLiteral("WidthAdjust2"))->trigger();
+        list.tightWidthsItem()->trigger();
         QCOMPARE(header->sectionSize(0), title + 5);
         QCOMPARE(header->sectionSize(1), login + 5);
         QCOMPARE(list.rowHeight(), 16);
         QCOMPARE(header->height(), 16);
         QCOMPARE(list.width(), windowWidth);
 
-        list.menuItem(QStringLiteral("WidthAdjust4"))->trigger();
+        list.equalWidthsItem()->trigger();
         for (int c = 0; c < 8; ++c)
             QCOMPARE(header->sectionSize(c), 80);
         QCOMPARE(list.rowHeight(), 16);
 
-        list.button(6)->click(); // the button itself: comfortable widths
+        list.widthsButton()->click(); // the button itself: comfortable widths
         QCOMPARE(header->sectionSize(0), title + 15);
         QCOMPARE(list.rowHeight(), 18);
         run.expectNoProblems();
@@ -174,8 +174,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QCoreApplication::processEvents();
         QList<QRect> taken;
-        for (int number : {1, 2, 11, 12, 9, 6, 5, 10, 18, 8, 7, 3, 4, 16}) {
-            QToolButton* button = list.button(number);
+        for (QToolButton* button : run.toolButtons()) {
             QVERIFY2(button->isVisible(), qPrintable(button->text()));
             const QRect rect(button->mapTo(&list, QPoint(0, 0)), button->size());
             QVERIFY2(list.rect().contains(rect), qPrintable(button->text()));
@@ -190,34 +189,32 @@ private Q_SLOTS:
     {
         BatchRun run({"t,l,p,,,,,"});
         run.main().openBatchList();
-        QHeaderView* header = run.list().XlsStringGrid1()->horizontalHeader();
+        QHeaderView* header = run.list().gridView()->horizontalHeader();
         run.grid().setHeader(3, QString());
-        run.list().WidthAdjust3Click();
+        run.list().fitWidthsComfortable();
         QCOMPARE(header->sectionSize(3), 100);
-        run.list().WidthAdjust4Click();
-        run.list().WidthAdjust2Click();
+        run.list().setEqualWidths();
+        run.list().fitWidthsTight();
         QCOMPARE(header->sectionSize(3), 80);
         run.expectNoProblems();
     }
 
     void gridLineWidths_data()
     {
-        QTest::addColumn<QString>("item");
         QTest::addColumn<int>("width");
-        QTest::newRow("none") << QStringLiteral("N01") << 0;
-        QTest::newRow("standard") << QStringLiteral("N11") << 1;
-        QTest::newRow("three") << QStringLiteral("N31") << 3;
-        QTest::newRow("five") << QStringLiteral("N61") << 5;
+        QTest::newRow("none") << 0;
+        QTest::newRow("standard") << 1;
+        QTest::newRow("three") << 3;
+        QTest::newRow("five") << 5;
     }
     void gridLineWidths()
     {
-        QFETCH(QString, item);
         QFETCH(int, width);
         BatchRun run({"t1,l,p,,,,,", "t2,l,p,,,,,", "t3,l,p,,,,,"});
         run.main().openBatchList();
-        run.list().menuItem(item)->trigger();
+        run.list().gridLineItem(width)->trigger();
         QCOMPARE(run.list().gridLineWidth(), width);
-        QTableView* view = run.list().XlsStringGrid1();
+        QTableView* view = run.list().gridView();
         view->setCurrentIndex(run.grid().index(2, 0));
         const QRect cell = view->visualRect(run.grid().index(0, 1));
         const QImage image = view->viewport()->grab().toImage();
@@ -258,7 +255,7 @@ private Q_SLOTS:
     {
         BatchRun run({"t1,l,p,,,,,"});
         run.main().openBatchList();
-        run.list().menuItem(QStringLiteral("N41"))->trigger();
+        run.list().gridLineItem(4)->trigger();
         run.main().openBatchList();
         QCOMPARE(run.list().gridLineWidth(), 4);
         run.expectNoProblems();

@@ -84,15 +84,15 @@ private Q_SLOTS:
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
         run.main().openBatchList();
-        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
         QVERIFY(run.typeInto(0, 2, QStringLiteral("new1")));
-        QTest::mouseClick(run.list().button(12), Qt::LeftButton); // Bank below Mail
+        QTest::mouseClick(run.list().moveDownButton(), Qt::LeftButton); // Bank below Mail
 
         main.importCsv("Club,l,p,,,,,\r\n");
         QVERIFY(main.deleteEntry(2));
         main.changeEntry(1, QStringLiteral("id2b"));
         run.dialogs().clearShown();
-        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+        QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
 
         QVERIFY(!run.list().isVisible());
         QCOMPARE(run.storeLines(),
@@ -138,18 +138,18 @@ private Q_SLOTS:
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
         run.main().openBatchList();
-        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
         QVERIFY(run.typeInto(0, 2, QStringLiteral("gridpw")));
         QVERIFY(run.typeInto(1, 1, QStringLiteral("fromGrid")));
         QVERIFY(run.openEditor(2, 0));
-        QTest::mouseClick(run.list().button(2), Qt::LeftButton); // Shop deleted in the grid
+        QTest::mouseClick(run.list().deleteRowButton(), Qt::LeftButton); // Shop deleted in the grid
 
         main.changeEntry(1, QStringLiteral("fromMain"));
         main.changeEntry(2, QStringLiteral("id3"), QStringLiteral("Shop2"));
         QVERIFY(main.deleteEntry(0));
         run.dialogs().clearShown();
         run.dialogs().queueAnswer(answer);
-        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+        QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
 
         QCOMPARE(run.storeLines(), lines);
         QCOMPARE(run.list().isVisible(), answer == platform::Answer::Cancel);
@@ -165,11 +165,11 @@ private Q_SLOTS:
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
         run.main().openBatchList();
-        QTest::mouseClick(run.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
         QVERIFY(run.typeInto(2, 0, QStringLiteral("CLUB")));
         QVERIFY(run.openEditor(0, 3));
         main.importCsv("club,l,p,,,,,\r\n");
-        QTest::mouseClick(run.list().button(8), Qt::LeftButton);
+        QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
 
         run.expectShown({QStringLiteral("message: 『club』は、メインウィンドウでの変更と合わせると"
                                         "同じ登録名が２つになります。名前を変更して下さい！")});

@@ -68,13 +68,13 @@ private Q_SLOTS:
         batch.main().openBatchList();
         // Each column wider than half the printable width of A4 (195 mm): one
         // column per band. 18 px rows: 57 data rows under the header per page.
-        QHeaderView* header = batch.list().XlsStringGrid1()->horizontalHeader();
+        QHeaderView* header = batch.list().gridView()->horizontalHeader();
         for (int column = 0; column < 8; ++column)
             header->resizeSection(column, 400);
         const QString pdf = batch.folder.file(QStringLiteral("grid.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
         batch.dialogs().queueAnswer(platform::Answer::Yes);
-        batch.list().button(4)->click();
+        batch.list().printButton()->click();
         batch.expectShown(
             {QStringLiteral("confirm: テーブルを印刷しますか？印刷はそのまま反映されますので、"
                             "サイズ（幅）の修正は各自でお願いします。")});
@@ -108,11 +108,11 @@ private Q_SLOTS:
         BatchRun batch({"bank,l,p,https://bank.example,m,g,2024/01/01,", "mail,l,p,u,m,g,,"},
                        options);
         batch.main().openBatchList();
-        QTest::mouseClick(batch.list().button(9), Qt::LeftButton);
+        QTest::mouseClick(batch.list().editModeButton(), Qt::LeftButton);
         QVERIFY(batch.typeInto(1, 3, QStringLiteral("typed.example")));
         const QString pdf = batch.folder.file(QStringLiteral("typed.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
-        QTest::mouseClick(batch.list().button(4), Qt::LeftButton);
+        QTest::mouseClick(batch.list().printButton(), Qt::LeftButton);
         QCOMPARE(pageCount(pdf), 1);
         const QString text = pageText(pdf, 1);
         QVERIFY(text.contains(QStringLiteral("typed.example")));
@@ -128,10 +128,10 @@ private Q_SLOTS:
         BatchRun batch({sjis("銀行,l,p,https://bank.example,m,g,2024/01/01,"), "mail,l,p,u,m,g,,"},
                        options);
         batch.main().openBatchList();
-        batch.list().ColSort(1);
+        batch.list().sortByField(TAllEdit::Field::Title);
         const QString pdf = batch.folder.file(QStringLiteral("short.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
-        batch.list().button(4)->click();
+        batch.list().printButton()->click();
         QCOMPARE(batch.run->fakes.printDialog.shownCount, 1);
         QCOMPARE(pageCount(pdf), 1);
         const QString text = pageText(pdf, 1);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         // ... from the list's own button it stays.
         batch.main().openBatchList();
         batch.dialogs().queueAnswer(platform::Answer::No);
-        batch.list().button(4)->click();
+        batch.list().printButton()->click();
         QVERIFY(batch.list().isVisible());
         // A cancelled print dialog prints nothing.
         batch.run->fakes.printDialog.cancel = true;
@@ -188,7 +188,7 @@ private Q_SLOTS:
         batch.main().openBatchList();
         const QString pdf = batch.folder.file(QStringLiteral("missing/grid.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
-        QTest::mouseClick(batch.list().button(4), Qt::LeftButton);
+        QTest::mouseClick(batch.list().printButton(), Qt::LeftButton);
         batch.expectShown({QStringLiteral("error: 印刷を開始できませんでした。\n") +
                            QDir::toNativeSeparators(pdf) +
                            QStringLiteral(": No such file or directory")});
@@ -201,12 +201,12 @@ private Q_SLOTS:
         BatchRun batch({"b,l1,pw1,https://x.example/?a=1,m1,g1,2024/01/01,",
                         sjis("a,ログイン,p,u,m,ジャンル,2024/01/02,2024/02/02")});
         batch.main().openBatchList();
-        batch.list().button(9)->click();
+        batch.list().editModeButton()->click();
         batch.edit(0, 3, QStringLiteral("say \"hi\", bye"));
-        batch.list().ColSort(1);
+        batch.list().sortByField(TAllEdit::Field::Title);
         const QString path = batch.folder.file(QStringLiteral("new.csv"));
         batch.dialogs().queueText(path);
-        batch.list().button(18)->click();
+        batch.list().csvSaveButton()->click();
         batch.expectShown({QStringLiteral("save: 名前を付けて保存"),
                            QStringLiteral("message: CSV形式に保存しました。")});
         QCOMPARE(batch.folder.read(QStringLiteral("new.csv")),
@@ -215,7 +215,7 @@ private Q_SLOTS:
         // The store keeps its own order.
         QCOMPARE(batch.store().title(0), QByteArray("b"));
         batch.dialogs().queueText(QString());
-        batch.list().button(18)->click();
+        batch.list().csvSaveButton()->click();
         batch.expectShown({QStringLiteral("save: 名前を付けて保存")});
         batch.expectNoProblems();
     }
@@ -228,7 +228,7 @@ private Q_SLOTS:
         batch.main().openBatchList();
         const QString path = batch.folder.file(QStringLiteral("sub/few.txt"));
         batch.dialogs().queueText(path);
-        batch.list().button(18)->click();
+        batch.list().csvSaveButton()->click();
         batch.expectShown({QStringLiteral("save: 名前を付けて保存")});
         QCOMPARE(batch.folder.read(QStringLiteral("sub/few.txt")),
                  QByteArray("t,p,\r\nt2,p2,f\r\n"));

@@ -20,19 +20,12 @@
 
 #include <memory>
 
-struct EditorRun {
+struct EditorRun : ProgramOnFolder {
     // Starts the program on a data file with this defaults line and these
-    // entry lines; without a data file when `defaultsLine` is null.
+    // entry lines; as a first run, without any file, when `defaultsLine` is null.
     explicit EditorRun(const QByteArray& defaultsLine = {}, const QList<QByteArray>& entries = {})
+        : ProgramOnFolder(defaultsLine, entries)
     {
-        if (!defaultsLine.isNull()) {
-            folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-            QByteArray text = defaultsLine + "\r\n\r\n";
-            for (const QByteArray& line : entries)
-                text += line + "\r\n";
-            folder.writeDataText(text);
-        }
-        run = std::make_unique<ProgramRun>(folder);
     }
 
     TMainForm& main() { return *run->windows().mainForm; }
@@ -90,9 +83,6 @@ struct EditorRun {
         tool->click();
         return true;
     }
-
-    WorkFolder folder;
-    std::unique_ptr<ProgramRun> run;
 };
 
 // Commits `text` into `widget` as an input method does.

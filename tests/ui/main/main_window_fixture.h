@@ -28,19 +28,14 @@ inline QList<QByteArray> sampleEntries()
                  "2024/01/02,")};
 }
 
-class MainWindowRun {
+class MainWindowRun : public ProgramOnFolder {
 public:
     // `clipboard`, when given, stands in for the fake one.
     explicit MainWindowRun(const QList<QByteArray>& entryLines = sampleEntries(),
                            platform::Clipboard* clipboard = nullptr)
+        : ProgramOnFolder("login0,pass0,mail0,genre0", entryLines, clipboard),
+          main(run->windows().mainForm)
     {
-        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-        QByteArray text = "login0,pass0,mail0,genre0\r\n\r\n";
-        for (const QByteArray& line : entryLines)
-            text += line + "\r\n";
-        folder.writeDataText(text);
-        run = std::make_unique<ProgramRun>(folder, clipboard);
-        main = run->windows().mainForm;
     }
 
     platform::FakePlatform& fakes() { return run->fakes; }
@@ -96,7 +91,5 @@ public:
         return result;
     }
 
-    WorkFolder folder;
-    std::unique_ptr<ProgramRun> run;
-    TMainForm* main = nullptr;
+    TMainForm* main;
 };

@@ -2,9 +2,9 @@
 // confirming with the symbol-set check, the defaults, and every way of
 // cancelling.
 #include "fixtures.h"
+#include "write_faults.h"
 
 #include "store/cp932.h"
-#include "store/whole_file.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 
