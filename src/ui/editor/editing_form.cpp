@@ -224,7 +224,7 @@ void TEditing::openNew()
 {
     setMode(Mode::New);
     editIndex_ = -1;
-    fillWithDefaults();
+    putDefaults();
     regDay_.clear();
     regDayLabel_->clear();
     continueButton_->show();
@@ -379,13 +379,18 @@ void TEditing::confirmAndContinue()
     if (!commit())
         return;
     // Ready for the next entry, still in new mode.
-    fillWithDefaults();
+    putDefaults();
     titleEdit_->setFocus();
 }
 
 void TEditing::fillWithDefaults()
 {
     stopRun();
+    putDefaults();
+}
+
+void TEditing::putDefaults()
+{
     setField(Title, QByteArray());
     setField(URL, QByteArray());
     const Tdefault& defaults = *windows_.defaults;

@@ -93,6 +93,9 @@ private:
     void buildComboLists();
     void setMode(Mode mode);
     void setAutoRun(AutoRun state);
+    // The input defaults as the defaults window shows them now; Title and URL
+    // empty.
+    void putDefaults();
     // Key handling ahead of the controls; true when the key was used. Insert
     // is the editor's only without modifiers: Shift+Insert and Ctrl+Insert
     // are the fields' paste and copy.
