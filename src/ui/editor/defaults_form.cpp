@@ -1,10 +1,10 @@
 #include "defaults_form.h"
 
-#include "editing_form.h"
 #include "field_bytes.h"
+#include "field_captions.h"
 #include "store/cp932.h"
-#include "store/entry.h"
 #include "store/vault.h"
+#include "suggestion_lists.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/common/window_flags.h"
@@ -16,41 +16,24 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSet>
 #include <QToolButton>
 
 namespace {
 
-const std::array<QString, Tdefault::fieldCount> fieldNames = {
-    QStringLiteral("ログイン名"), QStringLiteral("パスワード"), QStringLiteral("メールアドレス"),
-    QStringLiteral("ジャンル")};
+// The position in the entry line of each field, which names its caption.
+constexpr std::array<int, Tdefault::fieldCount> entryFieldOf = {1, 2, 4, 5};
 
-// A combo list under construction: the first form of every value, with a set
-// of case-folded values so each addition is one lookup.
-class ComboList {
-public:
-    void add(const QByteArray& value)
-    {
-        if (value.isEmpty())
-            return;
-        const QByteArray folded = cp932::toLower(value);
-        if (folded_.contains(folded))
-            return;
-        folded_.insert(folded);
-        items_.append(value);
-    }
-    const QList<QByteArray>& items() const { return items_; }
-
-private:
-    QList<QByteArray> items_;
-    QSet<QByteArray> folded_;
-};
+QString captionOf(Tdefault::Field field)
+{
+    return fieldCaption(entryFieldOf[field]);
+}
 
 } // namespace
 
 Tdefault::Tdefault(Windows& windows)
-    : QWidget(nullptr, fixedWindowFlags), windows_(windows), login1_(new QComboBox(this)),
-      password1_(new QLineEdit(this)), mail1_(new QComboBox(this)), genre1_(new QComboBox(this))
+    : QWidget(nullptr, fixedWindowFlags), windows_(windows), loginCombo_(new QComboBox(this)),
+      passwordEdit_(new QLineEdit(this)), mailCombo_(new QComboBox(this)),
+      genreCombo_(new QComboBox(this))
 {
     setObjectName(QStringLiteral("default"));
     setWindowTitle(QStringLiteral("新規作成時初期値設定"));
@@ -77,38 +60,39 @@ void Tdefault::buildWindow()
         row->addWidget(button);
         return button;
     };
-    addButton("ToolButton1", QStringLiteral("決定"), &Tdefault::ToolButton1Click);
-    addButton("ToolButton2", QStringLiteral(" ｷｬﾝｾﾙ"), &Tdefault::ToolButton2Click);
-    addButton("ToolButton3", QStringLiteral("ﾍﾙﾌﾟ"), &Tdefault::ToolButton3Click)
+    addButton("ToolButton1", QStringLiteral("決定"), &Tdefault::confirm);
+    addButton("ToolButton2", QStringLiteral(" ｷｬﾝｾﾙ"), &Tdefault::cancel);
+    addButton("ToolButton3", QStringLiteral("ﾍﾙﾌﾟ"), &Tdefault::showHelp)
         ->setCursor(Qt::WhatsThisCursor);
 
-    login1_->setObjectName(QStringLiteral("Login1"));
-    password1_->setObjectName(QStringLiteral("Password1"));
-    mail1_->setObjectName(QStringLiteral("Mail1"));
-    genre1_->setObjectName(QStringLiteral("Genre1"));
-    for (QComboBox* combo : {login1_, mail1_, genre1_}) {
+    loginCombo_->setObjectName(QStringLiteral("Login1"));
+    passwordEdit_->setObjectName(QStringLiteral("Password1"));
+    mailCombo_->setObjectName(QStringLiteral("Mail1"));
+    genreCombo_->setObjectName(QStringLiteral("Genre1"));
+    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_}) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
     for (int field = 0; field < fieldCount; ++field) {
         const int top = 44 + field * 52;
-        auto* label =
-            new ShadowLabel(QStringLiteral("・") + fieldNames[field], QColor(0, 0, 128), this);
+        auto* label = new ShadowLabel(QStringLiteral("・") + captionOf(Field(field)),
+                                      QColor(0, 0, 128), this);
         label->move(8, top);
         QWidget* widget = fieldWidget(Field(field));
         widget->setGeometry(8, top + 16, 205, 22);
     }
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
-        return FormKeyDown(event->key(), target);
+        return previewKey(event->key(), target);
     });
-    setTabOrder(login1_, password1_);
-    setTabOrder(password1_, mail1_);
-    setTabOrder(mail1_, genre1_);
+    setTabOrder(loginCombo_, passwordEdit_);
+    setTabOrder(passwordEdit_, mailCombo_);
+    setTabOrder(mailCombo_, genreCombo_);
 }
 
 QWidget* Tdefault::fieldWidget(Field field) const
 {
-    const std::array<QWidget*, fieldCount> widgets = {login1_, password1_, mail1_, genre1_};
+    const std::array<QWidget*, fieldCount> widgets = {loginCombo_, passwordEdit_, mailCombo_,
+                                                      genreCombo_};
     return widgets[field];
 }
 
@@ -126,7 +110,7 @@ int Tdefault::fieldOf(QWidget* widget) const
 QString Tdefault::fieldText(Field field) const
 {
     if (field == Password)
-        return password1_->text();
+        return passwordEdit_->text();
     return static_cast<QComboBox*>(fieldWidget(field))->currentText();
 }
 
@@ -134,7 +118,7 @@ void Tdefault::setField(Field field, const QString& text, const QByteArray& byte
 {
     loadedBytes_[field] = bytes;
     if (field == Password)
-        password1_->setText(text);
+        passwordEdit_->setText(text);
     else
         static_cast<QComboBox*>(fieldWidget(field))->setEditText(text);
 }
@@ -142,7 +126,7 @@ void Tdefault::setField(Field field, const QString& text, const QByteArray& byte
 std::optional<QByteArray> Tdefault::currentBytes(Field field) const
 {
     if (field == Password)
-        return ::fieldBytes(password1_->text(), loadedBytes_[field]);
+        return ::fieldBytes(passwordEdit_->text(), loadedBytes_[field]);
     return comboBytes(*static_cast<QComboBox*>(fieldWidget(field)), loadedBytes_[field]);
 }
 
@@ -167,9 +151,9 @@ void Tdefault::FormCreate()
     buildComboLists();
     publishDefaults();
     // From now on every edit is a default in effect.
-    for (QComboBox* combo : {login1_, mail1_, genre1_})
+    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_})
         connect(combo, &QComboBox::editTextChanged, this, &Tdefault::publishDefaults);
-    connect(password1_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
+    connect(passwordEdit_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
 }
 
 void Tdefault::publishDefaults()
@@ -179,32 +163,16 @@ void Tdefault::publishDefaults()
 
 void Tdefault::buildComboLists()
 {
-    const EntryStore& store = windows_.vault.entries();
-    if (store.isEmpty())
-        return;
-    ComboList logins;
-    ComboList mails;
-    ComboList genres;
-    logins.add(loadedBytes_[Login]);
-    mails.add(loadedBytes_[Mail]);
-    genres.add(loadedBytes_[Genre]);
-    for (const EntryStore::Item& item : store.items()) {
-        const Entry entry = parseEntryLine(item.line);
-        logins.add(entry.login);
-        mails.add(entry.mail);
-        genres.add(entry.genre);
-    }
-    const std::array<std::pair<Field, const ComboList*>, 3> lists = {
-        std::pair{Login, &logins}, std::pair{Mail, &mails}, std::pair{Genre, &genres}};
-    for (const auto& [field, list] : lists) {
+    const SuggestionLists lists =
+        suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
+    const std::array<std::pair<Field, const QList<QByteArray>*>, 3> combos = {
+        std::pair{Login, &lists.logins}, std::pair{Mail, &lists.mails},
+        std::pair{Genre, &lists.genres}};
+    for (const auto& [field, items] : combos) {
         auto* combo = static_cast<QComboBox*>(fieldWidget(field));
-        for (const QByteArray& value : list->items())
+        for (const QByteArray& value : *items)
             insertItemKeepingText(*combo, -1, value);
     }
-    TEditing& editor = *windows_.editing;
-    editor.setComboItems(TEditing::Login, logins.items());
-    editor.setComboItems(TEditing::Mail, mails.items());
-    editor.setComboItems(TEditing::Genre, genres.items());
 }
 
 QByteArray Tdefault::defaultsLine() const
@@ -219,20 +187,20 @@ void Tdefault::rememberDefaults()
         remembered_[field] = {fieldText(Field(field)), loadedBytes_[field]};
 }
 
-void Tdefault::ToolButton1Click()
+void Tdefault::confirm()
 {
     rememberDefaults();
     close();
 }
 
-void Tdefault::ToolButton2Click()
+void Tdefault::cancel()
 {
     for (int field = 0; field < fieldCount; ++field)
         setField(Field(field), remembered_[field].text, remembered_[field].bytes);
     close();
 }
 
-void Tdefault::ToolButton3Click()
+void Tdefault::showHelp()
 {
     windows_.mainForm->showHelp(29);
 }
@@ -249,9 +217,9 @@ void Tdefault::closeEvent(QCloseEvent* event)
     for (int field = 0; field < fieldCount; ++field) {
         const QString text = fieldText(Field(field));
         if (hasLineBreak(text) || !currentBytes(Field(field))) {
-            windows_.platform.dialogs.message(hasLineBreak(text)
-                                                  ? lineBreakMessage(fieldNames[field])
-                                                  : unencodableMessage(fieldNames[field], text));
+            windows_.platform.dialogs.message(
+                hasLineBreak(text) ? lineBreakMessage(captionOf(Field(field)))
+                                   : unencodableMessage(captionOf(Field(field)), text));
             event->ignore();
             return;
         }
@@ -263,14 +231,14 @@ void Tdefault::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool Tdefault::FormKeyDown(int key, QWidget* target)
+bool Tdefault::previewKey(int key, QWidget* target)
 {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int field = fieldOf(target);
         if (field == Genre)
-            ToolButton1Click();
+            confirm();
         else if (field >= 0)
             fieldWidget(Field(field + 1))->setFocus(Qt::TabFocusReason);
         else
@@ -278,7 +246,7 @@ bool Tdefault::FormKeyDown(int key, QWidget* target)
         return true;
     }
     case Qt::Key_Escape:
-        ToolButton2Click();
+        cancel();
         return true;
     default:
         return false;

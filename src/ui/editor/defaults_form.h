@@ -13,7 +13,7 @@ struct Windows;
 
 // The input-defaults window: the Login, Password, Mail and Genre that new
 // entries start from. Its four fields are the defaults in effect, confirmed or
-// not; its creation also builds the combo lists of the editor.
+// not; the editor reads them whenever it fills a new entry.
 class Tdefault : public QWidget {
     Q_OBJECT
 public:
@@ -22,14 +22,14 @@ public:
     explicit Tdefault(Windows& windows);
 
     // Creation handler: takes the defaults line the vault read, and builds the
-    // combo lists of this window and the editor from the defaults and the
-    // stored entries. From then on the vault's defaults line follows the
-    // fields.
+    // combo lists from the defaults and the stored entries. From then on the
+    // vault's defaults line follows the fields.
     void FormCreate();
 
     // The defaults line of the data file: Login,Password,Mail,Genre.
     QByteArray defaultsLine() const;
 
+    // The text of a field as it stands, storable or not.
     QString fieldText(Field field) const;
     // The bytes of a default in effect. A text that cannot be stored as it
     // stands (a comma, a line break, or a character Shift-JIS cannot hold; the
@@ -41,17 +41,17 @@ public:
     // puts back (done at every opening and by "決定").
     void rememberDefaults();
 
-    void ToolButton1Click(); // 決定
-    void ToolButton2Click(); // ｷｬﾝｾﾙ
-    void ToolButton3Click(); // ﾍﾙﾌﾟ
+    void confirm();  // 決定
+    void cancel();   // ｷｬﾝｾﾙ
+    void showHelp(); // ﾍﾙﾌﾟ
 
-    QComboBox* Login1() const { return login1_; }
-    QLineEdit* Password1() const { return password1_; }
-    QComboBox* Mail1() const { return mail1_; }
-    QComboBox* Genre1() const { return genre1_; }
+    QComboBox* loginCombo() const { return loginCombo_; }
+    QLineEdit* passwordEdit() const { return passwordEdit_; }
+    QComboBox* mailCombo() const { return mailCombo_; }
+    QComboBox* genreCombo() const { return genreCombo_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override; // FormClose: the close check
+    void closeEvent(QCloseEvent* event) override; // the close check
 
 private:
     struct FieldState {
@@ -63,17 +63,18 @@ private:
     void buildComboLists();
     // Gives the vault the defaults in effect.
     void publishDefaults();
-    bool FormKeyDown(int key, QWidget* target);
+    // Keys ahead of the controls; true when the key was used.
+    bool previewKey(int key, QWidget* target);
     QWidget* fieldWidget(Field field) const;
     int fieldOf(QWidget* widget) const;
     void setField(Field field, const QString& text, const QByteArray& bytes);
     std::optional<QByteArray> currentBytes(Field field) const;
 
     Windows& windows_;
-    QComboBox* login1_;
-    QLineEdit* password1_;
-    QComboBox* mail1_;
-    QComboBox* genre1_;
+    QComboBox* loginCombo_;   // object name "Login1"
+    QLineEdit* passwordEdit_; // object name "Password1"
+    QComboBox* mailCombo_;    // object name "Mail1"
+    QComboBox* genreCombo_;   // object name "Genre1"
     std::array<QByteArray, fieldCount> loadedBytes_;
     // The value of each field when the window last closed, or at start-up:
     // the default in effect while the field holds a text that cannot be stored.

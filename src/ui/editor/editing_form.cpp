@@ -1,14 +1,16 @@
 #include "editing_form.h"
 
+#include "defaults_form.h"
 #include "field_bytes.h"
+#include "field_captions.h"
 #include "store/cp932.h"
 #include "store/day_text.h"
 #include "store/entry.h"
 #include "store/vault.h"
+#include "suggestion_lists.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/common/window_flags.h"
-#include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
@@ -22,17 +24,23 @@
 #include <QRandomGenerator>
 #include <QToolButton>
 
-#include <algorithm>
-
 namespace {
 
-const QString newModeCaption = QStringLiteral("登録フォーム（新規）");
-const QString changeModeCaption = QStringLiteral("登録フォーム（変更）");
+QString captionOf(TEditing::Mode mode)
+{
+    return mode == TEditing::Mode::New ? QStringLiteral("登録フォーム（新規）")
+                                       : QStringLiteral("登録フォーム（変更）");
+}
 
-// The captions of the fields, which the messages name too.
-const std::array<QString, TEditing::fieldCount> fieldNames = {
-    QStringLiteral("登録名"), QStringLiteral("ログイン名"),     QStringLiteral("パスワード"),
-    QStringLiteral("URL"),    QStringLiteral("メールアドレス"), QStringLiteral("ジャンル")};
+QString textOf(TEditing::AutoRun state)
+{
+    return state == TEditing::AutoRun::Off ? QStringLiteral("Auto") : QStringLiteral("Stop");
+}
+
+// The defaults window's field for each field a new entry takes a default in.
+constexpr std::array<std::pair<TEditing::Field, Tdefault::Field>, 4> defaultedFields = {
+    std::pair{TEditing::Login, Tdefault::Login}, std::pair{TEditing::Password, Tdefault::Password},
+    std::pair{TEditing::Mail, Tdefault::Mail}, std::pair{TEditing::Genre, Tdefault::Genre}};
 
 constexpr int fieldTop = 42;
 constexpr int fieldPitch = 50;
@@ -44,26 +52,28 @@ TEditing::TEditing(Windows& windows)
     : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("Editing"));
-    setWindowTitle(newModeCaption);
+    setMode(Mode::New);
     setFixedSize(254, 347);
     buildToolBar();
     buildFields();
+    buildComboLists();
 
     runTimer_.setInterval(0);
     connect(&runTimer_, &QTimer::timeout, this, &TEditing::generationPass);
+    connect(&windows_.vault, &Vault::changed, this, [this] { takenTitlesStale_ = true; });
 }
 
 void TEditing::buildToolBar()
 {
-    toolBar1_ = new QWidget(this);
-    toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
-    auto* row = new QHBoxLayout(toolBar1_);
+    toolBar_ = new QWidget(this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    auto* row = new QHBoxLayout(toolBar_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->setSizeConstraint(QLayout::SetFixedSize);
     const auto addButton = [&](const char* name, const QString& caption,
                                void (TEditing::*handler)()) {
-        auto* button = new QToolButton(toolBar1_);
+        auto* button = new QToolButton(toolBar_);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
         button->setFixedSize(buttonWidth, 36);
@@ -72,35 +82,35 @@ void TEditing::buildToolBar()
         row->addWidget(button);
         return button;
     };
-    toolButton1_ = addButton("ToolButton1", QStringLiteral("決定"), &TEditing::ToolButton1Click);
-    toolButton5_ =
-        addButton("ToolButton5", QStringLiteral("連続登録"), &TEditing::ToolButton5Click);
-    toolButton3_ = addButton("ToolButton3", QStringLiteral("初期値"), &TEditing::ToolButton3Click);
-    toolButton2_ =
-        addButton("ToolButton2", QStringLiteral("キャンセル"), &TEditing::ToolButton2Click);
-    toolBar1_->move(27, 0);
+    confirmButton_ = addButton("ToolButton1", QStringLiteral("決定"), &TEditing::confirm);
+    continueButton_ =
+        addButton("ToolButton5", QStringLiteral("連続登録"), &TEditing::confirmAndContinue);
+    defaultsButton_ =
+        addButton("ToolButton3", QStringLiteral("初期値"), &TEditing::fillWithDefaults);
+    cancelButton_ = addButton("ToolButton2", QStringLiteral("キャンセル"), &TEditing::cancel);
+    toolBar_->move(27, 0);
 }
 
 void TEditing::buildFields()
 {
-    regName1_ = new QLineEdit(this);
-    login1_ = new QComboBox(this);
-    password1_ = new QLineEdit(this);
-    url1_ = new QLineEdit(this);
-    mail1_ = new QComboBox(this);
-    genre1_ = new QComboBox(this);
-    regName1_->setObjectName(QStringLiteral("RegName1"));
-    login1_->setObjectName(QStringLiteral("Login1"));
-    password1_->setObjectName(QStringLiteral("Password1"));
-    url1_->setObjectName(QStringLiteral("URL1"));
-    mail1_->setObjectName(QStringLiteral("Mail1"));
-    genre1_->setObjectName(QStringLiteral("Genre1"));
-    for (QComboBox* combo : {login1_, mail1_, genre1_}) {
+    titleEdit_ = new QLineEdit(this);
+    loginCombo_ = new QComboBox(this);
+    passwordEdit_ = new QLineEdit(this);
+    urlEdit_ = new QLineEdit(this);
+    mailCombo_ = new QComboBox(this);
+    genreCombo_ = new QComboBox(this);
+    titleEdit_->setObjectName(QStringLiteral("RegName1"));
+    loginCombo_->setObjectName(QStringLiteral("Login1"));
+    passwordEdit_->setObjectName(QStringLiteral("Password1"));
+    urlEdit_->setObjectName(QStringLiteral("URL1"));
+    mailCombo_->setObjectName(QStringLiteral("Mail1"));
+    genreCombo_->setObjectName(QStringLiteral("Genre1"));
+    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_}) {
         combo->setEditable(true);
         // The list grows only by the commit, never by Enter in the field.
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
-    for (QLineEdit* required : {regName1_, password1_}) {
+    for (QLineEdit* required : {titleEdit_, passwordEdit_}) {
         QPalette palette = required->palette();
         palette.setColor(QPalette::Base, QColor(255, 255, 225));
         required->setPalette(palette);
@@ -109,36 +119,36 @@ void TEditing::buildFields()
     for (int field = 0; field < fieldCount; ++field) {
         const int top = fieldTop + field * fieldPitch;
         auto* label =
-            new ShadowLabel(QStringLiteral("・") + fieldNames[field], QColor(0, 0, 128), this);
+            new ShadowLabel(QStringLiteral("・") + fieldCaption(field), QColor(0, 0, 128), this);
         label->move(8, top);
         QWidget* widget = fieldWidget(Field(field));
         widget->setGeometry(8, top + 16, 238, 22);
     }
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
-        return FormKeyDown(*event, target);
+        return previewKey(*event, target);
     });
-    setTabOrder(regName1_, login1_);
-    setTabOrder(login1_, password1_);
-    setTabOrder(password1_, url1_);
-    setTabOrder(url1_, mail1_);
-    setTabOrder(mail1_, genre1_);
+    setTabOrder(titleEdit_, loginCombo_);
+    setTabOrder(loginCombo_, passwordEdit_);
+    setTabOrder(passwordEdit_, urlEdit_);
+    setTabOrder(urlEdit_, mailCombo_);
+    setTabOrder(mailCombo_, genreCombo_);
 
-    panel2_ = new QPushButton(QStringLiteral("Auto"), this);
-    panel2_->setObjectName(QStringLiteral("Panel2"));
-    panel2_->setGeometry(200, fieldTop + Password * fieldPitch - 2, 46, 17);
-    panel2_->setCursor(Qt::PointingHandCursor);
-    panel2_->setFocusPolicy(Qt::NoFocus);
-    connect(panel2_, &QPushButton::clicked, this, &TEditing::Panel2Click);
+    generatorButton_ = new QPushButton(textOf(autoRun_), this);
+    generatorButton_->setObjectName(QStringLiteral("Panel2"));
+    generatorButton_->setGeometry(200, fieldTop + Password * fieldPitch - 2, 46, 17);
+    generatorButton_->setCursor(Qt::PointingHandCursor);
+    generatorButton_->setFocusPolicy(Qt::NoFocus);
+    connect(generatorButton_, &QPushButton::clicked, this, &TEditing::toggleAutoRun);
 
-    regDay1_ = new QLabel(this);
-    regDay1_->setObjectName(QStringLiteral("RegDay1"));
-    regDay1_->hide();
+    regDayLabel_ = new QLabel(this);
+    regDayLabel_->setObjectName(QStringLiteral("RegDay1"));
+    regDayLabel_->hide();
 }
 
 QWidget* TEditing::fieldWidget(Field field) const
 {
-    const std::array<QWidget*, fieldCount> widgets = {regName1_, login1_, password1_,
-                                                      url1_,     mail1_,  genre1_};
+    const std::array<QWidget*, fieldCount> widgets = {titleEdit_, loginCombo_, passwordEdit_,
+                                                      urlEdit_,   mailCombo_,  genreCombo_};
     return widgets[field];
 }
 
@@ -153,9 +163,16 @@ int TEditing::fieldOf(QWidget* widget) const
     return -1;
 }
 
-bool TEditing::isNewMode() const
+void TEditing::setMode(Mode mode)
 {
-    return windowTitle() == newModeCaption;
+    mode_ = mode;
+    setWindowTitle(captionOf(mode));
+}
+
+void TEditing::setAutoRun(AutoRun state)
+{
+    autoRun_ = state;
+    generatorButton_->setText(textOf(state));
 }
 
 void TEditing::setField(Field field, const QString& text, const QByteArray& bytes)
@@ -181,43 +198,48 @@ QString TEditing::fieldText(Field field) const
     return static_cast<QLineEdit*>(widget)->text();
 }
 
-void TEditing::setComboItems(Field field, const QList<QByteArray>& items)
+void TEditing::buildComboLists()
 {
-    auto* combo = qobject_cast<QComboBox*>(fieldWidget(field));
-    const QString text = combo->currentText();
-    combo->clear();
-    for (const QByteArray& item : items)
-        combo->addItem(cp932::decode(item), item);
-    combo->setEditText(text);
+    const SuggestionLists lists =
+        suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
+    const std::array<std::pair<QComboBox*, const QList<QByteArray>*>, 3> combos = {
+        std::pair{loginCombo_, &lists.logins}, std::pair{mailCombo_, &lists.mails},
+        std::pair{genreCombo_, &lists.genres}};
+    for (const auto& [combo, items] : combos) {
+        for (const QByteArray& item : *items)
+            combo->addItem(cp932::decode(item), item);
+        // The fields start empty rather than with the first item.
+        combo->setEditText(QString());
+    }
 }
 
 void TEditing::focusTitle()
 {
     activateWindow();
-    regName1_->setFocus();
+    titleEdit_->setFocus();
 }
 
 void TEditing::openNew()
 {
-    setWindowTitle(newModeCaption);
+    setMode(Mode::New);
     editIndex_ = -1;
-    windows_.mainForm->defout();
+    putDefaults();
     regDay_.clear();
-    regDay1_->clear();
-    toolButton5_->show();
-    toolBar1_->move(27, 0);
+    regDayLabel_->clear();
+    continueButton_->show();
+    toolBar_->move(27, 0);
     const Options& options = windows_.option->options();
-    panel2_->setVisible(options.showGenerateButton);
+    generatorButton_->setVisible(options.showGenerateButton);
     if (options.autoGenerateOnNew)
-        RandOut2();
+        generateOnce();
 }
 
 void TEditing::openChange(int index)
 {
     editIndex_ = index;
-    setWindowTitle(changeModeCaption);
-    toolButton5_->hide();
-    toolBar1_->move(85, 0);
+    setMode(Mode::Change);
+    continueButton_->hide();
+    toolBar_->move(85, 0);
     const EntryStore& store = windows_.vault.entries();
     openedTitle_ = store.title(index);
     openedLine_ = store.line(index);
@@ -227,16 +249,15 @@ void TEditing::openChange(int index)
     for (int field = 0; field < fieldCount; ++field)
         setField(Field(field), entry.field(field));
     regDay_ = entry.regDay;
-    regDay1_->setText(cp932::decode(regDay_));
-    panel2_->setVisible(windows_.option->options().showGenerateButton);
+    regDayLabel_->setText(cp932::decode(regDay_));
+    generatorButton_->setVisible(windows_.option->options().showGenerateButton);
 }
 
 bool TEditing::commit()
 {
-    stopGeneration();
+    stopRun();
     const QByteArray today = dayText(windows_.platform.clock.today());
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    EntryStore& store = windows_.vault.entries();
 
     std::array<QString, fieldCount> texts;
     std::array<std::optional<QByteArray>, fieldCount> bytes;
@@ -250,20 +271,15 @@ bool TEditing::commit()
     bool failed = false;
     if (texts[Title].isEmpty()) {
         dialogs.message(QStringLiteral("登録名は必ず記入して下さい。"));
-        regName1_->setFocus();
+        titleEdit_->setFocus();
         failed = true;
     } else if (texts[Password].isEmpty()) {
         dialogs.message(QStringLiteral("パスワードは必ず記入して下さい。"));
-        password1_->setFocus();
+        passwordEdit_->setFocus();
         failed = true;
     }
     if (isNewMode() && bytes[Title] && !bytes[Title]->isEmpty()) {
-        const QByteArray& title = *bytes[Title];
-        const auto& items = store.items();
-        const bool exists = std::any_of(items.begin(), items.end(), [&](const auto& item) {
-            return cp932::equalsIgnoreCase(item.title, title);
-        });
-        if (exists) {
+        if (titleTaken(*bytes[Title])) {
             dialogs.message(QStringLiteral("『%1』はすでに存在します。別の名前にして下さい。")
                                 .arg(texts[Title]));
             failed = true;
@@ -273,7 +289,7 @@ bool TEditing::commit()
         if (texts[field].contains(QLatin1Char(','))) {
             dialogs.message(
                 QStringLiteral("『%1』の欄に「,（コンマ）」があります。この文字は使えません。")
-                    .arg(fieldNames[field]));
+                    .arg(fieldCaption(field)));
             failed = true;
             break;
         }
@@ -282,8 +298,8 @@ bool TEditing::commit()
     for (int field = 0; field < fieldCount; ++field) {
         if (hasLineBreak(texts[field]) || !bytes[field]) {
             dialogs.message(hasLineBreak(texts[field])
-                                ? lineBreakMessage(fieldNames[field])
-                                : unencodableMessage(fieldNames[field], texts[field]));
+                                ? lineBreakMessage(fieldCaption(field))
+                                : unencodableMessage(fieldCaption(field), texts[field]));
             failed = true;
             break;
         }
@@ -296,21 +312,34 @@ bool TEditing::commit()
         line += *bytes[field] + ',';
     line += isNewMode() ? today + ',' : regDay_ + ',' + today;
 
-    learnComboValue(*login1_, *bytes[Login]);
-    learnComboValue(*mail1_, *bytes[Mail]);
-    learnComboValue(*genre1_, *bytes[Genre]);
+    learnComboValue(*loginCombo_, *bytes[Login]);
+    learnComboValue(*mailCombo_, *bytes[Mail]);
+    learnComboValue(*genreCombo_, *bytes[Genre]);
     storeLine(*bytes[Title], line);
-    windows_.mainForm->setEnabled(true);
+    Q_EMIT entryStored();
     return true;
+}
+
+bool TEditing::titleTaken(const QByteArray& title)
+{
+    // Folded as whole texts, blanks included: " Bank" is not "bank" here,
+    // though the CSV import (csv::titleKey) trims before it compares.
+    if (takenTitlesStale_) {
+        const EntryStore& store = windows_.vault.entries();
+        takenTitles_.clear();
+        takenTitles_.reserve(store.size());
+        for (const EntryStore::Item& item : store.items())
+            takenTitles_.insert(cp932::toLower(item.title));
+        takenTitlesStale_ = false;
+    }
+    return takenTitles_.contains(cp932::toLower(title));
 }
 
 void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
 {
-    TMainForm& main = *windows_.mainForm;
     EntryStore& store = windows_.vault.entries();
     if (isNewMode()) {
         store.append(title, line);
-        main.updateEntryCounter();
         return;
     }
     const bool unchanged = editIndex_ >= 0 && editIndex_ < store.size() &&
@@ -326,7 +355,6 @@ void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
     // its position no longer designates it. Keep the user's work as an entry
     // of its own rather than overwrite whatever lies there now.
     store.append(title, line);
-    main.updateEntryCounter();
     windows_.platform.dialogs.message(
         QStringLiteral("変更中の項目は一括リストで書き換えられたため、"
                        "変更した内容を新しい項目として末尾に登録しました。"));
@@ -338,94 +366,92 @@ void TEditing::learnComboValue(QComboBox& combo, const QByteArray& value)
         insertItemKeepingText(combo, 0, value);
 }
 
-void TEditing::ToolButton1Click()
+void TEditing::confirm()
 {
-    if (!commit())
-        return;
-    hide();
-    windows_.mainForm->showSelectedEntry();
+    if (commit())
+        hide();
 }
 
-void TEditing::ToolButton5Click()
+void TEditing::confirmAndContinue()
 {
     if (!commit())
         return;
     // Ready for the next entry, still in new mode.
-    windows_.mainForm->defout();
-    regName1_->setFocus();
-    windows_.mainForm->showSelectedEntry();
+    putDefaults();
+    titleEdit_->setFocus();
 }
 
-void TEditing::ToolButton3Click()
+void TEditing::fillWithDefaults()
 {
-    stopGeneration();
-    windows_.mainForm->defout();
+    stopRun();
+    putDefaults();
 }
 
-void TEditing::ToolButton2Click()
+void TEditing::putDefaults()
+{
+    setField(Title, QByteArray());
+    setField(URL, QByteArray());
+    const Tdefault& defaults = *windows_.defaults;
+    for (const auto& [field, source] : defaultedFields)
+        setField(field, defaults.fieldText(source), defaults.fieldBytes(source));
+}
+
+void TEditing::cancel()
 {
     close();
 }
 
 void TEditing::closeEvent(QCloseEvent* event)
 {
-    stopGeneration();
-    windows_.mainForm->setEnabled(true);
+    stopRun();
     event->accept();
+    Q_EMIT closed();
 }
 
-void TEditing::stopGeneration()
+void TEditing::stopRun()
 {
-    stopFlag_ = 1;
     runTimer_.stop();
 }
 
-void TEditing::RandOut2()
+void TEditing::generateOnce()
 {
-    password1_->clear();
-    stopFlag_ = 0;
+    passwordEdit_->clear();
     setField(Password, generatePassword(windows_.option->options()));
 }
 
-void TEditing::RandOut()
+void TEditing::startRun()
 {
-    password1_->clear();
+    passwordEdit_->clear();
     const Options& options = windows_.option->options();
     runPool_ = PasswordPool::fromOptions(options);
     runLength_ = options.genLength;
-    stopFlag_ = 0;
     runTimer_.start();
 }
 
 void TEditing::generationPass()
 {
-    if (stopFlag_ == 1) {
-        runTimer_.stop();
-        return;
-    }
     setField(Password, runPool_.generate(runLength_, *QRandomGenerator::system()));
 }
 
-void TEditing::Panel2Click()
+void TEditing::toggleAutoRun()
 {
-    if (panel2_->text() == QLatin1String("Auto")) {
-        panel2_->setText(QStringLiteral("Stop"));
-        stopFlag_ = 0;
-        RandOut();
+    if (autoRun_ == AutoRun::Off) {
+        setAutoRun(AutoRun::On);
+        startRun();
     } else {
-        stopGeneration();
-        panel2_->setText(QStringLiteral("Auto"));
+        stopRun();
+        setAutoRun(AutoRun::Off);
     }
 }
 
-bool TEditing::FormKeyDown(const QKeyEvent& key, QWidget* target)
+bool TEditing::previewKey(const QKeyEvent& key, QWidget* target)
 {
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int field = fieldOf(target);
         if (field == Genre)
-            ToolButton1Click();
+            confirm();
         else if (field >= 0)
             fieldWidget(Field(field + 1))->setFocus(Qt::TabFocusReason);
         else
@@ -433,13 +459,13 @@ bool TEditing::FormKeyDown(const QKeyEvent& key, QWidget* target)
         return true;
     }
     case Qt::Key_Escape:
-        ToolButton2Click();
+        cancel();
         return true;
     case Qt::Key_Insert:
         if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         if (isNewMode())
-            ToolButton5Click();
+            confirmAndContinue();
         return true;
     default:
         return false;

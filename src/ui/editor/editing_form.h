@@ -3,7 +3,7 @@
 #include "store/password_generator.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,30 +18,41 @@ class QToolButton;
 struct Windows;
 
 // The entry editor: adds a new entry (new mode) or changes the selected one
-// (change mode). The caption is the mode. It also runs the password
-// generator into its Password field, once or continuously behind "Auto".
+// (change mode); the caption tells the mode. It fills new entries from the
+// defaults window, and runs the password generator into its Password field,
+// once or continuously behind "Auto". It reports back to the window that
+// opened it through entryStored() and closed().
 class TEditing : public QWidget {
     Q_OBJECT
 public:
     // The six fields in tab order; the numbers are the entry's field positions.
     enum Field { Title, Login, Password, URL, Mail, Genre, fieldCount };
 
+    enum class Mode { New, Change };
+
+    // The switch of the generator button: Off shows "Auto" (a click starts a
+    // continuous run), On shows "Stop" (a click ends the run). A commit or
+    // closing the window ends the run but leaves the switch as it is.
+    enum class AutoRun { Off, On };
+
+    // Builds the Login, Mail and Genre lists from the vault's defaults line
+    // and entries, so the program creates the editor after reading the data
+    // file.
     explicit TEditing(Windows& windows);
 
-    // Prepares the window for a new entry (the main window then shows it).
+    // Prepares the window for a new entry, filled with the input defaults
+    // (the opener then shows it).
     void openNew();
     // Prepares the window for changing the entry at `index` of the store.
     void openChange(int index);
     // Puts the focus into the Title field.
     void focusTitle();
 
-    // Compares the caption with the new-mode caption; any other caption is
-    // change mode.
-    bool isNewMode() const;
+    Mode mode() const { return mode_; }
+    bool isNewMode() const { return mode_ == Mode::New; }
     // The store position of the entry being changed; -1 in new mode.
     int editIndex() const { return editIndex_; }
-    // 1 when a running continuous generation must stop.
-    int stopFlag() const { return stopFlag_; }
+    AutoRun autoRun() const { return autoRun_; }
     bool generating() const { return runTimer_.isActive(); }
 
     // Shows `text` in a field; `bytes` are what the text stands for while it is
@@ -49,65 +60,78 @@ public:
     void setField(Field field, const QString& text, const QByteArray& bytes);
     void setField(Field field, const QByteArray& bytes);
     QString fieldText(Field field) const;
-    // Replaces the item list of the Login, Mail or Genre combo box.
-    void setComboItems(Field field, const QList<QByteArray>& items);
 
-    void ToolButton1Click(); // 決定
-    void ToolButton5Click(); // 連続登録
-    void ToolButton3Click(); // 初期値
-    void ToolButton2Click(); // キャンセル
-    void Panel2Click();      // Auto / Stop
-    // One password into the Password field.
-    void RandOut2();
-    // Starts the continuous generation; it runs until the stop flag is 1.
-    void RandOut();
+    void confirm();            // 決定
+    void confirmAndContinue(); // 連続登録: stores and stays open for the next entry
+    void fillWithDefaults();   // 初期値
+    void cancel();             // キャンセル
+    void toggleAutoRun();      // the generator button, Auto / Stop
 
-    QLineEdit* RegName1() const { return regName1_; }
-    QComboBox* Login1() const { return login1_; }
-    QLineEdit* Password1() const { return password1_; }
-    QLineEdit* URL1() const { return url1_; }
-    QComboBox* Mail1() const { return mail1_; }
-    QComboBox* Genre1() const { return genre1_; }
-    QLabel* RegDay1() const { return regDay1_; }
-    QPushButton* Panel2() const { return panel2_; }
-    QWidget* ToolBar1() const { return toolBar1_; }
+    QLineEdit* titleEdit() const { return titleEdit_; }
+    QComboBox* loginCombo() const { return loginCombo_; }
+    QLineEdit* passwordEdit() const { return passwordEdit_; }
+    QLineEdit* urlEdit() const { return urlEdit_; }
+    QComboBox* mailCombo() const { return mailCombo_; }
+    QComboBox* genreCombo() const { return genreCombo_; }
+    QLabel* regDayLabel() const { return regDayLabel_; }
+    QPushButton* generatorButton() const { return generatorButton_; }
+    QWidget* toolBar() const { return toolBar_; }
+
+Q_SIGNALS:
+    // An entry was added or changed (continuous registration keeps the window
+    // open afterwards).
+    void entryStored();
+    // The window was closed, by the user or by "キャンセル".
+    void closed();
 
 protected:
-    void closeEvent(QCloseEvent* event) override; // FormClose
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildFields();
     void buildToolBar();
+    void buildComboLists();
+    void setMode(Mode mode);
+    void setAutoRun(AutoRun state);
+    // The input defaults as the defaults window shows them now; Title and URL
+    // empty.
+    void putDefaults();
     // Key handling ahead of the controls; true when the key was used. Insert
     // is the editor's only without modifiers: Shift+Insert and Ctrl+Insert
     // are the fields' paste and copy.
-    bool FormKeyDown(const QKeyEvent& key, QWidget* target);
-    // Sets the stop flag; a running generation makes no further password.
-    void stopGeneration();
+    bool previewKey(const QKeyEvent& key, QWidget* target);
+    // One password into the Password field.
+    void generateOnce();
+    // Starts the continuous generation: a password per pass until stopRun().
+    void startRun();
+    void stopRun();
     void generationPass();
-    // Stops a running generation, then checks, stores and updates the main
-    // window; false when a check failed.
+    // Stops a running generation, then checks and stores; false when a check
+    // failed.
     bool commit();
+    // Whether a stored entry has `title`, ignoring letter case.
+    bool titleTaken(const QByteArray& title);
     void storeLine(const QByteArray& title, const QByteArray& line);
     void learnComboValue(QComboBox& combo, const QByteArray& value);
     QWidget* fieldWidget(Field field) const;
     int fieldOf(QWidget* widget) const;
 
     Windows& windows_;
-    QLineEdit* regName1_;
-    QComboBox* login1_;
-    QLineEdit* password1_;
-    QLineEdit* url1_;
-    QComboBox* mail1_;
-    QComboBox* genre1_;
-    QLabel* regDay1_;
-    QPushButton* panel2_;
-    QWidget* toolBar1_;
-    QToolButton* toolButton1_;
-    QToolButton* toolButton5_;
-    QToolButton* toolButton3_;
-    QToolButton* toolButton2_;
+    QLineEdit* titleEdit_;         // object name "RegName1"
+    QComboBox* loginCombo_;        // object name "Login1"
+    QLineEdit* passwordEdit_;      // object name "Password1"
+    QLineEdit* urlEdit_;           // object name "URL1"
+    QComboBox* mailCombo_;         // object name "Mail1"
+    QComboBox* genreCombo_;        // object name "Genre1"
+    QLabel* regDayLabel_;          // object name "RegDay1"
+    QPushButton* generatorButton_; // object name "Panel2"
+    QWidget* toolBar_;             // object name "ToolBar1"
+    QToolButton* confirmButton_;   // object name "ToolButton1"
+    QToolButton* continueButton_;  // object name "ToolButton5"
+    QToolButton* defaultsButton_;  // object name "ToolButton3"
+    QToolButton* cancelButton_;    // object name "ToolButton2"
 
+    Mode mode_ = Mode::New;
     std::array<QByteArray, fieldCount> loaded_;
     QByteArray regDay_;
     int editIndex_ = -1;
@@ -116,7 +140,12 @@ private:
     QByteArray openedTitle_;
     QByteArray openedLine_;
 
-    int stopFlag_ = 0;
+    // The stored titles case-folded, for the duplicate check of new entries;
+    // rebuilt at the first check after the vault changed.
+    QSet<QByteArray> takenTitles_;
+    bool takenTitlesStale_ = true;
+
+    AutoRun autoRun_ = AutoRun::Off;
     // The continuous generation: one password per pass, a pass whenever the
     // event loop is idle, so the window stays usable and quitting the program
     // during a run simply ends it.

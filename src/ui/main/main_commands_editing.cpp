@@ -7,11 +7,11 @@
 
 void TMainForm::addEntry()
 {
-    // The main window waits, visible, while the editor is open.
-    setEnabled(false);
-    windows_.editing->openNew();
-    showCentred(windows_.editing);
-    windows_.editing->focusTitle();
+    TEditing& editor = *windows_.editing;
+    waitForEditor();
+    editor.openNew();
+    showCentred(&editor);
+    editor.focusTitle();
 }
 
 void TMainForm::changeEntry()
@@ -19,30 +19,37 @@ void TMainForm::changeEntry()
     const int selected = selectedIndex();
     if (selected < 0)
         return;
+    TEditing& editor = *windows_.editing;
+    waitForEditor();
+    editor.openChange(selected);
+    showCentred(&editor);
+    editor.focusTitle();
+}
+
+void TMainForm::waitForEditor()
+{
+    // The main window waits, visible, while the editor is open.
     setEnabled(false);
-    windows_.editing->openChange(selected);
-    showCentred(windows_.editing);
-    windows_.editing->focusTitle();
+    TEditing* editor = windows_.editing;
+    connect(editor, &TEditing::entryStored, this, &TMainForm::editorStoredEntry,
+            Qt::UniqueConnection);
+    connect(editor, &TEditing::closed, this, &TMainForm::editorClosed, Qt::UniqueConnection);
+}
+
+void TMainForm::editorStoredEntry()
+{
+    setEnabled(true);
+    updateEntryCounter();
+    showSelectedEntry();
+}
+
+void TMainForm::editorClosed()
+{
+    setEnabled(true);
 }
 
 void TMainForm::editInputDefaults()
 {
     showCentred(windows_.defaults);
     windows_.defaults->rememberDefaults();
-}
-
-void TMainForm::defout()
-{
-    TEditing& editor = *windows_.editing;
-    const Tdefault& defaults = *windows_.defaults;
-    editor.setField(TEditing::Title, QByteArray());
-    editor.setField(TEditing::URL, QByteArray());
-    editor.setField(TEditing::Login, defaults.fieldText(Tdefault::Login),
-                    defaults.fieldBytes(Tdefault::Login));
-    editor.setField(TEditing::Password, defaults.fieldText(Tdefault::Password),
-                    defaults.fieldBytes(Tdefault::Password));
-    editor.setField(TEditing::Mail, defaults.fieldText(Tdefault::Mail),
-                    defaults.fieldBytes(Tdefault::Mail));
-    editor.setField(TEditing::Genre, defaults.fieldText(Tdefault::Genre),
-                    defaults.fieldBytes(Tdefault::Genre));
 }

@@ -81,8 +81,6 @@ public:
     void setPasswordShown(bool shown);
     // The double-click action (also Enter in the title list).
     void runDoubleClickAction();
-    // Fills the entry editor with the input defaults (Title and URL empty).
-    void defout();
     // The CSV file choosers: a chosen path, empty when cancelled.
     QString chooseCsvToSave();
     QString chooseCsvToOpen();
@@ -168,6 +166,12 @@ private:
     bool endAfterFailedSave(ShutdownSave failure);
     // Puts a single space on the clipboard, over a copied password.
     void clearClipboard();
+    // Disables this window while the entry editor is open; the editor's
+    // reports (connected at its first opening) end the wait.
+    void waitForEditor();
+    // The editor stored an entry: the counter and the detail panel show it.
+    void editorStoredEntry();
+    void editorClosed();
 
     Windows& windows_;
     TaskSettings task_;

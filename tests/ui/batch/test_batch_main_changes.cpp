@@ -46,9 +46,9 @@ struct MainWindow {
         run.main().selectIndex(index);
         run.main().action(QStringLiteral("change1"))->trigger();
         TEditing& editor = *run.run->windows().editing;
-        editor.Login1()->setEditText(login);
+        editor.loginCombo()->setEditText(login);
         if (!title.isEmpty())
-            editor.RegName1()->setText(title);
+            editor.titleEdit()->setText(title);
         QTest::mouseClick(editor.findChild<QToolButton*>(QStringLiteral("ToolButton1")),
                           Qt::LeftButton);
     }

@@ -50,12 +50,12 @@ struct EditorRun : ProgramOnFolder {
     void type(const QStringList& texts)
     {
         TEditing& e = editor();
-        e.RegName1()->setText(texts[0]);
-        e.Login1()->setEditText(texts[1]);
-        e.Password1()->setText(texts[2]);
-        e.URL1()->setText(texts[3]);
-        e.Mail1()->setEditText(texts[4]);
-        e.Genre1()->setEditText(texts[5]);
+        e.titleEdit()->setText(texts[0]);
+        e.loginCombo()->setEditText(texts[1]);
+        e.passwordEdit()->setText(texts[2]);
+        e.urlEdit()->setText(texts[3]);
+        e.mailCombo()->setEditText(texts[4]);
+        e.genreCombo()->setEditText(texts[5]);
     }
 
     QStringList editorTexts()

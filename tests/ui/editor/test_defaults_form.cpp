@@ -7,8 +7,8 @@ namespace {
 
 QStringList defaultTexts(Tdefault& d)
 {
-    return {d.Login1()->currentText(), d.Password1()->text(), d.Mail1()->currentText(),
-            d.Genre1()->currentText()};
+    return {d.loginCombo()->currentText(), d.passwordEdit()->text(), d.mailCombo()->currentText(),
+            d.genreCombo()->currentText()};
 }
 
 const QString commaRefused = QStringLiteral("message: 『,』（コンマ）は使用できません。");
@@ -25,8 +25,8 @@ private Q_SLOTS:
         EditorRun run;
         QCOMPARE(defaultTexts(run.defaults()), (QStringList{"", "", "", ""}));
         for (QComboBox* combo :
-             {run.defaults().Login1(), run.defaults().Mail1(), run.defaults().Genre1(),
-              run.editor().Login1(), run.editor().Mail1(), run.editor().Genre1()})
+             {run.defaults().loginCombo(), run.defaults().mailCombo(), run.defaults().genreCombo(),
+              run.editor().loginCombo(), run.editor().mailCombo(), run.editor().genreCombo()})
             QCOMPARE(combo->count(), 0);
         QCOMPARE(run.defaults().defaultsLine(), QByteArray(",,,"));
     }
@@ -42,12 +42,12 @@ private Q_SLOTS:
         const QStringList logins{"Taro", "Foo", "bar"};
         const QStringList mails{"taro@x", "mail@a", "b@b"};
         const QStringList genres{"仕事", "News", "Misc"};
-        QCOMPARE(run.comboItems(d.Login1()), logins);
-        QCOMPARE(run.comboItems(d.Mail1()), mails);
-        QCOMPARE(run.comboItems(d.Genre1()), genres);
-        QCOMPARE(run.comboItems(run.editor().Login1()), logins);
-        QCOMPARE(run.comboItems(run.editor().Mail1()), mails);
-        QCOMPARE(run.comboItems(run.editor().Genre1()), genres);
+        QCOMPARE(run.comboItems(d.loginCombo()), logins);
+        QCOMPARE(run.comboItems(d.mailCombo()), mails);
+        QCOMPARE(run.comboItems(d.genreCombo()), genres);
+        QCOMPARE(run.comboItems(run.editor().loginCombo()), logins);
+        QCOMPARE(run.comboItems(run.editor().mailCombo()), mails);
+        QCOMPARE(run.comboItems(run.editor().genreCombo()), genres);
         QCOMPARE(d.defaultsLine(), sjis("Taro,,taro@x,仕事"));
     }
 
@@ -66,8 +66,8 @@ private Q_SLOTS:
         QFETCH(QStringList, fields);
         EditorRun run(line);
         QCOMPARE(defaultTexts(run.defaults()), fields);
-        for (QComboBox* combo : {run.defaults().Login1(), run.defaults().Genre1(),
-                                 run.editor().Login1(), run.editor().Genre1()})
+        for (QComboBox* combo : {run.defaults().loginCombo(), run.defaults().genreCombo(),
+                                 run.editor().loginCombo(), run.editor().genreCombo()})
             QCOMPARE(combo->count(), 0);
     }
 
@@ -76,12 +76,12 @@ private Q_SLOTS:
         const QByteArray odd = "x\x81 y";
         EditorRun run("me," + odd + ",m@x,web");
         run.main().editInputDefaults();
-        run.defaults().Genre1()->setEditText("news");
+        run.defaults().genreCombo()->setEditText("news");
         QVERIFY(run.click(&run.defaults(), "ToolButton1"));
         QCOMPARE(run.defaults().defaultsLine(), "me," + odd + ",m@x,news");
         // And the editor's new entry takes the same bytes.
         run.main().addEntry();
-        run.editor().RegName1()->setText("t");
+        run.editor().titleEdit()->setText("t");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), "t,me," + odd + ",,m@x,news,2024/03/05,");
     }
@@ -92,18 +92,18 @@ private Q_SLOTS:
         Tdefault& d = run.defaults();
         run.main().editInputDefaults();
         QVERIFY(d.isVisible());
-        d.Mail1()->setEditText("a,b");
+        d.mailCombo()->setEditText("a,b");
         QVERIFY(run.click(&d, "ToolButton1"));
         QVERIFY(d.isVisible());
         // "決定" remembered the comma, so " ｷｬﾝｾﾙ" and Esc cannot close either.
         QVERIFY(run.click(&d, "ToolButton2"));
-        QTest::keyClick(d.Password1(), Qt::Key_Escape);
+        QTest::keyClick(d.passwordEdit(), Qt::Key_Escape);
         d.close();
         QVERIFY(d.isVisible());
         QCOMPARE(run.shown(),
                  (QStringList{commaRefused, commaRefused, commaRefused, commaRefused}));
         QCOMPARE(d.defaultsLine(), QByteArray("me,pw,m@x,web"));
-        d.Mail1()->setEditText("ab");
+        d.mailCombo()->setEditText("ab");
         QVERIFY(run.click(&d, "ToolButton1"));
         QVERIFY(!d.isVisible());
         QCOMPARE(d.defaultsLine(), QByteArray("me,pw,ab,web"));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().editInputDefaults();
-        d.Genre1()->setEditText(text);
+        d.genreCombo()->setEditText(text);
         d.close();
         QVERIFY(d.isVisible());
         QCOMPARE(run.shown(), QStringList{message});
@@ -137,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(d.defaultsLine(), QByteArray("me,pw,m@x,web"));
         // The editor takes the text as it stands and refuses it at its commit.
         run.main().addEntry();
-        QCOMPARE(run.editor().Genre1()->currentText(), text);
-        run.editor().RegName1()->setText("t");
+        QCOMPARE(run.editor().genreCombo()->currentText(), text);
+        run.editor().titleEdit()->setText("t");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().size(), 0);
         QCOMPARE(run.shown().size(), 2);
@@ -171,7 +171,7 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().editInputDefaults();
-        d.Genre1()->setEditText(QStringLiteral("趣味"));
+        d.genreCombo()->setEditText(QStringLiteral("趣味"));
         if (byCloseBox)
             d.close();
         else
@@ -180,7 +180,7 @@ private Q_SLOTS:
 
         // Reopened and left with a text that cannot be stored when the program ends.
         run.main().editInputDefaults();
-        d.Genre1()->setEditText(text);
+        d.genreCombo()->setEditText(text);
         d.close();
         QVERIFY(d.isVisible());
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
@@ -203,12 +203,12 @@ private Q_SLOTS:
         QFETCH(bool, byEscape);
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
-        d.Genre1()->setEditText("before opening");
+        d.genreCombo()->setEditText("before opening");
         run.main().editInputDefaults();
-        d.Genre1()->setEditText("changed");
-        d.Login1()->setEditText("other");
+        d.genreCombo()->setEditText("changed");
+        d.loginCombo()->setEditText("other");
         if (byEscape)
-            QTest::keyClick(d.Genre1()->lineEdit(), Qt::Key_Escape);
+            QTest::keyClick(d.genreCombo()->lineEdit(), Qt::Key_Escape);
         else
             QVERIFY(run.click(&d, "ToolButton2"));
         QVERIFY(!d.isVisible());
@@ -221,17 +221,17 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().editInputDefaults();
-        d.Genre1()->setEditText("趣味");
+        d.genreCombo()->setEditText("趣味");
         d.close();
         QVERIFY(!d.isVisible());
         run.main().addEntry();
-        QCOMPARE(run.editor().Genre1()->currentText(), QStringLiteral("趣味"));
+        QCOMPARE(run.editor().genreCombo()->currentText(), QStringLiteral("趣味"));
         QVERIFY(run.click(&run.editor(), "ToolButton2"));
         // Reopened and cancelled: the close box did not change the remembered
         // defaults, but the opening took the new Genre as them.
         run.main().editInputDefaults();
         QVERIFY(run.click(&d, "ToolButton2"));
-        QCOMPARE(d.Genre1()->currentText(), QStringLiteral("趣味"));
+        QCOMPARE(d.genreCombo()->currentText(), QStringLiteral("趣味"));
 
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         run.main().close();
@@ -243,19 +243,20 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().editInputDefaults();
-        const QList<QWidget*> order = {d.Login1(), d.Password1(), d.Mail1(), d.Genre1()};
+        const QList<QWidget*> order = {d.loginCombo(), d.passwordEdit(), d.mailCombo(),
+                                       d.genreCombo()};
         for (int i = 0; i + 1 < order.size(); ++i) {
             order[i]->setFocus();
             QTest::keyClick(order[i], Qt::Key_Return);
             QCOMPARE(d.focusWidget(), order[i + 1]);
         }
-        d.Genre1()->setEditText("confirmed");
-        QTest::keyClick(d.Genre1()->lineEdit(), Qt::Key_Enter);
+        d.genreCombo()->setEditText("confirmed");
+        QTest::keyClick(d.genreCombo()->lineEdit(), Qt::Key_Enter);
         QVERIFY(!d.isVisible());
         // Confirmed: a later cancel keeps it.
         run.main().editInputDefaults();
         QVERIFY(run.click(&d, "ToolButton2"));
-        QCOMPARE(d.Genre1()->currentText(), QStringLiteral("confirmed"));
+        QCOMPARE(d.genreCombo()->currentText(), QStringLiteral("confirmed"));
     }
 
     void helpButtonOpensTopic29()
@@ -274,14 +275,15 @@ private Q_SLOTS:
         EditorRun run("me,pw,m@x,web");
         Tdefault& d = run.defaults();
         run.main().editInputDefaults();
-        const QList<QWidget*> fields = {d.Login1(), d.Password1(), d.Mail1(), d.Genre1()};
+        const QList<QWidget*> fields = {d.loginCombo(), d.passwordEdit(), d.mailCombo(),
+                                        d.genreCombo()};
         const QStringList words = {"山田", "合言葉", "ｍａｉｌ宛", "仕事"};
         for (int i = 0; i < fields.size(); ++i) {
             fields[i]->setFocus();
             if (auto* combo = qobject_cast<QComboBox*>(fields[i]))
                 combo->setEditText(QString());
             else
-                d.Password1()->clear();
+                d.passwordEdit()->clear();
             commitThroughInputMethod(fields[i], words[i]);
         }
         QCOMPARE(defaultTexts(d), words);

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QFETCH(QString, focus);
         EditorRun run(defaultsLine, twoEntries);
         run.main().addEntry();
-        run.editor().URL1()->setFocus();
+        run.editor().urlEdit()->setFocus();
         run.type(texts);
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         if (!focus.isEmpty())
             QCOMPARE(run.editor().focusWidget()->objectName(), focus);
         else
-            QCOMPARE(run.editor().focusWidget(), run.editor().URL1());
+            QCOMPARE(run.editor().focusWidget(), run.editor().urlEdit());
     }
 
     void newAndChangedEntryLinesOnFixedDates()
@@ -135,10 +135,10 @@ private Q_SLOTS:
         run.select(2);
         run.main().changeEntry();
         QCOMPARE(run.editor().windowTitle(), QStringLiteral("登録フォーム（変更）"));
-        QCOMPARE(run.editor().RegDay1()->text(), QStringLiteral("2024/03/05"));
+        QCOMPARE(run.editor().regDayLabel()->text(), QStringLiteral("2024/03/05"));
         QCOMPARE(run.editor().editIndex(), 2);
         QVERIFY(!run.main().isEnabled());
-        run.editor().Password1()->setText("changed");
+        run.editor().passwordEdit()->setText("changed");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(2),
                  sjis("銀行,taro,changed,https://bank.example,taro@example.jp,お金,2024/03/05,"
@@ -146,6 +146,80 @@ private Q_SLOTS:
         QCOMPARE(run.store().size(), 3);
         QVERIFY(run.main().isEnabled());
         QVERIFY(run.shown().isEmpty());
+    }
+
+    // Which stored titles a new title collides with, also after the list
+    // changed since the editor last checked.
+    void duplicateTitleFollowsTheList_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("other case") << ""
+                                    << "aBc" << true;
+        QTest::newRow("full-width letters in other case") << ""
+                                                          << "ｗｅｂ" << true;
+        QTest::newRow("half-width is another title") << ""
+                                                     << "web" << false;
+        QTest::newRow("a leading blank is another title") << ""
+                                                          << " abc" << false;
+        QTest::newRow("a trailing blank is another title") << ""
+                                                           << "ABC " << false;
+        QTest::newRow("appended meanwhile") << "append"
+                                            << "LATER" << true;
+        QTest::newRow("old title of an entry renamed meanwhile") << "rename"
+                                                                 << "abc" << false;
+        QTest::newRow("new title of an entry renamed meanwhile") << "rename"
+                                                                 << "OTHER" << true;
+        QTest::newRow("removed meanwhile") << "remove"
+                                           << "abc" << false;
+        QTest::newRow("list replaced meanwhile") << "assign"
+                                                 << "second" << false;
+        QTest::newRow("stored by continuous registration") << "continue"
+                                                           << "MINE" << true;
+    }
+    void duplicateTitleFollowsTheList()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, title);
+        QFETCH(bool, taken);
+        EditorRun run(defaultsLine,
+                      {twoEntries[0], twoEntries[1], sjis("ＷＥＢ,w,pw3,,,,2024/01/04,")});
+        run.main().addEntry();
+        // A first check, refused for the missing password.
+        run.type({"first", "", "", "", "", ""});
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
+        QCOMPARE(run.shown(), QStringList{passwordRequired});
+        run.fakes().dialogs.clearShown();
+
+        EntryStore& store = run.store();
+        if (change == "append") {
+            store.append("Later", "Later,,pw,,,,2024/03/01,");
+        } else if (change == "rename") {
+            store.replace(0, "Other", "Other,foo,pw1,http://a,a@x,news,2024/01/02,");
+        } else if (change == "remove") {
+            store.remove(0);
+        } else if (change == "assign") {
+            store.assign({{"New", "New,,pw,,,,2024/03/01,"}});
+        } else if (change == "continue") {
+            run.type({"Mine", "", "pw", "", "", ""});
+            QVERIFY(run.click(&run.editor(), "ToolButton5"));
+        }
+        const int size = store.size();
+        run.type({title, "", "pw", "", "", ""});
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
+        if (taken) {
+            QCOMPARE(run.shown(),
+                     QStringList{
+                         QStringLiteral("message: 『%1』はすでに存在します。別の名前にして下さい。")
+                             .arg(title)});
+            QCOMPARE(store.size(), size);
+            QVERIFY(run.editor().isVisible());
+        } else {
+            QVERIFY(run.shown().isEmpty());
+            QCOMPARE(store.size(), size + 1);
+            QCOMPARE(store.title(size), *cp932::encode(title));
+        }
     }
 
     void changeModeMakesNoDuplicateCheck_data()
@@ -160,7 +234,7 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
         run.main().changeEntry();
-        run.editor().RegName1()->setText(title);
+        run.editor().titleEdit()->setText(title);
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QVERIFY(run.shown().isEmpty());
         QCOMPARE(run.store().title(1), title.toLatin1());
@@ -174,7 +248,7 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, {"T,l,p,u," + odd + ",g,2024/01/02,"});
         run.select(0);
         run.main().changeEntry();
-        run.editor().Password1()->setText("new");
+        run.editor().passwordEdit()->setText("new");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), "T,l,new,u," + odd + ",g,2024/01/02,2024/03/05");
     }
@@ -184,7 +258,7 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, {"T,l,p,u,m,g,2024/01/02"});
         run.select(0);
         run.main().changeEntry();
-        QCOMPARE(run.editor().RegDay1()->text(), QString());
+        QCOMPARE(run.editor().regDayLabel()->text(), QString());
         QCOMPARE(run.editorTexts(), (QStringList{"T", "l", "p", "u", "m", "g"}));
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().line(0), QByteArray("T,l,p,u,m,g,,2024/03/05"));
@@ -211,7 +285,7 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.select(1);
         run.main().changeEntry();
-        run.editor().Password1()->setText("mine");
+        run.editor().passwordEdit()->setText("mine");
         // The batch list writes back a changed list meanwhile.
         run.store().remove(removeFirst);
         const QByteArray survivor = run.store().line(0);
@@ -231,7 +305,7 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.setOptions([](Options& o) { o.autoGenerateOnNew = true; });
         run.main().addEntry();
-        QVERIFY(run.editor().Password1()->text() != QLatin1String("secret"));
+        QVERIFY(run.editor().passwordEdit()->text() != QLatin1String("secret"));
         run.type({"one", "l1", "p1", "u1", "m1", "g1"});
         QVERIFY(run.click(&run.editor(), "ToolButton5"));
         QCOMPARE(run.store().size(), 3);
@@ -241,11 +315,11 @@ private Q_SLOTS:
         QVERIFY(run.main().isEnabled());
         // No password is generated for the next entry: the default comes back.
         QCOMPARE(run.editorTexts(), (QStringList{"", "me", "secret", "", "me@example.jp", "web"}));
-        QCOMPARE(run.editor().focusWidget(), run.editor().RegName1());
+        QCOMPARE(run.editor().focusWidget(), run.editor().titleEdit());
 
         // Insert in new mode registers the next one the same way.
-        run.editor().RegName1()->setText("two");
-        QTest::keyClick(run.editor().RegName1(), Qt::Key_Insert);
+        run.editor().titleEdit()->setText("two");
+        QTest::keyClick(run.editor().titleEdit(), Qt::Key_Insert);
         QCOMPARE(run.store().size(), 4);
         QCOMPARE(run.store().line(3), QByteArray("two,me,secret,,me@example.jp,web,2024/03/05,"));
         QVERIFY(run.editor().isVisible());
@@ -258,17 +332,17 @@ private Q_SLOTS:
         run.select(0);
         run.main().changeEntry();
         QVERIFY(!run.editor().findChild<QToolButton*>("ToolButton5")->isVisible());
-        QCOMPARE(run.editor().ToolBar1()->x(), 85);
-        run.editor().RegName1()->setText("renamed");
-        QTest::keyClick(run.editor().Login1(), Qt::Key_Insert);
+        QCOMPARE(run.editor().toolBar()->x(), 85);
+        run.editor().titleEdit()->setText("renamed");
+        QTest::keyClick(run.editor().loginCombo(), Qt::Key_Insert);
         QVERIFY(run.editor().isVisible());
         QCOMPARE(run.store().line(0), twoEntries[0]);
-        QCOMPARE(run.editor().RegName1()->text(), QStringLiteral("renamed"));
+        QCOMPARE(run.editor().titleEdit()->text(), QStringLiteral("renamed"));
         QVERIFY(run.click(&run.editor(), "ToolButton2"));
 
         run.main().addEntry();
         QVERIFY(run.editor().findChild<QToolButton*>("ToolButton5")->isVisible());
-        QCOMPARE(run.editor().ToolBar1()->x(), 27);
+        QCOMPARE(run.editor().toolBar()->x(), 27);
     }
 
     // Insert alone is the editor's; with Shift or Ctrl it is the field's paste and copy.
@@ -293,7 +367,7 @@ private Q_SLOTS:
             run.select(0);
             run.main().changeEntry();
         }
-        QLineEdit* title = run.editor().RegName1();
+        QLineEdit* title = run.editor().titleEdit();
         title->setText(QStringLiteral("typed"));
         title->selectAll();
         QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
@@ -315,22 +389,22 @@ private Q_SLOTS:
     {
         EditorRun run(defaultsLine, twoEntries);
         TEditing& e = run.editor();
-        const QStringList logins = run.comboItems(e.Login1());
-        const QStringList mails = run.comboItems(e.Mail1());
+        const QStringList logins = run.comboItems(e.loginCombo());
+        const QStringList mails = run.comboItems(e.mailCombo());
         QCOMPARE(logins, (QStringList{"me", "foo", "bar"}));
         run.main().addEntry();
         run.type({"n1", "FOO", "pw", "", "", "Travel"});
         QVERIFY(run.click(&e, "ToolButton5"));
-        QCOMPARE(run.comboItems(e.Login1()), logins);
-        QCOMPARE(run.comboItems(e.Mail1()), mails);
-        QCOMPARE(run.comboItems(e.Genre1()), (QStringList{"Travel", "web", "news"}));
+        QCOMPARE(run.comboItems(e.loginCombo()), logins);
+        QCOMPARE(run.comboItems(e.mailCombo()), mails);
+        QCOMPARE(run.comboItems(e.genreCombo()), (QStringList{"Travel", "web", "news"}));
         run.type({"n2", "Neu", "pw", "", "NEU@x", "travel"});
         QVERIFY(run.click(&e, "ToolButton1"));
-        QCOMPARE(run.comboItems(e.Login1()), (QStringList{"Neu", "me", "foo", "bar"}));
-        QCOMPARE(run.comboItems(e.Mail1()), (QStringList{"NEU@x", "me@example.jp", "a@x"}));
-        QCOMPARE(run.comboItems(e.Genre1()), (QStringList{"Travel", "web", "news"}));
+        QCOMPARE(run.comboItems(e.loginCombo()), (QStringList{"Neu", "me", "foo", "bar"}));
+        QCOMPARE(run.comboItems(e.mailCombo()), (QStringList{"NEU@x", "me@example.jp", "a@x"}));
+        QCOMPARE(run.comboItems(e.genreCombo()), (QStringList{"Travel", "web", "news"}));
         // The defaults window keeps its own lists.
-        QCOMPARE(run.comboItems(run.defaults().Genre1()), (QStringList{"web", "news"}));
+        QCOMPARE(run.comboItems(run.defaults().genreCombo()), (QStringList{"web", "news"}));
     }
 
     void enterMovesFocusAndConfirmsInGenre()
@@ -338,19 +412,19 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.main().addEntry();
         TEditing& e = run.editor();
-        e.RegName1()->setText("entered");
-        const QList<QWidget*> order = {e.RegName1(), e.Login1(), e.Password1(),
-                                       e.URL1(),     e.Mail1(),  e.Genre1()};
+        e.titleEdit()->setText("entered");
+        const QList<QWidget*> order = {e.titleEdit(), e.loginCombo(), e.passwordEdit(),
+                                       e.urlEdit(),   e.mailCombo(),  e.genreCombo()};
         for (int i = 0; i + 1 < order.size(); ++i) {
             order[i]->setFocus();
             QTest::keyClick(order[i], Qt::Key_Return);
             QCOMPARE(e.focusWidget(), order[i + 1]);
         }
         // Enter in the Login field's line edit, and with a modifier.
-        e.Login1()->setFocus();
-        QTest::keyClick(e.Login1()->lineEdit(), Qt::Key_Enter, Qt::ShiftModifier);
-        QCOMPARE(e.focusWidget(), e.Password1());
-        QTest::keyClick(e.Genre1()->lineEdit(), Qt::Key_Return);
+        e.loginCombo()->setFocus();
+        QTest::keyClick(e.loginCombo()->lineEdit(), Qt::Key_Enter, Qt::ShiftModifier);
+        QCOMPARE(e.focusWidget(), e.passwordEdit());
+        QTest::keyClick(e.genreCombo()->lineEdit(), Qt::Key_Return);
         QVERIFY(!e.isVisible());
         QCOMPARE(run.store().line(2),
                  QByteArray("entered,me,secret,,me@example.jp,web,2024/03/05,"));
@@ -368,17 +442,69 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.main().addEntry();
         run.type({"t", "l", "p", "u", "m", "g"});
-        run.editor().Panel2()->click();
+        run.editor().generatorButton()->click();
         QVERIFY(run.editor().generating());
         if (byEscape)
-            QTest::keyClick(run.editor().Mail1(), Qt::Key_Escape);
+            QTest::keyClick(run.editor().mailCombo(), Qt::Key_Escape);
         else
             run.editor().close();
         QVERIFY(!run.editor().isVisible());
         QVERIFY(run.main().isEnabled());
-        QCOMPARE(run.editor().stopFlag(), 1);
+        // The run ended: the password stays; the button keeps its caption.
         QVERIFY(!run.editor().generating());
+        const QString last = run.editor().passwordEdit()->text();
+        QTest::qWait(20);
+        QCOMPARE(run.editor().passwordEdit()->text(), last);
+        QCOMPARE(run.editor().generatorButton()->text(), QStringLiteral("Stop"));
         QCOMPARE(run.store().size(), 2);
+    }
+
+    // The editor fills a new entry from the defaults window as it stands at
+    // that moment, also when that window was changed while the editor was open.
+    void defaultsAsTheDefaultsWindowShowsThemNow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("初期値") << "ToolButton3";
+        QTest::newRow("連続登録") << "ToolButton5";
+    }
+    void defaultsAsTheDefaultsWindowShowsThemNow()
+    {
+        QFETCH(QString, button);
+        EditorRun run(defaultsLine, twoEntries);
+        run.main().editInputDefaults();
+        run.main().addEntry();
+        run.type({"t", "l", "p", "u", "m", "g"});
+        run.defaults().loginCombo()->setEditText("changed meanwhile");
+        run.defaults().passwordEdit()->setText("other secret");
+        QCOMPARE(run.editor().loginCombo()->currentText(), QStringLiteral("l"));
+        QVERIFY(run.click(&run.editor(), button.toLatin1().constData()));
+        QCOMPARE(run.editorTexts(), (QStringList{"", "changed meanwhile", "other secret", "",
+                                                 "me@example.jp", "web"}));
+        QVERIFY(run.shown().isEmpty());
+    }
+
+    // However often the editor was opened, a stored entry is shown once in
+    // the main window (the password copied once by showing it).
+    void storedEntryReachesTheMainWindowOnce()
+    {
+        EditorRun run(defaultsLine, twoEntries);
+        run.setOptions([](Options& o) { o.copyPasswordOnShow = true; });
+        run.select(1);
+        for (int opening = 0; opening < 3; ++opening) {
+            run.main().addEntry();
+            QVERIFY(!run.main().isEnabled());
+            QVERIFY(run.click(&run.editor(), "ToolButton2"));
+            QVERIFY(run.main().isEnabled());
+            run.main().changeEntry();
+            QVERIFY(run.click(&run.editor(), "ToolButton2"));
+        }
+        const int copies = run.fakes().clipboard.setCount();
+        run.main().changeEntry();
+        run.editor().passwordEdit()->setText("pw9");
+        QVERIFY(run.click(&run.editor(), "ToolButton1"));
+        QVERIFY(run.main().isEnabled());
+        QCOMPARE(run.fakes().clipboard.setCount(), copies + 1);
+        QCOMPARE(run.fakes().clipboard.text(), QStringLiteral("pw9"));
     }
 
     void defaultsButtonInChangeModeKeepsRegDay()
@@ -388,9 +514,9 @@ private Q_SLOTS:
         run.main().changeEntry();
         QVERIFY(run.click(&run.editor(), "ToolButton3"));
         QCOMPARE(run.editorTexts(), (QStringList{"", "me", "secret", "", "me@example.jp", "web"}));
-        QCOMPARE(run.editor().RegDay1()->text(), QStringLiteral("2024/01/02"));
+        QCOMPARE(run.editor().regDayLabel()->text(), QStringLiteral("2024/01/02"));
         QVERIFY(!run.editor().isNewMode());
-        run.editor().RegName1()->setText("Fresh");
+        run.editor().titleEdit()->setText("Fresh");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.store().size(), 2);
         QCOMPARE(run.store().line(0),
@@ -407,9 +533,9 @@ private Q_SLOTS:
             o.genLength = 4;
         });
         run.main().addEntry();
-        QVERIFY(!run.editor().Panel2()->isVisible());
+        QVERIFY(!run.editor().generatorButton()->isVisible());
         QVERIFY(
-            QRegularExpression("^[0-9]{4}$").match(run.editor().Password1()->text()).hasMatch());
+            QRegularExpression("^[0-9]{4}$").match(run.editor().passwordEdit()->text()).hasMatch());
         QVERIFY(run.click(&run.editor(), "ToolButton2"));
 
         // Nothing to draw from: an empty password, and the commit says so.
@@ -418,9 +544,9 @@ private Q_SLOTS:
             o.showGenerateButton = true;
         });
         run.main().addEntry();
-        QVERIFY(run.editor().Panel2()->isVisible());
-        QCOMPARE(run.editor().Password1()->text(), QString());
-        run.editor().RegName1()->setText("x");
+        QVERIFY(run.editor().generatorButton()->isVisible());
+        QCOMPARE(run.editor().passwordEdit()->text(), QString());
+        run.editor().titleEdit()->setText("x");
         QVERIFY(run.click(&run.editor(), "ToolButton1"));
         QCOMPARE(run.shown(), QStringList{passwordRequired});
         QVERIFY(run.click(&run.editor(), "ToolButton2"));
@@ -432,32 +558,32 @@ private Q_SLOTS:
         run.setOptions([](Options& o) { o.genLength = 12; });
         run.main().addEntry();
         TEditing& e = run.editor();
-        QCOMPARE(e.Panel2()->text(), QStringLiteral("Auto"));
-        e.Panel2()->click();
-        QCOMPARE(e.Panel2()->text(), QStringLiteral("Stop"));
+        QCOMPARE(e.generatorButton()->text(), QStringLiteral("Auto"));
+        e.generatorButton()->click();
+        QCOMPARE(e.generatorButton()->text(), QStringLiteral("Stop"));
         QSet<QString> seen;
-        QTRY_VERIFY((seen.insert(e.Password1()->text()), seen.size() > 20));
-        e.Panel2()->click();
-        QCOMPARE(e.Panel2()->text(), QStringLiteral("Auto"));
-        const QString last = e.Password1()->text();
+        QTRY_VERIFY((seen.insert(e.passwordEdit()->text()), seen.size() > 20));
+        e.generatorButton()->click();
+        QCOMPARE(e.generatorButton()->text(), QStringLiteral("Auto"));
+        const QString last = e.passwordEdit()->text();
         QCOMPARE(last.size(), 12);
         QTest::qWait(20);
-        QCOMPARE(e.Password1()->text(), last);
+        QCOMPARE(e.passwordEdit()->text(), last);
 
         // A commit during a run stores what the field showed; the caption stays.
-        e.Panel2()->click();
+        e.generatorButton()->click();
         QTest::qWait(10);
-        e.RegName1()->setText("during run");
-        const QString shownAtClick = e.Password1()->text();
+        e.titleEdit()->setText("during run");
+        const QString shownAtClick = e.passwordEdit()->text();
         QVERIFY(run.click(&e, "ToolButton1"));
         QTest::qWait(20);
         QCOMPARE(run.store().line(2),
                  "during run,me," + shownAtClick.toLatin1() + ",,me@example.jp,web,2024/03/05,");
-        QCOMPARE(e.Password1()->text(), shownAtClick);
+        QCOMPARE(e.passwordEdit()->text(), shownAtClick);
         run.main().addEntry();
-        QCOMPARE(e.Panel2()->text(), QStringLiteral("Stop"));
-        e.Panel2()->click();
-        QCOMPARE(e.Panel2()->text(), QStringLiteral("Auto"));
+        QCOMPARE(e.generatorButton()->text(), QStringLiteral("Stop"));
+        e.generatorButton()->click();
+        QCOMPARE(e.generatorButton()->text(), QStringLiteral("Auto"));
         QVERIFY(!e.generating());
     }
 
@@ -466,8 +592,8 @@ private Q_SLOTS:
         auto run = std::make_unique<EditorRun>(defaultsLine, twoEntries);
         run->main().addEntry();
         QPointer<TEditing> editor = &run->editor();
-        QPointer<QLineEdit> password = editor->Password1();
-        editor->Panel2()->click();
+        QPointer<QLineEdit> password = editor->passwordEdit();
+        editor->generatorButton()->click();
         // The run is going: the password keeps changing.
         QVERIFY(editor->generating());
         const QString before = password->text();
@@ -486,8 +612,8 @@ private Q_SLOTS:
         EditorRun run(defaultsLine, twoEntries);
         run.main().addEntry();
         TEditing& e = run.editor();
-        const QList<QWidget*> fields = {e.RegName1(), e.Login1(), e.Password1(),
-                                        e.URL1(),     e.Mail1(),  e.Genre1()};
+        const QList<QWidget*> fields = {e.titleEdit(), e.loginCombo(), e.passwordEdit(),
+                                        e.urlEdit(),   e.mailCombo(),  e.genreCombo()};
         const QStringList words = {"日本語の題名", "ログイン名前", "パス語",
                                    "ＵＲＬ欄",     "メール宛先",   "趣味"};
         for (int i = 0; i < fields.size(); ++i) {
