@@ -14,7 +14,7 @@
 #include "ui/password/setpass_form.h"
 
 Program::Program(platform::Platform& services, const QString& folder)
-    : vault_(dataFilePathIn(workFolderFrom(folder))), windows_(services, folder, vault_)
+    : vault_(dataFilePathIn(workFolderFrom(folder))), windows_(services, folder, vault_, options_)
 {
     // Left-overs of saves cut short by a crash or a kill.
     for (const QString& file :

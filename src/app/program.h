@@ -1,12 +1,13 @@
 #pragma once
 
+#include "store/options.h"
 #include "store/vault.h"
 #include "ui/window_context.h"
 
 #include <QString>
 
-// The running program: the user's data and the ten windows, created once in their fixed order, each
-// running its creation handler before the next exists, and destroyed together.
+// The running program: the user's data, the options and the ten windows, created once in their
+// fixed order, each running its creation handler before the next exists, and destroyed together.
 class Program {
 public:
     // Creates every window for the working folder `folder`.
@@ -21,5 +22,6 @@ public:
 private:
     // Before the windows, which refer to it, and gone after them.
     Vault vault_;
+    Options options_;
     Windows windows_;
 };

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-Windows::Windows(platform::Platform& services, QString folder, Vault& vault)
-    : platform(services), workFolder(workFolderFrom(folder)), vault(vault)
+Windows::Windows(platform::Platform& services, QString folder, Vault& vault, Options& options)
+    : platform(services), workFolder(workFolderFrom(folder)), vault(vault), options(options)
 {
 }
 

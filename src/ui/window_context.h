@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 class Vault;
+struct Options;
 
 #include <QString>
 
@@ -24,7 +25,7 @@ class Tsuccess;
 QString dataFilePathIn(const QString& workFolder);
 
 struct Windows {
-    Windows(platform::Platform& services, QString workFolder, Vault& vault);
+    Windows(platform::Platform& services, QString workFolder, Vault& vault, Options& options);
 
     platform::Platform& platform;
     // The current folder at start-up with native separators, always ending
@@ -33,6 +34,8 @@ struct Windows {
     // The entries, the input defaults and the start-up password; windows show
     // and change them only through it.
     Vault& vault;
+    // The options in force; the options window changes them.
+    Options& options;
 
     TMainForm* mainForm = nullptr;
     TAllEdit* allEdit = nullptr;

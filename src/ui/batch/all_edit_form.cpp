@@ -6,12 +6,12 @@
 #include "grid_printer.h"
 #include "store/cp932.h"
 #include "store/day_text.h"
+#include "store/options.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/main/main_form.h"
-#include "ui/options/option_form.h"
 #include "ui/window_context.h"
 #include "write_back_texts.h"
 
@@ -248,7 +248,7 @@ void TAllEdit::buildToolBar()
 
 const Options& TAllEdit::options() const
 {
-    return windows_.option->options();
+    return windows_.options;
 }
 
 EntryStore& TAllEdit::entries() const

@@ -6,12 +6,12 @@
 #include "store/cp932.h"
 #include "store/day_text.h"
 #include "store/entry.h"
+#include "store/options.h"
 #include "store/vault.h"
 #include "suggestion_lists.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/common/window_flags.h"
-#include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
 #include <QCloseEvent>
@@ -228,7 +228,7 @@ void TEditing::openNew()
     regDayLabel_->clear();
     continueButton_->show();
     toolBar_->move(27, 0);
-    const Options& options = windows_.option->options();
+    const Options& options = windows_.options;
     generatorButton_->setVisible(options.showGenerateButton);
     if (options.autoGenerateOnNew)
         generateOnce();
@@ -250,7 +250,7 @@ void TEditing::openChange(int index)
         setField(Field(field), entry.field(field));
     regDay_ = entry.regDay;
     regDayLabel_->setText(cp932::decode(regDay_));
-    generatorButton_->setVisible(windows_.option->options().showGenerateButton);
+    generatorButton_->setVisible(windows_.options.showGenerateButton);
 }
 
 bool TEditing::commit()
@@ -416,13 +416,13 @@ void TEditing::stopRun()
 void TEditing::generateOnce()
 {
     passwordEdit_->clear();
-    setField(Password, generatePassword(windows_.option->options()));
+    setField(Password, generatePassword(windows_.options));
 }
 
 void TEditing::startRun()
 {
     passwordEdit_->clear();
-    const Options& options = windows_.option->options();
+    const Options& options = windows_.options;
     runPool_ = PasswordPool::fromOptions(options);
     runLength_ = options.genLength;
     runTimer_.start();

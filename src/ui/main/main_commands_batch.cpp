@@ -2,11 +2,11 @@
 #include "main_form.h"
 
 #include "store/csv.h"
+#include "store/options.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/common/error_guard.h"
-#include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
 #include <QFileInfo>
@@ -82,7 +82,7 @@ void TMainForm::saveCsv()
 void TMainForm::loadCsv()
 {
     auto& dialogs = windows_.platform.dialogs;
-    if (windows_.option->options().confirmActions &&
+    if (windows_.options.confirmActions &&
         dialogs.confirm(QStringLiteral(
             "CSVファイルを読み込みます。Excelなどで編集後に再読込ができます。実行しますか？"
             "但し、カラム数（列）は必ず８である事を確認して下さい。そうでなければ正式に表示されま"

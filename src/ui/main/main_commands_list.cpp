@@ -2,12 +2,12 @@
 #include "main_form.h"
 
 #include "store/cp932.h"
+#include "store/options.h"
 #include "store/title_search.h"
 #include "store/vault.h"
 #include "ui/about/about_form.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
-#include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
 #include <QLineEdit>

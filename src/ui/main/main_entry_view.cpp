@@ -3,10 +3,10 @@
 #include "main_form.h"
 
 #include "store/entry.h"
+#include "store/options.h"
 #include "store/vault.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
-#include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
 #include <QAction>

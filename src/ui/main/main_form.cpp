@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "store/options.h"
 #include "store/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
@@ -7,7 +8,6 @@
 #include "ui/common/window_flags.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
-#include "ui/options/option_form.h"
 #include "ui/window_context.h"
 
 #include <QAction>
@@ -110,7 +110,7 @@ void TMainForm::selectIndex(int index)
 
 const Options& TMainForm::options() const
 {
-    return windows_.option->options();
+    return windows_.options;
 }
 
 EntryStore& TMainForm::entries() const
@@ -271,7 +271,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         windows_.platform.process.endProgram();
         return;
     }
-    if (windows_.option->options().confirmActions) {
+    if (windows_.options.confirmActions) {
         switch (windows_.platform.dialogs.confirmWithCancel(
             QStringLiteral("現在のデータを保存してから終了しますか？"))) {
         case platform::Answer::Cancel:

@@ -257,15 +257,20 @@ void TOption::buildToolBar()
     }
 }
 
+const Options& TOption::options() const
+{
+    return windows_.options;
+}
+
 void TOption::FormCreate()
 {
-    loadOptions(windows_.optionFilePath(), options_);
+    loadOptions(windows_.optionFilePath(), windows_.options);
     showOptions();
 }
 
 void TOption::setOptions(const Options& options)
 {
-    options_ = options;
+    windows_.options = options;
     showOptions();
 }
 
@@ -273,15 +278,15 @@ void TOption::showOptions()
 {
     showing_ = true;
     for (const SwitchControl& control : switches_)
-        control.button->setChecked(options_.*control.member);
+        control.button->setChecked(windows_.options.*control.member);
     if (QAbstractButton* button =
-            doubleClickChoice_->button(static_cast<int>(options_.doubleClickAction)))
+            doubleClickChoice_->button(static_cast<int>(windows_.options.doubleClickAction)))
         button->setChecked(true);
-    genLengthSpin_->setValue(options_.genLength);
-    flashMillisSpin_->setValue(options_.flashMillis);
+    genLengthSpin_->setValue(windows_.options.genLength);
+    flashMillisSpin_->setValue(windows_.options.flashMillis);
     // The edit shows the stored bytes; they are taken back only when the user
     // edits them, so bytes that do not decode survive a load and a save.
-    symbolSetEdit_->setText(cp932::decode(options_.genSymbolSet));
+    symbolSetEdit_->setText(cp932::decode(windows_.options.genSymbolSet));
     symbolSetEdited_ = false;
     showing_ = false;
 }
@@ -291,10 +296,11 @@ void TOption::takeControls()
     if (showing_)
         return;
     for (const SwitchControl& control : switches_)
-        options_.*control.member = control.button->isChecked();
-    options_.doubleClickAction = static_cast<DoubleClickAction>(doubleClickChoice_->checkedId());
-    options_.genLength = genLengthSpin_->value();
-    options_.flashMillis = flashMillisSpin_->value();
+        windows_.options.*control.member = control.button->isChecked();
+    windows_.options.doubleClickAction =
+        static_cast<DoubleClickAction>(doubleClickChoice_->checkedId());
+    windows_.options.genLength = genLengthSpin_->value();
+    windows_.options.flashMillis = flashMillisSpin_->value();
 }
 
 void TOption::takeSymbolSet()
@@ -304,7 +310,7 @@ void TOption::takeSymbolSet()
     symbolSetEdited_ = true;
     // A text the option file cannot hold stays out of force; "決定" names it.
     if (auto bytes = cp932::encode(symbolSetEdit_->text()))
-        options_.genSymbolSet = *bytes;
+        windows_.options.genSymbolSet = *bytes;
 }
 
 std::optional<QByteArray> TOption::checkedSymbolSet()
@@ -312,7 +318,7 @@ std::optional<QByteArray> TOption::checkedSymbolSet()
     // Until the user edits the symbol set, the stored bytes are checked as
     // they are (the edit may only show a stand-in for bytes that do not decode).
     if (!symbolSetEdited_)
-        return checkedBytes(options_.genSymbolSet);
+        return checkedBytes(windows_.options.genSymbolSet);
     const QString text = symbolSetEdit_->text();
     const auto bytes = cp932::encode(text);
     if (!bytes) {
@@ -341,10 +347,10 @@ void TOption::acceptOptions()
     const auto symbols = checkedSymbolSet();
     if (!symbols)
         return;
-    options_.genSymbolSet = *symbols;
-    windows_.mainForm->setPasswordShown(options_.showPasswordInMain);
+    windows_.options.genSymbolSet = *symbols;
+    windows_.mainForm->setPasswordShown(windows_.options.showPasswordInMain);
     if (!guarded(windows_.platform.dialogs,
-                 [this] { saveOptions(windows_.optionFilePath(), options_); }))
+                 [this] { saveOptions(windows_.optionFilePath(), windows_.options); }))
         return;
     hide();
 }
@@ -371,7 +377,7 @@ void TOption::showOptionsHelp()
 
 void TOption::closeEvent(QCloseEvent* event)
 {
-    loadOptions(windows_.optionFilePath(), options_);
+    loadOptions(windows_.optionFilePath(), windows_.options);
     showOptions();
     QWidget::closeEvent(event);
 }

@@ -14,9 +14,9 @@ class QSpinBox;
 struct Windows;
 
 // The options window. Its controls are the Options in force: every change is
-// taken into the record at once, so other windows asking for options() see
-// it. "決定" stores them in the option file; any other way of closing reloads
-// the file, which undoes the unsaved changes (FlashMillis, never stored, stays).
+// taken into the program's Options at once, so every other window sees it. "決定" stores them in
+// the option file; any other way of closing reloads the file, which undoes the unsaved changes
+// (FlashMillis, never stored, stays).
 class TOption : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +25,8 @@ public:
     // Creation handler: loads the option file.
     void FormCreate();
 
-    const Options& options() const { return options_; }
+    // The Options in force (the ones every window reads).
+    const Options& options() const;
     // Puts `options` into the controls (and so into force).
     void setOptions(const Options& options);
 
@@ -68,7 +69,6 @@ private:
     std::optional<QByteArray> checkedBytes(const QByteArray& symbols);
 
     Windows& windows_;
-    Options options_;
     std::vector<SwitchControl> switches_;
     // The double-click action's radio buttons, in the box "RadioGroup1"; a
     // button's id is the action's value.
