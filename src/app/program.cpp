@@ -27,6 +27,9 @@ Program::Program(platform::Platform& services, const QString& folder)
     windows_.about = new TAbout(windows_);
     windows_.option = new TOption(windows_);
     windows_.option->FormCreate();
+    QObject::connect(windows_.option, &TOption::optionsConfirmed, windows_.mainForm, [this] {
+        windows_.mainForm->setPasswordShown(windows_.options.showPasswordInMain);
+    });
     windows_.setpass = new Tsetpass(windows_);
     windows_.setpass->FormCreate();
     windows_.defaults = new Tdefault(windows_);

@@ -1,6 +1,7 @@
 // Start-up reading and shutdown writing of the data and task files, the
 // state handed over to the later windows, and the main window's own commands.
 #include "fixtures.h"
+#include "ui/common/shared_steps.h"
 #include "write_faults.h"
 
 #include "store/cp932.h"
@@ -375,15 +376,15 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
-        TMainForm& main = *run.windows().mainForm;
-        main.showHelp(6);
+        const Windows& windows = run.windows();
+        showHelpTopic(windows, 6);
         QCOMPARE(
             run.fakes.dialogs.shown(),
             QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         QVERIFY(run.fakes.help.requests.isEmpty());
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
-        main.showHelp(6);
-        main.showHelp(0);
+        showHelpTopic(windows, 6);
+        showHelpTopic(windows, 0);
         const QString helpFile = folder.file(QStringLiteral("tvlx.hlp"));
         QCOMPARE(run.fakes.help.requests, QStringList({QStringLiteral("topic 6 ") + helpFile,
                                                        QStringLiteral("contents ") + helpFile}));

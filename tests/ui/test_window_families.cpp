@@ -2,9 +2,7 @@
 // folder under src/ui) includes the headers of its own family, the shared
 // ones (src/ui/common, src/ui/window_context.h), the store and the platform;
 // never another family's window, the program above it, or the fakes of the
-// tests. The includes across families that the windows still need are listed
-// below by name; each entry goes when a narrow door between the windows takes
-// its place, and one that is no longer needed fails the test until it goes.
+// tests, except through the doors listed below by name.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,26 +20,28 @@ struct CrossInclude {
     const char* header; // below src
 };
 
-// The cross-family includes of today, removed one by one as doors replace them.
-const CrossInclude stillAllowed[] = {
-    {"batch/all_edit_form.cpp", "ui/main/main_form.h"},
-    {"editor/defaults_form.cpp", "ui/main/main_form.h"},
+// The doors: each include across families below is a window's narrow way in
+// for another one, named beside it. Any other include across families fails
+// the test, and so does an entry that is no longer needed.
+const CrossInclude doors[] = {
+    // The main window is the hub: its commands open the other windows.
+    {"main/main_commands_batch.cpp", "ui/batch/all_edit_form.h"},         // open, openAndPrint
+    {"main/main_commands_editing.cpp", "ui/editor/defaults_form.h"},      // rememberDefaults
+    {"main/main_commands_editing.cpp", "ui/editor/editing_form.h"},       // openNew, entryStored
+    {"main/main_commands_exchange.cpp", "ui/exchange/column_map_form.h"}, // the column map
+    {"main/main_commands_list.cpp", "ui/about/about_form.h"},             // the site jump
+    {"main/main_commands_other.cpp", "ui/about/about_form.h"},            // the About box
+    {"main/main_commands_other.cpp", "ui/import/success_form.h"},         // showFromMenu
+    {"main/main_commands_other.cpp", "ui/options/option_form.h"},         // the options window
+    // Start-up and import windows hold the main window: holdFor / release.
     {"exchange/column_map_form.cpp", "ui/main/main_form.h"},
     {"import/success_form.cpp", "ui/main/main_form.h"},
-    {"main/main_commands_batch.cpp", "ui/batch/all_edit_form.h"},
-    {"main/main_commands_editing.cpp", "ui/editor/defaults_form.h"},
-    {"main/main_commands_editing.cpp", "ui/editor/editing_form.h"},
-    {"main/main_commands_exchange.cpp", "ui/exchange/column_map_form.h"},
-    {"main/main_commands_list.cpp", "ui/about/about_form.h"},
-    {"main/main_commands_other.cpp", "ui/about/about_form.h"},
-    {"main/main_commands_other.cpp", "ui/import/success_form.h"},
-    {"main/main_commands_other.cpp", "ui/options/option_form.h"},
-    {"options/option_form.cpp", "ui/main/main_form.h"},
-    {"options/option_form.cpp", "ui/password/chkidoupass_form.h"},
-    {"password/chkidoupass_form.cpp", "ui/main/main_form.h"},
     {"password/kidoupass_form.cpp", "ui/main/main_form.h"},
-    {"password/setpass_form.cpp", "ui/import/success_form.h"},
     {"password/setpass_form.cpp", "ui/main/main_form.h"},
+    // The first-run window hands over to the import (showOnFirstRun), and the
+    // options window opens the start-up password change.
+    {"password/setpass_form.cpp", "ui/import/success_form.h"},
+    {"options/option_form.cpp", "ui/password/chkidoupass_form.h"},
 };
 
 const QString sourceRoot = QStringLiteral(TOVALUNE_SOURCE_DIR "/src");
@@ -141,7 +141,7 @@ private Q_SLOTS:
         for (const QString& header : projectIncludes(file)) {
             if (includeAllowed(familyOf(file), header))
                 continue;
-            const bool listed = std::any_of(std::begin(stillAllowed), std::end(stillAllowed),
+            const bool listed = std::any_of(std::begin(doors), std::end(doors),
                                             [&](const CrossInclude& entry) {
                                                 return file == QLatin1String(entry.file) &&
                                                        header == QLatin1String(entry.header);
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("header");
-        for (const CrossInclude& entry : stillAllowed)
+        for (const CrossInclude& entry : doors)
             QTest::addRow("%s includes %s", entry.file, entry.header)
                 << QString::fromLatin1(entry.file) << QString::fromLatin1(entry.header);
     }

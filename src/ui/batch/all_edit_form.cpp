@@ -11,7 +11,7 @@
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
-#include "ui/main/main_form.h"
+#include "ui/common/shared_steps.h"
 #include "ui/window_context.h"
 #include "write_back_texts.h"
 
@@ -264,7 +264,7 @@ void TAllEdit::open()
         return;
     }
     build(store, options());
-    windows_.mainForm->showCentred(this);
+    showCentred(this);
 }
 
 void TAllEdit::openAndPrint()
@@ -532,7 +532,6 @@ void TAllEdit::mergeIntoStore(const QHash<QByteArray, int>& rowOfTitle)
         return;
     }
     store.assign(merge.result(preferred));
-    windows_.mainForm->updateEntryCounter();
     if (merge.mainWindowChanged())
         dialogs.message(write_back::mergedMessage(merge.mainWindowChanges(preferred),
                                                   static_cast<int>(merge.conflicts().size()),
@@ -560,7 +559,7 @@ void TAllEdit::cancel()
 void TAllEdit::showHelp()
 {
     view_->commitEditor();
-    windows_.mainForm->showHelp(8);
+    showHelpTopic(windows_, 8);
 }
 
 void TAllEdit::print()
@@ -610,7 +609,7 @@ void TAllEdit::saveCsv()
         reportProblem(problem);
         return;
     }
-    const QString path = windows_.mainForm->chooseCsvToSave();
+    const QString path = chooseCsvToSave(windows_);
     if (path.isEmpty())
         return;
     if (!guarded(windows_.platform.dialogs, [&] { SaveStringToFile(path, grid_.csvBytes()); }))

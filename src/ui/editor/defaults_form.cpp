@@ -7,8 +7,8 @@
 #include "suggestion_lists.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/shared_steps.h"
 #include "ui/common/window_flags.h"
-#include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
 #include <QCloseEvent>
@@ -202,7 +202,7 @@ void Tdefault::cancel()
 
 void Tdefault::showHelp()
 {
-    windows_.mainForm->showHelp(29);
+    showHelpTopic(windows_, 29);
 }
 
 void Tdefault::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/shared_steps.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
@@ -179,10 +180,8 @@ void Tsuccess::Button1Click()
     }
     // Replacing the list with nothing would only lose it.
     const bool nothingToReplaceWith = !checkBox1_->isChecked() && items.empty();
-    if (!nothingToReplaceWith) {
+    if (!nothingToReplaceWith)
         store.assign(std::move(items));
-        windows_.mainForm->updateEntryCounter();
-    }
 
     if (!refused.isEmpty()) {
         dialogs.message(
@@ -204,7 +203,7 @@ void Tsuccess::Button2Click()
 
 void Tsuccess::Button3Click()
 {
-    windows_.mainForm->showHelp(2);
+    showHelpTopic(windows_, 2);
 }
 
 void Tsuccess::leave()

@@ -7,6 +7,7 @@
 #include "store/whole_file.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/shared_steps.h"
 #include "ui/window_context.h"
 
 #include <QFileInfo>
@@ -53,26 +54,9 @@ void TMainForm::printBatchList()
     windows_.allEdit->openAndPrint();
 }
 
-QString TMainForm::chooseCsvToSave()
-{
-    // The chooser takes new names too and asks before replacing a file.
-    return windows_.platform.dialogs.saveFileName(
-        QStringLiteral("名前を付けて保存"),
-        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}},
-         {QStringLiteral("テキストファイル（*.txt）"), {QStringLiteral("*.txt")}}},
-        windows_.workFolder);
-}
-
-QString TMainForm::chooseCsvToOpen()
-{
-    return windows_.platform.dialogs.openFileName(
-        QStringLiteral("開く"),
-        {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}}}, windows_.workFolder);
-}
-
 void TMainForm::saveCsv()
 {
-    const QString path = chooseCsvToSave();
+    const QString path = chooseCsvToSave(windows_);
     if (path.isEmpty())
         return;
     guarded(windows_.platform.dialogs,
@@ -96,7 +80,7 @@ void TMainForm::loadCsv()
     // "いいえ" replaces the list, but only with rows actually read: a cancelled
     // chooser or a file with nothing to take leaves the list as it is.
     const bool replace = mode == platform::Answer::No;
-    const QString path = chooseCsvToOpen();
+    const QString path = chooseCsvToOpen(windows_);
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {

@@ -1,6 +1,7 @@
 // Commands that open the entry editor and the input-defaults window.
 #include "main_form.h"
 
+#include "ui/common/shared_steps.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/editor/editing_form.h"
 #include "ui/window_context.h"

@@ -137,7 +137,6 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
         } else {
             store.appendItems(std::move(result.added));
         }
-        main.updateEntryCounter();
     }
     dialogs.message(importSummary(result, added, format, listKept));
 }

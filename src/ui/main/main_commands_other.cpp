@@ -2,6 +2,7 @@
 #include "main_form.h"
 
 #include "ui/about/about_form.h"
+#include "ui/common/shared_steps.h"
 #include "ui/import/success_form.h"
 #include "ui/options/option_form.h"
 #include "ui/window_context.h"
@@ -23,10 +24,10 @@ void TMainForm::showAbout()
 
 void TMainForm::showHelpContents()
 {
-    showHelp(0);
+    showHelpTopic(windows_, 0);
 }
 
 void TMainForm::showSupportHelp()
 {
-    showHelp(3);
+    showHelpTopic(windows_, 3);
 }

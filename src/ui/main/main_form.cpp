@@ -48,6 +48,8 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows)
     connect(titleList_, &TitleList::doubleClicked, this, &TMainForm::runDoubleClickAction);
     connect(titleList_, &TitleList::enterPressed, this, &TMainForm::runDoubleClickAction);
     connect(detailPanel_, &DetailPanel::copyClicked, this, &TMainForm::copyField);
+    // Whichever window changed the entries, the counter follows.
+    connect(&windows_.vault, &Vault::changed, this, &TMainForm::updateEntryCounter);
     // The window sees every key before its controls: F1 released anywhere in it.
     new KeyPreview(this, QEvent::KeyRelease, [this](QKeyEvent* key, QWidget*) {
         if (key->key() != Qt::Key_F1 || key->isAutoRepeat())
@@ -173,18 +175,6 @@ void TMainForm::updateEntryCounter()
     entryCounter_->adjustSize();
 }
 
-void TMainForm::showCentred(QWidget* form)
-{
-    const QRect screen =
-        (form->screen() ? form->screen() : QGuiApplication::primaryScreen())->geometry();
-    form->move(screen.left() + (screen.width() - form->width()) / 2,
-               screen.top() + (screen.height() - form->height()) / 2);
-    form->show();
-    // Every time: a window that was already open comes to the front as well.
-    form->raise();
-    form->activateWindow();
-}
-
 void TMainForm::holdFor(QWidget* holder, HeldBy by)
 {
     holder_ = holder;
@@ -214,20 +204,6 @@ void TMainForm::placeOver(QWidget* form) const
     const QRect own = form->frameGeometry();
     form->move(main.x() + (main.width() - own.width()) / 2,
                main.y() + (main.height() - own.height()) / 2);
-}
-
-void TMainForm::showHelp(int topic)
-{
-    const QString helpFile = windows_.helpFilePath();
-    if (!QFileInfo::exists(helpFile)) {
-        windows_.platform.dialogs.message(
-            QStringLiteral("ヘルプファイル『tvlx.hlp』が見つかりません。"));
-        return;
-    }
-    if (topic == 0)
-        windows_.platform.help.showContents(helpFile);
-    else
-        windows_.platform.help.showTopic(helpFile, topic);
 }
 
 void TMainForm::reloadToStartUp()

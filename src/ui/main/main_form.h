@@ -67,11 +67,6 @@ public:
 
     // Shows the number of entries in the counter above the list.
     void updateEntryCounter();
-    // Centres `form` on the screen, shows it and brings it to the front.
-    void showCentred(QWidget* form);
-    // Shows help topic `topic` of the help file, or tells that it is missing;
-    // topic 0 shows the contents.
-    void showHelp(int topic);
 
     // Shows the selected entry in the detail panel.
     void showSelectedEntry();
@@ -81,9 +76,6 @@ public:
     void setPasswordShown(bool shown);
     // The double-click action (also Enter in the title list).
     void runDoubleClickAction();
-    // The CSV file choosers: a chosen path, empty when cancelled.
-    QString chooseCsvToSave();
-    QString chooseCsvToOpen();
 
     // Menu commands.
     // The always-on-top switch of the File menu took effect.

@@ -5,8 +5,8 @@
 #include "ui/common/key_preview.h"
 #include "ui/common/placed_label.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/shared_steps.h"
 #include "ui/common/window_flags.h"
-#include "ui/main/main_form.h"
 #include "ui/password/chkidoupass_form.h"
 #include "ui/window_context.h"
 
@@ -348,7 +348,7 @@ void TOption::acceptOptions()
     if (!symbols)
         return;
     windows_.options.genSymbolSet = *symbols;
-    windows_.mainForm->setPasswordShown(windows_.options.showPasswordInMain);
+    Q_EMIT optionsConfirmed();
     if (!guarded(windows_.platform.dialogs,
                  [this] { saveOptions(windows_.optionFilePath(), windows_.options); }))
         return;
@@ -367,12 +367,12 @@ void TOption::cancel()
 
 void TOption::changeStartupPassword()
 {
-    windows_.mainForm->showCentred(windows_.chkidoupass);
+    showCentred(windows_.chkidoupass);
 }
 
 void TOption::showOptionsHelp()
 {
-    windows_.mainForm->showHelp(6);
+    showHelpTopic(windows_, 6);
 }
 
 void TOption::closeEvent(QCloseEvent* event)

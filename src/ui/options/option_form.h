@@ -43,6 +43,11 @@ public:
     // "ﾍﾙﾌﾟ" (ToolButton5): help topic 6.
     void showOptionsHelp();
 
+Q_SIGNALS:
+    // "決定" took the options in the window (before they are stored); the
+    // main window then applies its password display.
+    void optionsConfirmed();
+
 protected:
     // Every closing but "決定" reloads the option file.
     void closeEvent(QCloseEvent* event) override;

@@ -6,7 +6,6 @@
 #include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/window_flags.h"
-#include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
 #include <QCloseEvent>

@@ -3,6 +3,7 @@
 #include "navy_window.h"
 #include "password_field.h"
 #include "store/vault.h"
+#include "ui/common/shared_steps.h"
 #include "ui/import/success_form.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
@@ -116,7 +117,7 @@ void Tsetpass::Button2Click()
 
 void Tsetpass::Button3Click()
 {
-    windows_.mainForm->showHelp(10);
+    showHelpTopic(windows_, 10);
 }
 
 bool Tsetpass::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 // The three start-up paths from the files on disk, the first-run window, the
 // login window and the password change window.
 #include "fixtures.h"
+#include "ui/common/shared_steps.h"
 
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
@@ -423,7 +424,7 @@ private Q_SLOTS:
         login(w.kidoupass, QStringLiteral("old"));
         Tchkidoupass* change = w.chkidoupass;
         auto fill = [&](const QString& previous, const QString& next, const QString& again) {
-            w.mainForm->showCentred(change);
+            showCentred(change);
             field(change, "Edit3")->setText(previous);
             field(change, "Edit1")->setText(next);
             field(change, "Edit2")->setText(again);
@@ -482,7 +483,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         ProgramRun run(folder);
         Tchkidoupass* change = run.windows().chkidoupass;
-        run.windows().mainForm->showCentred(change);
+        showCentred(change);
         // Enter moves through the fields; Enter in the confirmation confirms.
         QLineEdit* previous = field(change, "Edit3");
         previous->setFocus();
@@ -514,7 +515,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         ProgramRun run(folder);
         Tchkidoupass* change = run.windows().chkidoupass;
-        run.windows().mainForm->showCentred(change);
+        showCentred(change);
         for (const char* name : {"Edit1", "Edit2", "Edit3"})
             field(change, name)->setText(QStringLiteral("typed"));
         if (way == 0)

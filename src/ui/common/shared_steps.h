@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+struct Windows;
+
+// What several windows do the same way.
+
+// Centres `form` on the screen, shows it and brings it to the front.
+void showCentred(QWidget* form);
+
+// Shows help topic `topic` of the help file, or tells that it is missing;
+// topic 0 shows the contents.
+void showHelpTopic(const Windows& windows, int topic);
+
+// The CSV file choosers, starting in the working folder: a chosen path, empty
+// when cancelled.
+QString chooseCsvToSave(const Windows& windows);
+QString chooseCsvToOpen(const Windows& windows);
