@@ -16,9 +16,9 @@
 // character below 20 hex (115 keys), a lead byte followed by a byte that ends
 // no double-byte character (113), a byte that starts no CP932 character: 80,
 // A0 or FD to FF (20), or a line break after fewer than three commas (8).
-// The tests check all 256 keys. (Only a defaults line picked from imported
-// entries that hold such bytes could differ, and then only by accident of
-// exactly these eight bytes.)
+// The tests check all 256 keys. (A default value picked from the entries can
+// hold any byte an imported file brought; only such a line could match, and
+// only if its first eight bytes were exactly these.)
 static_assert(encrypted_file::kHeaderSize == 8 + 1 + 1 + 1 + 4 + 8 + 16 + 24);
 static_assert(encrypted_file::kTagSize == crypto_aead_xchacha20poly1305_ietf_ABYTES);
 static_assert(std::tuple_size_v<encrypted_file::Salt> == crypto_pwhash_SALTBYTES);
