@@ -71,7 +71,6 @@ HealthReport buildHealthReport(std::span<const EntryStore::Item> entries, QDate 
         slotOfEntry[i] = *slot;
         lastChanged[i] = lastChangedOf(entry);
     }
-    slotOfPassword.clear();
 
     const std::vector<PasswordStrength> strengths = estimatePasswordStrengths(distinct);
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -42,8 +43,12 @@ std::vector<PasswordStrength> estimatePasswordStrengths(std::span<const QByteArr
         std::min<size_t>(batches, std::max(1u, std::thread::hardware_concurrency()));
     {
         std::vector<std::jthread> helpers;
-        for (size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Without another thread the ones there are take its share.
+        }
         work();
     }
     return strengths;
