@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-multimedia-dev
-          qt6-translations-l10n libqt6svg6 fonts-ipafont-gothic pkgconf libsodium-dev)
+          qt6-translations-l10n libqt6svg6 fonts-ipafont-gothic pkgconf libsodium-dev libzxcvbn-dev)
 if [[ "${1:-}" == "test" ]]; then
     packages+=(xvfb xauth xdotool xclip x11-utils poppler-utils x11-apps imagemagick
                libreoffice-calc-nogui python3-uno desktop-file-utils appstream clang
