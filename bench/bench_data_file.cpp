@@ -21,17 +21,7 @@ namespace {
 QByteArray sampleDataText(int entries)
 {
     EntryStore store;
-    std::vector<EntryStore::Item> items;
-    items.reserve(static_cast<size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray line = "Example site number " + n + " \x83\x54\x83\x43\x83\x67,user" + n +
-                                "@example.com,Pw" + n + "xQ9!zr,https://www.example.com/login/" +
-                                n + ",mail" + n + "@example.jp,\x8e\xef\x96\xa1 genre," +
-                                "2024/03/05,2024/04/01";
-        items.push_back({titleOfEntryLine(line), line});
-    }
-    store.assign(std::move(items));
+    store.assign(sampleEntries(entries));
     return buildDataText("login,pass,mail,genre", "start-up", store);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
-// Small helpers shared by the benchmarks: best-of-n timing and ratio output.
+// Small helpers shared by the benchmarks: best-of-n timing, ratio output and a
+// sample list of entries.
+
+#include "store/entry.h"
+#include "store/entry_store.h"
 
 #include <QElapsedTimer>
 
@@ -26,4 +30,21 @@ inline void printRatio(const char* what, double millis, const char* baselineName
 {
     std::printf("%-44s %9.2f ms   %6.2f x %s\n", what, millis, millis / baselineMillis,
                 baselineName);
+}
+
+// `entries` entries of a realistic length, with Shift-JIS text in the title and
+// the genre, every field distinct.
+inline std::vector<EntryStore::Item> sampleEntries(int entries)
+{
+    std::vector<EntryStore::Item> items;
+    items.reserve(static_cast<size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray line = "Example site number " + n + " \x83\x54\x83\x43\x83\x67,user" + n +
+                                "@example.com,Pw" + n + "xQ9!zr,https://www.example.com/login/" +
+                                n + ",mail" + n + "@example.jp,\x8e\xef\x96\xa1 genre," +
+                                "2024/03/05,2024/04/01";
+        items.push_back({titleOfEntryLine(line), line});
+    }
+    return items;
 }

@@ -69,10 +69,12 @@ struct FileKeyAccess {
         initSodium();
         FileKey key;
         key.key_ = SecretBytes(crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+        // An empty password has no buffer; the library wants a pointer all the same.
+        const char* passwordBytes =
+            password.isEmpty() ? "" : reinterpret_cast<const char*>(password.data());
         if (crypto_pwhash(key.key_.data(), static_cast<unsigned long long>(key.key_.size()),
-                          reinterpret_cast<const char*>(password.data()),
-                          static_cast<unsigned long long>(password.size()), salt.data(),
-                          params.opsLimit, static_cast<size_t>(params.memLimit),
+                          passwordBytes, static_cast<unsigned long long>(password.size()),
+                          salt.data(), params.opsLimit, static_cast<size_t>(params.memLimit),
                           crypto_pwhash_ALG_ARGON2ID13) != 0)
             return {FileKey(), KeyError::OutOfMemory};
         key.params_ = params;
