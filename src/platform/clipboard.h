@@ -13,6 +13,8 @@ public:
     // history.
     virtual void setText(const QString& text, Content content) = 0;
     virtual QString text() const = 0;
+    // Empties the clipboard.
+    virtual void clear() = 0;
 };
 
 } // namespace platform

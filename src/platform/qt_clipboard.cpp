@@ -31,4 +31,9 @@ QString QtClipboard::text() const
     return QGuiApplication::clipboard()->text();
 }
 
+void QtClipboard::clear()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
 } // namespace platform

@@ -34,6 +34,7 @@ class QtClipboard : public Clipboard {
 public:
     void setText(const QString& text, Content content) override;
     QString text() const override;
+    void clear() override;
 };
 
 class QtShell : public Shell {
@@ -64,6 +65,7 @@ private:
 class QtClock : public Clock {
 public:
     QDate today() const override;
+    std::unique_ptr<Countdown> newCountdown() override;
 };
 
 class QtProcess : public Process {

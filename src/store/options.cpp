@@ -4,7 +4,7 @@
 
 namespace {
 using O = Options;
-const std::array<SettingBinding<Options>, 22> bindings{{
+const std::array<SettingBinding<Options>, 23> bindings{{
     {"CheckBox1", "Checked", SettingKind::Switch, &O::beepOnPasswordCopy},
     {"CheckBox2", "Checked", SettingKind::Switch, &O::showPasswordInMain},
     {"CheckBox3", "Checked", SettingKind::Switch, &O::showPasswordInEditor},
@@ -35,6 +35,8 @@ const std::array<SettingBinding<Options>, 22> bindings{{
     {"element6", "Checked", SettingKind::Switch, &O::batchShowRegDay},
     {"element7", "Checked", SettingKind::Switch, &O::batchShowRefDay},
     {"element1", "Checked", SettingKind::Switch, &O::batchShowLogin},
+    {"ClipboardClear", "Seconds", SettingKind::Integer, &O::clipboardClearSeconds, 0,
+     Options::maxClipboardClearSeconds},
 }};
 } // namespace
 

@@ -42,12 +42,16 @@ struct Options {
     bool batchShowRefDay = true;         // element7
     bool batchShowLogin = true;          // element1
     int flashMillis = 500;               // UpDown2, 0 to 10000; never stored
+    // Seconds after a copy by the program at which the clipboard is emptied
+    // if it still holds that copy; 0 never empties it.
+    int clipboardClearSeconds = 0;
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;
     static constexpr int minFlashMillis = 0;
     static constexpr int maxFlashMillis = 10000;
     static constexpr int flashMillisStep = 500;
+    static constexpr int maxClipboardClearSeconds = 3600;
 
     // The batch list's switch of field k (1 = Login ... 7 = RefDay).
     bool batchShowField(int field) const;
@@ -59,7 +63,7 @@ struct Options {
     friend bool operator==(const Options&, const Options&) = default;
 };
 
-// The 22 persisted options in binding order (the order of the sections in a
+// The 23 persisted options in binding order (the order of the sections in a
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 

@@ -90,6 +90,46 @@ private Q_SLOTS:
                               QStringLiteral("data.datファイル (data.dat)")}));
     }
 
+    void qtCountdownRunsTheLatestStartOnce_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("started") << QStringList{"start a"} << "a";
+        QTest::newRow("started again") << QStringList{"start a", "start b"} << "b";
+        QTest::newRow("stopped") << QStringList{"start a", "stop"} << "";
+        QTest::newRow("stopped, started") << QStringList{"start a", "stop", "start b"} << "b";
+    }
+    void qtCountdownRunsTheLatestStartOnce()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, ran);
+        platform::QtClock clock;
+        const auto countdown = clock.newCountdown();
+        QString runs;
+        for (const QString& step : steps) {
+            if (step == QStringLiteral("stop")) {
+                countdown->stop();
+                continue;
+            }
+            const QString name = step.section(QLatin1Char(' '), 1);
+            countdown->start(0, [&runs, name] { runs += name; });
+        }
+        // A zero count runs out at the next pass of the event loop.
+        QTest::qWait(50);
+        QCOMPARE(runs, ran);
+        QTest::qWait(50);
+        QCOMPARE(runs, ran);
+    }
+
+    void qtClipboardClears()
+    {
+        platform::QtClipboard clipboard;
+        clipboard.setText(QStringLiteral("s3cret"), platform::Clipboard::Content::Secret);
+        QCOMPARE(clipboard.text(), QStringLiteral("s3cret"));
+        clipboard.clear();
+        QCOMPARE(clipboard.text(), QString());
+    }
+
     void onlyThePlatformLayerUsesTheWrappedServices()
     {
         const QRegularExpression wrapped(QStringLiteral(

@@ -36,7 +36,8 @@ private Q_SLOTS:
                             "[UCB]\r\nDown=1\r\n\r\n[NumB]\r\nDown=1\r\n\r\n"
                             "[MarkB]\r\nDown=0\r\n\r\n[Edit2]\r\nText=!#$%\\@\r\n\r\n"
                             "[UpDown1]\r\nPosition=8\r\n\r\n[element6]\r\nChecked=1\r\n\r\n"
-                            "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"));
+                            "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"
+                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
     }
 
     void everyOptionRoundTrips()
@@ -66,6 +67,7 @@ private Q_SLOTS:
         changed.batchShowRegDay = false;
         changed.batchShowRefDay = false;
         changed.batchShowLogin = false;
+        changed.clipboardClearSeconds = 3600;
         saveOptions(path, changed);
         Options read;
         read.flashMillis = 1000;
@@ -115,7 +117,8 @@ private Q_SLOTS:
         saveOptions(path, options);
         const QByteArray saved = folder.read(QStringLiteral("o.tvl"));
         QVERIFY(saved.startsWith("[UpDown1]\r\nPosition=12\r\n\r\n[CheckBox1]\r\n"));
-        QVERIFY(saved.endsWith("[element1]\r\nChecked=1\r\n\r\n"));
+        QVERIFY(
+            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()
@@ -149,13 +152,15 @@ private Q_SLOTS:
         folder.write(QStringLiteral("o.tvl"), "[RadioGroup1]\r\nItemIndex=7\r\n"
                                               "[UpDown1]\r\nPosition=99\r\n"
                                               "[CheckBox4]\r\nChecked=0x0\r\n"
-                                              "[CheckBox5]\r\nChecked=2\r\n");
+                                              "[CheckBox5]\r\nChecked=2\r\n"
+                                              "[ClipboardClear]\r\nSeconds=99999\r\n");
         Options options;
         loadOptions(folder.file(QStringLiteral("o.tvl")), options);
         QCOMPARE(options.doubleClickAction, DoubleClickAction::Nothing);
         QCOMPARE(options.genLength, 40);
         QVERIFY(!options.confirmActions);
         QVERIFY(options.flashPasswordOnF1);
+        QCOMPARE(options.clipboardClearSeconds, 3600);
     }
 
     void aNulByteEndsTheText()

@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QPrinter>
 
@@ -130,6 +132,69 @@ void FakeClipboard::setText(const QString& text, Content content)
     text_ = text;
     content_ = content;
     ++setCount_;
+}
+
+void FakeClipboard::clear()
+{
+    text_.clear();
+    content_ = Content::Plain;
+    ++clearCount_;
+}
+
+class FakeClock::FakeCountdown : public Countdown {
+public:
+    explicit FakeCountdown(std::shared_ptr<Time> time) : time_(std::move(time))
+    {
+        time_->countdowns.push_back(this);
+    }
+    ~FakeCountdown() override { std::erase(time_->countdowns, this); }
+    void start(int seconds, std::function<void()> expired) override
+    {
+        deadline_ = time_->now + seconds;
+        expired_ = std::move(expired);
+        running_ = true;
+    }
+    void stop() override { running_ = false; }
+    bool running() const { return running_; }
+    // Runs the count out when its time has come.
+    void reach(long long now)
+    {
+        if (!running_ || deadline_ > now)
+            return;
+        running_ = false;
+        expired_();
+    }
+
+private:
+    std::shared_ptr<Time> time_;
+    long long deadline_ = 0;
+    std::function<void()> expired_;
+    bool running_ = false;
+};
+
+std::unique_ptr<Countdown> FakeClock::newCountdown()
+{
+    return std::make_unique<FakeCountdown>(time_);
+}
+
+void FakeClock::advanceSeconds(int seconds)
+{
+    // Second by second, so that a countdown started while another expires
+    // counts from that moment.
+    for (int step = 0; step < seconds; ++step) {
+        ++time_->now;
+        const std::vector<FakeCountdown*> countdowns = time_->countdowns;
+        for (FakeCountdown* countdown : countdowns) {
+            if (std::ranges::find(time_->countdowns, countdown) != time_->countdowns.end())
+                countdown->reach(time_->now);
+        }
+    }
+}
+
+int FakeClock::runningCountdowns() const
+{
+    return static_cast<int>(std::ranges::count_if(
+        time_->countdowns, [](const FakeCountdown* countdown) { return countdown->running(); }));
 }
 
 void FakeHelpViewer::showTopic(const QString& helpFile, int topic)

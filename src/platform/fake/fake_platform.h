@@ -73,13 +73,16 @@ class FakeClipboard : public Clipboard {
 public:
     void setText(const QString& text, Content content) override;
     QString text() const override { return text_; }
+    void clear() override;
     Content lastContent() const { return content_; }
     int setCount() const { return setCount_; }
+    int clearCount() const { return clearCount_; }
 
 private:
     QString text_;
     Content content_ = Content::Plain;
     int setCount_ = 0;
+    int clearCount_ = 0;
 };
 
 class FakeShell : public Shell {
@@ -103,10 +106,25 @@ public:
     QStringList requests;
 };
 
+// The clock for tests: the date is set by hand, and time passes only when
+// the test advances it, running the countdowns that run out on the way.
 class FakeClock : public Clock {
 public:
     QDate today() const override { return date; }
+    std::unique_ptr<Countdown> newCountdown() override;
+    void advanceSeconds(int seconds);
+    // How many countdowns are running now.
+    int runningCountdowns() const;
     QDate date{2024, 3, 5};
+
+private:
+    class FakeCountdown;
+    // Shared with the countdowns, which may outlive the clock.
+    struct Time {
+        long long now = 0;
+        std::vector<FakeCountdown*> countdowns;
+    };
+    std::shared_ptr<Time> time_ = std::make_shared<Time>();
 };
 
 class FakeProcess : public Process {

@@ -23,10 +23,31 @@ void TMainForm::copyField(QLineEdit* edit)
     if (text.isEmpty())
         return;
     edit->selectAll();
-    windows_.platform.clipboard.setText(text, password ? platform::Clipboard::Content::Secret
-                                                       : platform::Clipboard::Content::Plain);
+    putOnClipboard(text, password ? platform::Clipboard::Content::Secret
+                                  : platform::Clipboard::Content::Plain);
     if (options().beepOnPasswordCopy)
         windows_.platform.sound.playAsync(windows_.copySoundPath());
+}
+
+void TMainForm::putOnClipboard(const QString& text, platform::Clipboard::Content content)
+{
+    windows_.platform.clipboard.setText(text, content);
+    const int seconds = options().clipboardClearSeconds;
+    if (seconds <= 0) {
+        clipboardCountdown_->stop();
+        copiedText_.clear();
+        return;
+    }
+    copiedText_ = text;
+    clipboardCountdown_->start(seconds, [this] { clipboardCountdownExpired(); });
+}
+
+void TMainForm::clipboardCountdownExpired()
+{
+    // Whatever the user copied since, from us or elsewhere, is theirs to keep.
+    if (windows_.platform.clipboard.text() == copiedText_)
+        windows_.platform.clipboard.clear();
+    copiedText_.clear();
 }
 
 void TMainForm::copyLogin()

@@ -32,7 +32,7 @@ void TMainForm::showSelectedEntry()
     // A copy made by showing plays no sound.
     const QString& password = detailPanel_->shownPassword();
     if (current.copyPasswordOnShow && !password.isEmpty())
-        windows_.platform.clipboard.setText(password, platform::Clipboard::Content::Secret);
+        putOnClipboard(password, platform::Clipboard::Content::Secret);
     // Only shows in clear; the mask returns by the options dialog or the flash timer.
     if (current.showPasswordInMain)
         setPasswordShown(true);

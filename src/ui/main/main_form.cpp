@@ -41,6 +41,7 @@ TMainForm::TMainForm(Windows& windows) : windows_(windows)
         }
     });
 
+    clipboardCountdown_ = windows_.platform.clock.newCountdown();
     passwordFlashTimer_.setObjectName(QStringLiteral("Timer2"));
     connect(&passwordFlashTimer_, &QTimer::timeout, this, &TMainForm::endPasswordFlash);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "store/task_settings.h"
 
 #include <QByteArray>
@@ -8,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 class DetailPanel;
 class EntryStore;
@@ -141,6 +145,11 @@ private:
     EntryStore& entries() const;
     // Copies a detail panel box to the clipboard, with the copy sound.
     void copyField(QLineEdit* edit);
+    // Every copy by the program goes here: it (re)starts the count after
+    // which the copy is taken off the clipboard, when the options ask for it.
+    void putOnClipboard(const QString& text, platform::Clipboard::Content content);
+    // The count ran out: empties the clipboard if it still holds our copy.
+    void clipboardCountdownExpired();
     // F1 released: shows the password for the flash period.
     void flashPassword();
     void endPasswordFlash();
@@ -172,6 +181,9 @@ private:
     HeldBy heldBy_ = HeldBy::ImportWindow;
     QTimer focusTimer_;
     QTimer passwordFlashTimer_; // object name "Timer2"
+    std::unique_ptr<platform::Countdown> clipboardCountdown_;
+    // What the last copy put on the clipboard, until the count takes it off.
+    QString copiedText_;
     QHash<QString, QAction*> actions_;
     TitleList* titleList_ = nullptr;       // object name "Reg1"
     DetailPanel* detailPanel_ = nullptr;   // object name "Panel1"

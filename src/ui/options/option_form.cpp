@@ -64,6 +64,7 @@ TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows
     buildMouseArea();
     buildBatchArea();
     buildGeneratorArea();
+    buildClipboardArea();
     buildToolBar();
     showOptions();
 
@@ -233,6 +234,21 @@ void TOption::buildGeneratorArea()
     note->setWordWrap(true);
 }
 
+void TOption::buildClipboardArea()
+{
+    auto* label =
+        newLabel(QStringLiteral("コピー後にクリップボードを消去するまでの秒数（0＝消去しない）"),
+                 this, {3, 327, 208, 36});
+    label->setWordWrap(true);
+    clipboardClearSpin_ = new QSpinBox(this);
+    clipboardClearSpin_->setObjectName(QStringLiteral("ClipboardClearSeconds"));
+    clipboardClearSpin_->setRange(0, Options::maxClipboardClearSeconds);
+    clipboardClearSpin_->setWrapping(false);
+    clipboardClearSpin_->setGeometry(213, 335, 64, 21);
+    label->setBuddy(clipboardClearSpin_);
+    connect(clipboardClearSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+}
+
 void TOption::buildToolBar()
 {
     auto* bar = new QToolBar(this);
@@ -284,6 +300,7 @@ void TOption::showOptions()
         button->setChecked(true);
     genLengthSpin_->setValue(windows_.options.genLength);
     flashMillisSpin_->setValue(windows_.options.flashMillis);
+    clipboardClearSpin_->setValue(windows_.options.clipboardClearSeconds);
     // The edit shows the stored bytes; they are taken back only when the user
     // edits them, so bytes that do not decode survive a load and a save.
     symbolSetEdit_->setText(cp932::decode(windows_.options.genSymbolSet));
@@ -301,6 +318,7 @@ void TOption::takeControls()
         static_cast<DoubleClickAction>(doubleClickChoice_->checkedId());
     windows_.options.genLength = genLengthSpin_->value();
     windows_.options.flashMillis = flashMillisSpin_->value();
+    windows_.options.clipboardClearSeconds = clipboardClearSpin_->value();
 }
 
 void TOption::takeSymbolSet()

@@ -63,6 +63,7 @@ private:
     void buildMouseArea();
     void buildBatchArea();
     void buildGeneratorArea();
+    void buildClipboardArea();
     void buildToolBar();
     QAbstractButton* addSwitch(QAbstractButton* button, const char* name, bool Options::*member);
     void showOptions();
@@ -78,9 +79,10 @@ private:
     // The double-click action's radio buttons, in the box "RadioGroup1"; a
     // button's id is the action's value.
     QButtonGroup* doubleClickChoice_ = nullptr;
-    QLineEdit* symbolSetEdit_ = nullptr;  // object name "Edit2"
-    QSpinBox* genLengthSpin_ = nullptr;   // object name "UpDown1"
-    QSpinBox* flashMillisSpin_ = nullptr; // object name "UpDown2"
+    QLineEdit* symbolSetEdit_ = nullptr;     // object name "Edit2"
+    QSpinBox* genLengthSpin_ = nullptr;      // object name "UpDown1"
+    QSpinBox* flashMillisSpin_ = nullptr;    // object name "UpDown2"
+    QSpinBox* clipboardClearSpin_ = nullptr; // object name "ClipboardClearSeconds"
     // Set while the controls are being filled from the record.
     bool showing_ = false;
     // Whether the user changed the symbol set since the controls were filled.

@@ -83,6 +83,7 @@ Options storedOptions()
     options.doubleClickAction = DoubleClickAction::JumpToSite;
     options.genSymbolSet = "#=;";
     options.genLength = 33;
+    options.clipboardClearSeconds = 45;
     return options;
 }
 
@@ -103,6 +104,7 @@ QByteArray optionFile(const Options& options)
     file += section("UpDown1", "Position", QByteArray::number(options.genLength));
     for (int index = 16; index < 19; ++index)
         add(switches[index]);
+    file += section("ClipboardClear", "Seconds", QByteArray::number(options.clipboardClearSeconds));
     return file;
 }
 
@@ -177,6 +179,8 @@ private Q_SLOTS:
         QTest::keyClicks(symbols, QStringLiteral("#=;"));
         typeInto(control<QSpinBox>(window, QStringLiteral("UpDown1")), QStringLiteral("33"));
         typeInto(control<QSpinBox>(window, QStringLiteral("UpDown2")), QStringLiteral("1234"));
+        typeInto(control<QSpinBox>(window, QStringLiteral("ClipboardClearSeconds")),
+                 QStringLiteral("45"));
         Options live = wanted;
         live.flashMillis = 1234;
         QCOMPARE(o.options(), live);
@@ -194,6 +198,7 @@ private Q_SLOTS:
         for (auto* radio : shown->findChildren<QRadioButton*>())
             QCOMPARE(radio->isChecked(), radio->text() == QStringLiteral("ｻｲﾄへｼﾞｬﾝﾌﾟ"));
         QCOMPARE(control<QSpinBox>(shown, QStringLiteral("UpDown1"))->value(), 33);
+        QCOMPARE(control<QSpinBox>(shown, QStringLiteral("ClipboardClearSeconds"))->value(), 45);
         QCOMPARE(control<QLineEdit>(shown, QStringLiteral("Edit2"))->text(), QStringLiteral("#=;"));
         for (const Switch& s : switches) {
             QCOMPARE(control<QAbstractButton>(shown, QString::fromLatin1(s.name))->isChecked(),
@@ -221,7 +226,10 @@ private Q_SLOTS:
         control<QLineEdit>(window, QStringLiteral("Edit2"))->setText(QStringLiteral("?"));
         typeInto(control<QSpinBox>(window, QStringLiteral("UpDown1")), QStringLiteral("5"));
         typeInto(control<QSpinBox>(window, QStringLiteral("UpDown2")), QStringLiteral("1000"));
+        typeInto(control<QSpinBox>(window, QStringLiteral("ClipboardClearSeconds")),
+                 QStringLiteral("7"));
         QCOMPARE(o.options().genLength, 5);
+        QCOMPARE(o.options().clipboardClearSeconds, 7);
 
         if (way == 0)
             button(window, u"ｷｬﾝｾﾙ")->click();
@@ -347,11 +355,14 @@ private Q_SLOTS:
         OptionRun o;
         auto* length = control<QSpinBox>(o.window(), QStringLiteral("UpDown1"));
         auto* flash = control<QSpinBox>(o.window(), QStringLiteral("UpDown2"));
+        auto* clearing = control<QSpinBox>(o.window(), QStringLiteral("ClipboardClearSeconds"));
         QCOMPARE(length->minimum(), Options::minGenLength);
         QCOMPARE(length->maximum(), Options::maxGenLength);
         QCOMPARE(flash->minimum(), 0);
         QCOMPARE(flash->maximum(), 10000);
-        QVERIFY(!length->wrapping() && !flash->wrapping());
+        QCOMPARE(clearing->minimum(), 0);
+        QCOMPARE(clearing->maximum(), 3600);
+        QVERIFY(!length->wrapping() && !flash->wrapping() && !clearing->wrapping());
         // Letters, points and a number past the maximum are refused as typed.
         typeInto(length, QStringLiteral("4x.5"));
         QCOMPARE(length->text(), QStringLiteral("4"));
@@ -361,6 +372,18 @@ private Q_SLOTS:
         typeInto(flash, QStringLiteral("10000"));
         flash->stepUp();
         QCOMPARE(o.options().flashMillis, 10000);
+        // The arrow keys step the seconds by one and stop at the maximum; a
+        // digit that would pass it is refused as typed.
+        clearing->setFocus();
+        QTest::keyClick(clearing, Qt::Key_Up);
+        QCOMPARE(o.options().clipboardClearSeconds, 1);
+        typeInto(clearing, QStringLiteral("4000"));
+        QCOMPARE(o.options().clipboardClearSeconds, 400);
+        typeInto(clearing, QStringLiteral("3600"));
+        QTest::keyClick(clearing, Qt::Key_Up);
+        QCOMPARE(o.options().clipboardClearSeconds, 3600);
+        QTest::keyClick(clearing, Qt::Key_Down);
+        QCOMPARE(o.options().clipboardClearSeconds, 3599);
     }
 
     void helpAsksForTopicSix()
