@@ -7,7 +7,7 @@
 
 #include <deque>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -23,15 +23,59 @@ bool foldsToItself(const QByteArray& value)
     return true;
 }
 
+// A set of byte strings it does not own, in one flat table (open addressing)
+// sized once for the number of values it may take: no allocation per value.
+class FlatViewSet {
+public:
+    explicit FlatViewSet(qsizetype expected)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(expected) * 2)
+            capacity *= 2;
+        slots_.resize(capacity, 0);
+        views_.reserve(expected);
+    }
+
+    // Adds `view`, which the set must not hold yet. Its bytes must stay in
+    // place as long as the set lives.
+    void insert(std::string_view view)
+    {
+        views_.push_back(view);
+        const size_t mask = slots_.size() - 1;
+        size_t slot = std::hash<std::string_view>{}(view)&mask;
+        while (slots_[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = quint32(views_.size());
+    }
+
+    bool contains(std::string_view view) const
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t slot = std::hash<std::string_view>{}(view)&mask;; slot = (slot + 1) & mask) {
+            const quint32 held = slots_[slot];
+            if (held == 0)
+                return false;
+            if (views_[held - 1] == view)
+                return true;
+        }
+    }
+
+private:
+    std::vector<quint32> slots_; // 0 = free, else 1 + index into views_
+    std::vector<std::string_view> views_;
+};
+
+std::string_view viewOf(const QByteArray& bytes)
+{
+    return {bytes.constData(), size_t(bytes.size())};
+}
+
 // A list under construction, with the case-folded values it holds so that
 // each addition is one lookup. A value is copied only when it joins the list;
 // the set views the list's own bytes, or a folded copy kept beside it.
 class ListBuilder {
 public:
-    ListBuilder(QList<QByteArray>& items, qsizetype expected) : items_(items)
-    {
-        folded_.reserve(expected);
-    }
+    ListBuilder(QList<QByteArray>& items, qsizetype expected) : items_(items), folded_(expected) {}
 
     // `value` may point into a line that outlives the builder.
     void add(const QByteArray& value)
@@ -54,13 +98,8 @@ public:
     }
 
 private:
-    static std::string_view viewOf(const QByteArray& bytes)
-    {
-        return {bytes.constData(), size_t(bytes.size())};
-    }
-
     QList<QByteArray>& items_;
-    std::unordered_set<std::string_view> folded_;
+    FlatViewSet folded_;
     std::deque<QByteArray> foldedCopies_;
 };
 
