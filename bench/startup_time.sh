@@ -40,7 +40,13 @@ time_one_start() { # folder
     (cd "$work/run" && exec "$program") &
     app_pid=$!
     until xdotool search --onlyvisible --name "$title" > /dev/null 2>&1; do
-        kill -0 "$app_pid" 2> /dev/null || { echo "FAIL: the program ended" >&2; exit 1; }
+        if ! kill -0 "$app_pid" 2> /dev/null; then
+            local status=0
+            wait "$app_pid" || status=$?
+            app_pid=
+            echo "FAIL: the program ended with status $status before its window showed" >&2
+            exit 1
+        fi
         sleep 0.005
     done
     end=$(date +%s.%N)
