@@ -168,11 +168,8 @@ void Tdefault::buildComboLists()
     const std::array<std::pair<Field, const QList<QByteArray>*>, 3> combos = {
         std::pair{Login, &lists.logins}, std::pair{Mail, &lists.mails},
         std::pair{Genre, &lists.genres}};
-    for (const auto& [field, items] : combos) {
-        auto* combo = static_cast<QComboBox*>(fieldWidget(field));
-        for (const QByteArray& value : *items)
-            insertItemKeepingText(*combo, -1, value);
-    }
+    for (const auto& [field, items] : combos)
+        setSuggestions(*static_cast<QComboBox*>(fieldWidget(field)), *items);
 }
 
 QByteArray Tdefault::defaultsLine() const

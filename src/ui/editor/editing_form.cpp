@@ -206,8 +206,7 @@ void TEditing::buildComboLists()
         std::pair{loginCombo_, &lists.logins}, std::pair{mailCombo_, &lists.mails},
         std::pair{genreCombo_, &lists.genres}};
     for (const auto& [combo, items] : combos) {
-        for (const QByteArray& item : *items)
-            combo->addItem(cp932::decode(item), item);
+        setSuggestions(*combo, *items);
         // The fields start empty rather than with the first item.
         combo->setEditText(QString());
     }

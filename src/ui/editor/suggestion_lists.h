@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 class EntryStore;
+class QComboBox;
 
 // The item lists of the Login, Mail and Genre combo boxes as the editor and
 // the defaults window start with them: the default from the defaults line
@@ -17,3 +20,27 @@ struct SuggestionLists {
 };
 
 SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries);
+
+// The items of one suggestion combo box: each shows its decoded text and
+// carries its stored bytes as the user data (Qt::UserRole), so that picking
+// an item stores exactly the bytes it came from. Filled at once rather than
+// row by row; rows the combo box inserts later take both roles.
+class SuggestionModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit SuggestionModel(const QList<QByteArray>& values, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+
+private:
+    // Decoded when first asked for: most items are never shown.
+    mutable QStringList texts_;
+    QList<QByteArray> bytes_;
+};
+
+// Puts `values` into `combo` as its whole item list, leaving the text in its
+// field as it was.
+void setSuggestions(QComboBox& combo, const QList<QByteArray>& values);

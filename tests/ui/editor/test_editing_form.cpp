@@ -2,6 +2,8 @@
 // order, the entry lines it stores, continuous registration, the combo lists,
 // the keys, "初期値", closing, and the password generation into its field.
 #include "editor_fixture.h"
+#include "store/cp932.h"
+#include "store/entry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -405,6 +407,35 @@ private Q_SLOTS:
         QCOMPARE(run.comboItems(e.genreCombo()), (QStringList{"Travel", "web", "news"}));
         // The defaults window keeps its own lists.
         QCOMPARE(run.comboItems(run.defaults().genreCombo()), (QStringList{"web", "news"}));
+    }
+
+    // 0xEEFC is the NEC-selected form of a character whose plain encoding is
+    // other bytes; a picked suggestion must store the bytes it was read from.
+    void pickedSuggestionKeepsItsBytes_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("Login") << int(TEditing::Login);
+        QTest::newRow("Mail") << int(TEditing::Mail);
+        QTest::newRow("Genre") << int(TEditing::Genre);
+    }
+
+    void pickedSuggestionKeepsItsBytes()
+    {
+        QFETCH(int, field);
+        const QByteArray odd = "\xEE\xFC";
+        QVERIFY(cp932::encode(cp932::decode(odd)) != odd);
+        EditorRun run(",secret,,", {"t," + odd + ",pw,," + odd + "," + odd + ",2024/01/02,"});
+        TEditing& e = run.editor();
+        run.main().addEntry();
+        run.type({"n1", "", "pw", "", "", ""});
+        QComboBox* combo = field == TEditing::Login  ? e.loginCombo()
+                           : field == TEditing::Mail ? e.mailCombo()
+                                                     : e.genreCombo();
+        combo->setCurrentIndex(combo->findText(cp932::decode(odd)));
+        QCOMPARE(combo->currentText(), cp932::decode(odd));
+        QVERIFY(run.click(&e, "ToolButton1"));
+        QCOMPARE(run.store().size(), 2);
+        QCOMPARE(parseEntryLine(run.store().line(1)).field(field), odd);
     }
 
     void enterMovesFocusAndConfirmsInGenre()
