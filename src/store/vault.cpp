@@ -55,9 +55,7 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     dataFileIsOurs_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    QByteArray text = bytes;
-    scrambleInPlace(text, dataKeyText());
-    DataContent content = parseDataText(text);
+    DataContent content = parseDataText(decodeFromDisk(bytes));
     if (withDefaults)
         defaultsLine_ = content.lines.isEmpty() ? QByteArray() : content.lines.first();
     startupPassword_ = std::move(content.startupPassword);
@@ -71,12 +69,23 @@ QByteArray Vault::dataText() const
     return buildDataText(defaultsLine_, startupPassword_, entries_);
 }
 
+QByteArray Vault::encodeForDisk(QByteArray dataText) const
+{
+    scrambleInPlace(dataText, dataKeyText());
+    return dataText;
+}
+
+QByteArray Vault::decodeFromDisk(QByteArray fileBytes) const
+{
+    scrambleInPlace(fileBytes, dataKeyText());
+    return fileBytes;
+}
+
 void Vault::save(const QDate& today)
 {
     if (!dataFileIsOurs_)
         keepDataFileBackup(dataFilePath_, today);
-    QByteArray bytes = dataText();
-    scrambleInPlace(bytes, dataKeyText());
+    QByteArray bytes = encodeForDisk(dataText());
     SaveStringToFile(dataFilePath_, bytes);
     fileBytes_ = std::move(bytes);
     dataFileIsOurs_ = true;

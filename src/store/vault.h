@@ -62,6 +62,14 @@ public:
     // The data text as the data file holds it, unscrambled.
     QByteArray dataText() const;
 
+    // The bytes the data file gets for `dataText`, and the data text that
+    // `fileBytes` of a data file (or of a copy of one) hold. Every file that
+    // keeps the data text goes through these two, so all of them are written
+    // the same way. decodeFromDisk throws FileError when the bytes cannot be
+    // read as a data file.
+    QByteArray encodeForDisk(QByteArray dataText) const;
+    QByteArray decodeFromDisk(QByteArray fileBytes) const;
+
     // The file bytes of the last read or write, as on disk; empty before any.
     const QByteArray& fileBytes() const { return fileBytes_; }
 
