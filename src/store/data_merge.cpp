@@ -1,0 +1,221 @@
+#include "data_merge.h"
+
+#include "cp932.h"
+#include "csv.h"
+#include "data_file.h"
+#include "day_text.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+
+namespace {
+
+// A title's folded form and which of the equal folded titles of its side it is.
+using MatchKey = std::pair<QByteArray, int>;
+
+std::vector<MatchKey> matchKeysOf(const std::vector<EntryStore::Item>& entries)
+{
+    std::vector<MatchKey> keys;
+    keys.reserve(entries.size());
+    QHash<QByteArray, int> seen;
+    seen.reserve(static_cast<qsizetype>(entries.size()));
+    for (const auto& item : entries) {
+        QByteArray folded = csv::titleKey(item.title);
+        int& count = seen[folded];
+        keys.emplace_back(std::move(folded), count++);
+    }
+    return keys;
+}
+
+QHash<MatchKey, int> indexOf(const std::vector<MatchKey>& keys)
+{
+    QHash<MatchKey, int> index;
+    index.reserve(static_cast<qsizetype>(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i)
+        index.insert(keys[i], static_cast<int>(i));
+    return index;
+}
+
+const QByteArray* lineAt(const std::vector<EntryStore::Item>& entries,
+                         const QHash<MatchKey, int>& index, const MatchKey& key)
+{
+    const auto found = index.constFind(key);
+    return found == index.cend() ? nullptr : &entries[static_cast<size_t>(*found)].line;
+}
+
+DataMergeReport::Decision decide(const QByteArray* base, const QByteArray& mine,
+                                 const QByteArray& theirs)
+{
+    using Decision = DataMergeReport::Decision;
+    if (mine == theirs)
+        return Decision::Same;
+    if (!base)
+        return Decision::BothMineKept;
+    if (mine == *base)
+        return Decision::Theirs;
+    if (theirs == *base)
+        return Decision::Mine;
+    return Decision::BothMineKept;
+}
+
+// Gives theirs' entries that clash with one of mine a title of their own.
+class ConflictTitles {
+public:
+    ConflictTitles(const std::vector<MatchKey>& mine, const std::vector<MatchKey>& theirs,
+                   const QDate& day)
+        : suffix(*cp932::encode(QStringLiteral(" (競合 ")) + dayText(day) + ')')
+    {
+        taken.reserve(static_cast<qsizetype>(mine.size() + theirs.size()));
+        for (const auto& key : mine)
+            taken.insert(key.first);
+        for (const auto& key : theirs)
+            taken.insert(key.first);
+    }
+
+    EntryStore::Item retitled(const EntryStore::Item& item)
+    {
+        const QByteArray first = item.title + suffix;
+        QByteArray title = first;
+        for (int n = 2; taken.contains(csv::titleKey(title)); ++n)
+            title = first + ' ' + QByteArray::number(n);
+        taken.insert(csv::titleKey(title));
+        const qsizetype comma = cp932::indexOfByte(item.line, ',');
+        // A line without a comma is all RefDay; the new title goes before it.
+        QByteArray line = comma < 0 ? title + ",,,,,,," + item.line : title + item.line.mid(comma);
+        return {std::move(title), std::move(line)};
+    }
+
+private:
+    const QByteArray suffix;
+    QSet<QByteArray> taken;
+};
+
+} // namespace
+
+DataSide dataSideOf(const QByteArray& dataText)
+{
+    DataContent content = parseDataText(dataText);
+    DataSide side;
+    if (!content.lines.isEmpty())
+        side.defaultsLine = content.lines.first();
+    side.startupPassword = std::move(content.startupPassword);
+    side.entries = std::move(content.entries);
+    return side;
+}
+
+bool DataMergeReport::hasNews() const
+{
+    return !addedFromTheirs.empty() || !changedFromTheirs.empty() || !deletedByTheirs.empty() ||
+           !conflicts.empty() || defaultsLine == Decision::Theirs ||
+           startupPassword == Decision::Theirs || defaultsLine == Decision::BothMineKept ||
+           startupPassword == Decision::BothMineKept;
+}
+
+DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& mine,
+                          const DataSide& theirs, const QDate& day)
+{
+    using Decision = DataMergeReport::Decision;
+    DataMergeResult result;
+    DataMergeReport& report = result.report;
+    static const std::vector<EntryStore::Item> none;
+    const auto& baseEntries = base ? base->entries : none;
+
+    const std::vector<MatchKey> baseKeys = matchKeysOf(baseEntries);
+    const std::vector<MatchKey> mineKeys = matchKeysOf(mine.entries);
+    const std::vector<MatchKey> theirKeys = matchKeysOf(theirs.entries);
+    const QHash<MatchKey, int> baseIndex = indexOf(baseKeys);
+    const QHash<MatchKey, int> mineIndex = indexOf(mineKeys);
+    const QHash<MatchKey, int> theirIndex = indexOf(theirKeys);
+
+    // Mine, entry by entry: the line the result keeps (none when deleted), and
+    // whether theirs' entry of that title is to be kept beside it.
+    const size_t mineCount = mine.entries.size();
+    std::vector<EntryStore::Item> kept(mine.entries);
+    std::vector<bool> isKept(mineCount, true);
+    std::vector<bool> copyTheirs(mineCount, false);
+    for (size_t i = 0; i < mineCount; ++i) {
+        const QByteArray& mineLine = mine.entries[i].line;
+        const QByteArray* baseLine = lineAt(baseEntries, baseIndex, mineKeys[i]);
+        const QByteArray* theirLine = lineAt(theirs.entries, theirIndex, mineKeys[i]);
+        if (theirLine && *theirLine == mineLine)
+            continue;
+        if (baseLine && mineLine == *baseLine) {
+            if (theirLine) {
+                const auto& theirItem =
+                    theirs.entries[static_cast<size_t>(theirIndex[mineKeys[i]])];
+                kept[i].title = theirItem.title;
+                kept[i].line = theirItem.line;
+                report.changedFromTheirs.push_back(theirItem.title);
+            } else {
+                isKept[i] = false;
+                report.deletedByTheirs.push_back(mine.entries[i].title);
+            }
+            continue;
+        }
+        if (!theirLine) {
+            // Added by me, or changed by me and deleted by them.
+            if (baseLine)
+                report.conflicts.push_back({mine.entries[i].title, {}});
+            continue;
+        }
+        if (baseLine && *theirLine == *baseLine)
+            continue; // changed by me only
+        copyTheirs[i] = true;
+    }
+
+    // Theirs in order: what it adds goes after the nearest entry before it
+    // that the result holds from mine.
+    ConflictTitles conflictTitles(mineKeys, theirKeys, day);
+    std::vector<std::vector<EntryStore::Item>> after(mineCount + 1);
+    size_t anchor = mineCount; // the end
+    for (size_t j = 0; j < theirs.entries.size(); ++j) {
+        const EntryStore::Item& item = theirs.entries[j];
+        const auto inMine = mineIndex.constFind(theirKeys[j]);
+        if (inMine != mineIndex.cend()) {
+            const auto i = static_cast<size_t>(*inMine);
+            if (!isKept[i])
+                continue;
+            anchor = i;
+            if (copyTheirs[i]) {
+                EntryStore::Item copy = conflictTitles.retitled(item);
+                report.conflicts.push_back({kept[i].title, copy.title});
+                after[anchor].push_back(std::move(copy));
+            }
+            continue;
+        }
+        const QByteArray* baseLine = lineAt(baseEntries, baseIndex, theirKeys[j]);
+        if (!baseLine) {
+            report.addedFromTheirs.push_back(item.title);
+            after[anchor].push_back({item.title, item.line});
+        } else if (*baseLine != item.line) {
+            // Deleted by me and changed by them.
+            EntryStore::Item copy = conflictTitles.retitled(item);
+            const auto& baseItem = baseEntries[static_cast<size_t>(baseIndex[theirKeys[j]])];
+            report.conflicts.push_back({baseItem.title, copy.title});
+            after[anchor].push_back(std::move(copy));
+        }
+    }
+
+    std::vector<EntryStore::Item>& merged = result.merged.entries;
+    merged.reserve(mineCount + theirs.entries.size());
+    for (size_t i = 0; i <= mineCount; ++i) {
+        if (i < mineCount && isKept[i])
+            merged.push_back(std::move(kept[i]));
+        for (auto& added : after[i])
+            merged.push_back(std::move(added));
+    }
+
+    const auto pick = [&](Decision& decision, const QByteArray* baseValue,
+                          const QByteArray& mineValue, const QByteArray& theirValue) {
+        decision = decide(baseValue, mineValue, theirValue);
+        return decision == Decision::Theirs ? theirValue : mineValue;
+    };
+    result.merged.defaultsLine = pick(report.defaultsLine, base ? &base->defaultsLine : nullptr,
+                                      mine.defaultsLine, theirs.defaultsLine);
+    result.merged.startupPassword =
+        pick(report.startupPassword, base ? &base->startupPassword : nullptr, mine.startupPassword,
+             theirs.startupPassword);
+    return result;
+}
