@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -15,34 +17,39 @@ namespace {
 // A title's folded form and which of the equal folded titles of its side it is.
 using MatchKey = std::pair<QByteArray, int>;
 
-std::vector<MatchKey> matchKeysOf(const std::vector<EntryStore::Item>& entries)
+// Where a key's entry is on each side; -1 where that side lacks it.
+struct Places {
+    int base = -1;
+    int mine = -1;
+    int theirs = -1;
+};
+using PlaceMap = QHash<MatchKey, Places>;
+
+// Enters the places of a side's entries (`side` picks the side's member) and
+// returns their keys in order. One map for all sides keeps this linear and
+// cache-friendly.
+std::vector<MatchKey> enter(const std::vector<EntryStore::Item>& entries, PlaceMap& places,
+                            int Places::*side)
 {
     std::vector<MatchKey> keys;
     keys.reserve(entries.size());
-    QHash<QByteArray, int> seen;
-    seen.reserve(static_cast<qsizetype>(entries.size()));
-    for (const auto& item : entries) {
-        QByteArray folded = csv::titleKey(item.title);
-        int& count = seen[folded];
-        keys.emplace_back(std::move(folded), count++);
+    QHash<QByteArray, int> repeats; // how often a folded title came again
+    for (size_t i = 0; i < entries.size(); ++i) {
+        MatchKey key{csv::titleKey(entries[i].title), 0};
+        Places* place = &places[key];
+        if (place->*side >= 0) {
+            key.second = ++repeats[key.first];
+            place = &places[key];
+        }
+        place->*side = static_cast<int>(i);
+        keys.push_back(std::move(key));
     }
     return keys;
 }
 
-QHash<MatchKey, int> indexOf(const std::vector<MatchKey>& keys)
+const QByteArray* lineAt(const std::vector<EntryStore::Item>& entries, int place)
 {
-    QHash<MatchKey, int> index;
-    index.reserve(static_cast<qsizetype>(keys.size()));
-    for (size_t i = 0; i < keys.size(); ++i)
-        index.insert(keys[i], static_cast<int>(i));
-    return index;
-}
-
-const QByteArray* lineAt(const std::vector<EntryStore::Item>& entries,
-                         const QHash<MatchKey, int>& index, const MatchKey& key)
-{
-    const auto found = index.constFind(key);
-    return found == index.cend() ? nullptr : &entries[static_cast<size_t>(*found)].line;
+    return place < 0 ? nullptr : &entries[static_cast<size_t>(place)].line;
 }
 
 DataMergeReport::Decision decide(const QByteArray* base, const QByteArray& mine,
@@ -60,27 +67,22 @@ DataMergeReport::Decision decide(const QByteArray* base, const QByteArray& mine,
     return Decision::BothMineKept;
 }
 
-// Gives theirs' entries that clash with one of mine a title of their own.
+// Gives theirs' entries that clash with one of mine a title of their own,
+// one that no side holds.
 class ConflictTitles {
 public:
-    ConflictTitles(const std::vector<MatchKey>& mine, const std::vector<MatchKey>& theirs,
-                   const QDate& day)
-        : suffix(*cp932::encode(QStringLiteral(" (競合 ")) + dayText(day) + ')')
+    ConflictTitles(const PlaceMap& places, const QDate& day)
+        : places_(places), suffix_(*cp932::encode(QStringLiteral(" (競合 ")) + dayText(day) + ')')
     {
-        taken.reserve(static_cast<qsizetype>(mine.size() + theirs.size()));
-        for (const auto& key : mine)
-            taken.insert(key.first);
-        for (const auto& key : theirs)
-            taken.insert(key.first);
     }
 
     EntryStore::Item retitled(const EntryStore::Item& item)
     {
-        const QByteArray first = item.title + suffix;
+        const QByteArray first = item.title + suffix_;
         QByteArray title = first;
-        for (int n = 2; taken.contains(csv::titleKey(title)); ++n)
+        for (int n = 2; isTaken(csv::titleKey(title)); ++n)
             title = first + ' ' + QByteArray::number(n);
-        taken.insert(csv::titleKey(title));
+        given_.insert(csv::titleKey(title));
         const qsizetype comma = cp932::indexOfByte(item.line, ',');
         // A line without a comma is all RefDay; the new title goes before it.
         QByteArray line = comma < 0 ? title + ",,,,,,," + item.line : title + item.line.mid(comma);
@@ -88,8 +90,14 @@ public:
     }
 
 private:
-    const QByteArray suffix;
-    QSet<QByteArray> taken;
+    bool isTaken(const QByteArray& folded) const
+    {
+        return places_.contains(MatchKey{folded, 0}) || given_.contains(folded);
+    }
+
+    const PlaceMap& places_;
+    const QByteArray suffix_;
+    QSet<QByteArray> given_;
 };
 
 } // namespace
@@ -122,12 +130,12 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
     static const std::vector<EntryStore::Item> none;
     const auto& baseEntries = base ? base->entries : none;
 
-    const std::vector<MatchKey> baseKeys = matchKeysOf(baseEntries);
-    const std::vector<MatchKey> mineKeys = matchKeysOf(mine.entries);
-    const std::vector<MatchKey> theirKeys = matchKeysOf(theirs.entries);
-    const QHash<MatchKey, int> baseIndex = indexOf(baseKeys);
-    const QHash<MatchKey, int> mineIndex = indexOf(mineKeys);
-    const QHash<MatchKey, int> theirIndex = indexOf(theirKeys);
+    PlaceMap places;
+    places.reserve(static_cast<qsizetype>(
+        std::max({baseEntries.size(), mine.entries.size(), theirs.entries.size()}) * 11 / 10));
+    enter(baseEntries, places, &Places::base);
+    const std::vector<MatchKey> mineKeys = enter(mine.entries, places, &Places::mine);
+    const std::vector<MatchKey> theirKeys = enter(theirs.entries, places, &Places::theirs);
 
     // Mine, entry by entry: the line the result keeps (none when deleted), and
     // whether theirs' entry of that title is to be kept beside it.
@@ -137,14 +145,14 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
     std::vector<bool> copyTheirs(mineCount, false);
     for (size_t i = 0; i < mineCount; ++i) {
         const QByteArray& mineLine = mine.entries[i].line;
-        const QByteArray* baseLine = lineAt(baseEntries, baseIndex, mineKeys[i]);
-        const QByteArray* theirLine = lineAt(theirs.entries, theirIndex, mineKeys[i]);
+        const Places& place = *places.constFind(mineKeys[i]);
+        const QByteArray* baseLine = lineAt(baseEntries, place.base);
+        const QByteArray* theirLine = lineAt(theirs.entries, place.theirs);
         if (theirLine && *theirLine == mineLine)
             continue;
         if (baseLine && mineLine == *baseLine) {
             if (theirLine) {
-                const auto& theirItem =
-                    theirs.entries[static_cast<size_t>(theirIndex[mineKeys[i]])];
+                const auto& theirItem = theirs.entries[static_cast<size_t>(place.theirs)];
                 kept[i].title = theirItem.title;
                 kept[i].line = theirItem.line;
                 report.changedFromTheirs.push_back(theirItem.title);
@@ -167,14 +175,14 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
 
     // Theirs in order: what it adds goes after the nearest entry before it
     // that the result holds from mine.
-    ConflictTitles conflictTitles(mineKeys, theirKeys, day);
+    ConflictTitles conflictTitles(places, day);
     std::vector<std::vector<EntryStore::Item>> after(mineCount + 1);
     size_t anchor = mineCount; // the end
     for (size_t j = 0; j < theirs.entries.size(); ++j) {
         const EntryStore::Item& item = theirs.entries[j];
-        const auto inMine = mineIndex.constFind(theirKeys[j]);
-        if (inMine != mineIndex.cend()) {
-            const auto i = static_cast<size_t>(*inMine);
+        const Places& place = *places.constFind(theirKeys[j]);
+        if (place.mine >= 0) {
+            const auto i = static_cast<size_t>(place.mine);
             if (!isKept[i])
                 continue;
             anchor = i;
@@ -185,14 +193,14 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
             }
             continue;
         }
-        const QByteArray* baseLine = lineAt(baseEntries, baseIndex, theirKeys[j]);
+        const QByteArray* baseLine = lineAt(baseEntries, place.base);
         if (!baseLine) {
             report.addedFromTheirs.push_back(item.title);
             after[anchor].push_back({item.title, item.line});
         } else if (*baseLine != item.line) {
             // Deleted by me and changed by them.
             EntryStore::Item copy = conflictTitles.retitled(item);
-            const auto& baseItem = baseEntries[static_cast<size_t>(baseIndex[theirKeys[j]])];
+            const auto& baseItem = baseEntries[static_cast<size_t>(place.base)];
             report.conflicts.push_back({baseItem.title, copy.title});
             after[anchor].push_back(std::move(copy));
         }
