@@ -2,12 +2,16 @@
 // each side changing 1% of them (changes, deletions, additions, and some
 // entries changed on both sides). The time must grow linearly: the 2n/n ratio
 // is printed against 2.3. The baseline is parsing the same data text once.
+// Times are processor time, which other programs sharing the machine do not
+// stretch.
 #include "bench_support.h"
 
 #include "store/data_file.h"
 #include "store/data_merge.h"
 
 #include <QCoreApplication>
+
+#include <ctime>
 
 namespace {
 
@@ -51,9 +55,17 @@ Sides sidesOf(int entries)
     return sides;
 }
 
-double mergeMillis(const Sides& sides)
+// The processor time of one run of `work`, in milliseconds.
+template <typename Work> double cpuMillis(Work&& work)
 {
-    return bestMillis(5, [&] {
+    const std::clock_t start = std::clock();
+    work();
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double mergeCpuMillis(const Sides& sides)
+{
+    return cpuMillis([&] {
         const DataMergeResult result =
             mergeData(sides.base, sides.mine, sides.theirs, QDate(2026, 12, 15));
         if (result.report.conflicts.empty() || result.report.addedFromTheirs.empty())
@@ -77,12 +89,20 @@ int main(int argc, char* argv[])
     const Sides small = sidesOf(n);
     const Sides large = sidesOf(2 * n);
     const QByteArray text = dataTextOf(small.base);
-    const double parse = bestMillis(5, [&] {
-        if (parseDataText(text).entries.size() != static_cast<size_t>(n))
-            std::abort();
-    });
-    const double mergeSmall = mergeMillis(small);
-    const double mergeLarge = mergeMillis(large);
+    double parse = std::numeric_limits<double>::max();
+    for (int run = 0; run < 5; ++run)
+        parse = std::min(parse, cpuMillis([&] {
+                             if (parseDataText(text).entries.size() != static_cast<size_t>(n))
+                                 std::abort();
+                         }));
+    // Best of several runs, the two sizes taken in turn so that a busy spell
+    // of the machine falls on both.
+    double mergeSmall = std::numeric_limits<double>::max();
+    double mergeLarge = mergeSmall;
+    for (int run = 0; run < 7; ++run) {
+        mergeSmall = std::min(mergeSmall, mergeCpuMillis(small));
+        mergeLarge = std::min(mergeLarge, mergeCpuMillis(large));
+    }
     printRatio("parse the data text, 100,000 (baseline)", parse, "parse", parse);
     printRatio("merge, 100,000 entries, 1% changes a side", mergeSmall, "parse", parse);
     printRatio("merge, 200,000 entries, 1% changes a side", mergeLarge, "parse", parse);
