@@ -38,6 +38,9 @@ Program::Program(platform::Platform& services, const QString& folder)
     windows_.kidoupass->FormCreate();
     windows_.chkidoupass = new Tchkidoupass(windows_);
     windows_.success = new Tsuccess(windows_);
+    // Without a start-up window the user is in at once.
+    if (!windows_.mainForm->isHeld())
+        windows_.mainForm->afterLetIn();
 }
 
 Program::~Program()

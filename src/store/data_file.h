@@ -46,3 +46,10 @@ void writeDataFile(const QString& path, QByteArray dataText);
 // did not read. The copy is written like every file: atomically and private.
 // Throws FileError.
 void keepDataFileBackup(const QString& path, const QDate& today);
+
+// The first free backup name of that form for the file at `path`.
+QString freeBackupPath(const QString& path, const QDate& today);
+
+// Keeps `bytes` (read from the file at `path`) under the first free backup
+// name, written like every file; returns that name. Throws FileError.
+QString keepBackupOf(const QString& path, const QByteArray& bytes, const QDate& today);

@@ -1,6 +1,7 @@
 #include "vault.h"
 
 #include "data_file.h"
+#include "file_error.h"
 #include "scramble.h"
 #include "whole_file.h"
 
@@ -36,8 +37,8 @@ void Vault::setStartupPassword(const QByteArray& password)
 void Vault::openAtStartUp()
 {
     const bool exists = QFileInfo::exists(dataFilePath_);
-    // No file: nothing on disk can be lost by writing.
-    dataFileIsOurs_ = !exists;
+    // No file: known to be absent, so one that turns up later is merged.
+    fileKnown_ = !exists;
     if (exists && !isFirstRun())
         read(true);
 }
@@ -53,15 +54,17 @@ bool Vault::reloadToStartUp()
 void Vault::read(bool withDefaults)
 {
     entries_.clear();
-    dataFileIsOurs_ = false;
+    fileKnown_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    DataContent content = parseDataText(decodeFromDisk(bytes));
+    QByteArray text = decodeFromDisk(bytes);
+    DataContent content = parseDataText(text);
     if (withDefaults)
         defaultsLine_ = content.lines.isEmpty() ? QByteArray() : content.lines.first();
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
     fileBytes_ = std::move(bytes);
-    dataFileIsOurs_ = true;
+    knownText_ = std::move(text);
+    fileKnown_ = true;
 }
 
 QByteArray Vault::dataText() const
@@ -81,12 +84,75 @@ QByteArray Vault::decodeFromDisk(QByteArray fileBytes) const
     return fileBytes;
 }
 
+bool Vault::dataFileIsOurs() const
+{
+    if (!QFileInfo::exists(dataFilePath_))
+        return true;
+    if (!fileKnown_ || !knownText_)
+        return false;
+    try {
+        return LoadStringFromFile(dataFilePath_) == fileBytes_;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
 void Vault::save(const QDate& today)
 {
-    if (!dataFileIsOurs_)
+    if (!dataFileIsOurs())
         keepDataFileBackup(dataFilePath_, today);
-    QByteArray bytes = encodeForDisk(dataText());
+    QByteArray text = dataText();
+    QByteArray bytes = encodeForDisk(text);
     SaveStringToFile(dataFilePath_, bytes);
     fileBytes_ = std::move(bytes);
-    dataFileIsOurs_ = true;
+    knownText_ = std::move(text);
+    fileKnown_ = true;
+}
+
+std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
+{
+    if (!fileKnown_ || !QFileInfo::exists(dataFilePath_))
+        return std::nullopt;
+    QByteArray onDisk = LoadStringFromFile(dataFilePath_);
+    if (knownText_ && onDisk == fileBytes_)
+        return std::nullopt;
+    std::optional<QByteArray> theirText;
+    try {
+        theirText = decodeFromDisk(onDisk);
+    } catch (const FileError&) {
+        // Kept as it is; this run's data is written over it.
+    }
+    DiskMerge merge;
+    merge.backupPath = keepBackupOf(dataFilePath_, onDisk, today);
+    if (theirText) {
+        std::optional<DataSide> base;
+        if (knownText_)
+            base = dataSideOf(*knownText_);
+        DataMergeResult result = mergeData(base, side(), dataSideOf(*theirText), today);
+        take(std::move(result.merged));
+        merge.report = std::move(result.report);
+    }
+    // The file now holds nothing this run's data lacks.
+    fileBytes_ = std::move(onDisk);
+    knownText_ = theirText ? std::move(*theirText) : QByteArray();
+    return merge;
+}
+
+DataMergeReport Vault::mergeCopy(const QByteArray& dataText, const QDate& today)
+{
+    DataMergeResult result = mergeData(std::nullopt, side(), dataSideOf(dataText), today);
+    take(std::move(result.merged));
+    return std::move(result.report);
+}
+
+DataSide Vault::side() const
+{
+    return {defaultsLine_, startupPassword_, entries_.items()};
+}
+
+void Vault::take(DataSide data)
+{
+    setDefaultsLine(data.defaultsLine);
+    setStartupPassword(data.startupPassword);
+    entries_.assign(std::move(data.entries));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "data_merge.h"
 #include "entry_store.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 // The user's data and the data file that holds it: the entries in the user's
 // order (also the list model the title list shows), the input defaults line,
@@ -50,14 +53,38 @@ public:
     // throws.
     bool reloadToStartUp();
 
-    // Writes the data text to the data file. A data file that exists but
-    // was not read by this run is first kept as "data.tvl.<yyyyMMdd>.bak"
-    // ("-2", "-3", ... for more on one day), so nothing the user had is lost.
+    // Writes the data text to the data file. A data file that is not ours
+    // (dataFileIsOurs) is first kept as "data.tvl.<yyyyMMdd>.bak" ("-2",
+    // "-3", ... for more on one day), so nothing the user had is lost.
     void save(const QDate& today);
 
-    // Whether the data file on disk is what this run read or last wrote, so
-    // that writing over it loses nothing.
-    bool dataFileIsOurs() const { return dataFileIsOurs_; }
+    // What took in a data file changed behind this run's back.
+    struct DiskMerge {
+        // What came from the file; none when it could not be read as a data
+        // file, so that only the backup keeps it.
+        std::optional<DataMergeReport> report;
+        QString backupPath; // where the file was kept
+    };
+
+    // Before the shutdown save: when this run read or wrote the data file (or
+    // saw none at start-up) and the file on disk is no longer that, another
+    // copy of the program (another PC through a sync folder, a restored
+    // backup) wrote it. Its changes are merged into the data (mergeData, with
+    // what this run read as the base), the file is kept as a dated backup, and
+    // the next save writes without another backup. Nothing when the file is
+    // unchanged, missing, or one this run did not read (save keeps that one).
+    // Throws FileError, changing nothing, when the file or backup fails.
+    std::optional<DiskMerge> mergeChangesOnDisk(const QDate& today);
+
+    // Merges a copy of the data file of unknown history (a sync service's
+    // conflict copy) into the data: nothing is deleted, only added or kept as
+    // a conflict. `dataText` is the copy's, as decodeFromDisk gives it.
+    // Nothing is written.
+    DataMergeReport mergeCopy(const QByteArray& dataText, const QDate& today);
+
+    // Whether the data file on disk is what this run read or last wrote (or
+    // is missing), so that writing over it loses nothing. Reads the file.
+    bool dataFileIsOurs() const;
 
     // The data text as the data file holds it, unscrambled.
     QByteArray dataText() const;
@@ -82,12 +109,18 @@ private:
     // Reads the file; on success the entries and the start-up password take
     // what it holds, and the defaults line too when `withDefaults`.
     void read(bool withDefaults);
+    DataSide side() const;
+    void take(DataSide data);
 
     const QString dataFilePath_;
     EntryStore entries_;
     QByteArray defaultsLine_;
     QByteArray startupPassword_;
     QByteArray startupFlag_ = "0";
+    // What this run knows of the data file on disk: after a read or a write
+    // its bytes and data text; with no file at start-up, known to be absent.
+    // A file there that this run did not read is not known.
+    bool fileKnown_ = false;
     QByteArray fileBytes_;
-    bool dataFileIsOurs_ = false;
+    std::optional<QByteArray> knownText_;
 };

@@ -94,6 +94,35 @@ private Q_SLOTS:
         QVERIFY(!vault.dataFileIsOurs());
     }
 
+    void dataFileIsOursOnlyWhileItHoldsWhatThisRunReadOrWrote_data()
+    {
+        QTest::addColumn<QByteArray>("onDisk"); // null: the file removed
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("untouched") << QByteArray(storedText) << true;
+        QTest::newRow("written again alike") << QByteArray(storedText) << true;
+        QTest::newRow("changed elsewhere") << QByteArray(storedText + "t3,,p,,,,,\r\n") << false;
+        QTest::newRow("emptied elsewhere") << QByteArray("") << false;
+        QTest::newRow("removed") << QByteArray() << true;
+    }
+    void dataFileIsOursOnlyWhileItHoldsWhatThisRunReadOrWrote()
+    {
+        QFETCH(QByteArray, onDisk);
+        QFETCH(bool, ours);
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        if (onDisk.isNull())
+            QVERIFY(QFile::remove(dataFile(folder)));
+        else if (QTest::currentDataTag() != QByteArrayLiteral("untouched"))
+            folder.writeDataText(onDisk);
+        QCOMPARE(vault.dataFileIsOurs(), ours);
+        // After a save the file is what this run wrote.
+        vault.save(QDate(2024, 5, 1));
+        QVERIFY(vault.dataFileIsOurs());
+    }
+
     void reloadDropsThisRunsChangesButKeepsTheDefaults()
     {
         WorkFolder folder;

@@ -1,9 +1,12 @@
 // Writes a data file for end-to-end runs: reads a data text in UTF-8 from
 // standard input, converts it to Shift-JIS and writes it scrambled with this
-// build's key text to the path given.
+// build's key text to the path given. With --read, prints the data text of
+// the data file given, in UTF-8.
 #include "store/cp932.h"
 #include "store/data_file.h"
 #include "store/file_error.h"
+#include "store/scramble.h"
+#include "store/whole_file.h"
 
 #include <QFile>
 #include <QString>
@@ -12,8 +15,23 @@
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--read") {
+        try {
+            const QByteArray text =
+                cp932::decode(
+                    MyXorPass(LoadStringFromFile(QString::fromLocal8Bit(argv[2])), dataKeyText()))
+                    .toUtf8();
+            std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+            return 0;
+        } catch (const FileError& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+            return 1;
+        }
+    }
     if (argc != 2) {
-        std::fputs("usage: tovalune_datatool DATA-FILE < data-text\n", stderr);
+        std::fputs("usage: tovalune_datatool DATA-FILE < data-text\n"
+                   "       tovalune_datatool --read DATA-FILE\n",
+                   stderr);
         return 2;
     }
     QFile input;

@@ -189,9 +189,12 @@ void TMainForm::holdFor(QWidget* holder, HeldBy by)
 
 void TMainForm::release()
 {
+    const bool letIn = holder_ && heldBy_ != HeldBy::ImportWindow;
     holder_ = nullptr;
     setEnabled(true);
     coverPanel_->hide();
+    if (letIn)
+        afterLetIn();
 }
 
 bool TMainForm::heldByStartUpWindow() const
@@ -274,6 +277,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 TMainForm::ShutdownSave TMainForm::saveAtShutdown()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
+    if (!guarded(dialogs, [this] { takeInChangesOnDisk(); }))
+        return ShutdownSave::DataFileUnchanged;
     const bool dataSaved =
         guarded(dialogs, [this] { windows_.vault.save(windows_.platform.clock.today()); });
     if (!dataSaved)

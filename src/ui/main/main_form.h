@@ -55,8 +55,15 @@ public:
     // The list is covered while the login holds. The start-up windows are
     // brought to the front by the focus timer once this window is up.
     void holdFor(QWidget* holder, HeldBy by);
-    // Ends the hold: this window is enabled and the list uncovered.
+    // Ends the hold: this window is enabled and the list uncovered. Ending a
+    // start-up window's hold lets the user in (afterLetIn).
     void release();
+    // Whether a window holds this one.
+    bool isHeld() const { return holder_ != nullptr; }
+    // The user is in (no start-up password, or a start-up window let the user
+    // in): offers the sync services' conflict copies of the data file for
+    // merging into the data.
+    void afterLetIn();
     // The cover over the list and the detail panel (object name "Panel6").
     QWidget* coverPanel() const { return coverPanel_; }
     // Brings the start-up window holding this window to the front, shortly
@@ -163,6 +170,9 @@ private:
     enum class ShutdownSave { Saved, DataFileUnchanged, TaskFileNotSaved };
     // Shutdown steps 2 to 5; each failure is shown and stops the steps there.
     ShutdownSave saveAtShutdown();
+    // Merges a data file written elsewhere since this run read it, and tells
+    // the user what came in. Throws FileError.
+    void takeInChangesOnDisk();
     // After a failed shutdown save: asks whether to end anyway (default: stay).
     bool endAfterFailedSave(ShutdownSave failure);
     // Puts a single space on the clipboard, over a copied password.

@@ -1,0 +1,47 @@
+// Copies of the data written elsewhere: the data file changed on disk while
+// this run held it, and the conflict copies sync services leave beside it.
+#include "main_form.h"
+
+#include "store/sync_copies.h"
+#include "store/vault.h"
+#include "store/whole_file.h"
+#include "ui/common/error_guard.h"
+#include "ui/common/merge_texts.h"
+#include "ui/window_context.h"
+
+#include <QFileInfo>
+
+void TMainForm::takeInChangesOnDisk()
+{
+    const auto merge = windows_.vault.mergeChangesOnDisk(windows_.platform.clock.today());
+    if (merge)
+        windows_.platform.dialogs.message(diskMergeText(merge->report ? &*merge->report : nullptr,
+                                                        QFileInfo(merge->backupPath).fileName()));
+}
+
+void TMainForm::afterLetIn()
+{
+    const QStringList copies = findSyncConflictCopies(windows_.dataFilePath());
+    if (copies.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& copy : copies)
+        names.append(QFileInfo(copy).fileName());
+    platform::Dialogs& dialogs = windows_.platform.dialogs;
+    // Declined copies stay where they are and are offered again next time.
+    if (dialogs.confirm(conflictCopiesQuestion(names)) != platform::Answer::Yes)
+        return;
+    const QDate today = windows_.platform.clock.today();
+    QList<MergedCopy> merged;
+    for (const QString& copy : copies) {
+        // A copy that cannot be read or moved is left as it is.
+        guarded(dialogs, [&] {
+            const QByteArray text = windows_.vault.decodeFromDisk(LoadStringFromFile(copy));
+            const QString backup = moveCopyToBackup(copy, windows_.dataFilePath(), today);
+            merged.append({QFileInfo(copy).fileName(), windows_.vault.mergeCopy(text, today),
+                           QFileInfo(backup).fileName()});
+        });
+    }
+    if (!merged.isEmpty())
+        dialogs.message(conflictCopiesMergedText(merged));
+}

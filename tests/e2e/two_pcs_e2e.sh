@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# End-to-end: two working folders stand for two PCs sharing a sync folder, and
+# a file copy stands for the sync service. Both programs start on the same
+# list; each adds an entry; PC A ends and its file reaches PC B while B still
+# runs; B ends, tells what came from the other side, keeps A's file as a dated
+# backup and saves both changes; the merged file goes back to A.
+# Usage: two_pcs_e2e.sh TOVALUNE DATATOOL
+# Exit code 77 (skipped) when xvfb-run, xauth or xdotool is missing.
+set -euo pipefail
+
+program=$1
+datatool=$2
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+run_in_x_session xdotool -- "$@"
+fail() { echo "FAIL: $*"; exit 1; }
+
+pc_a=$work/pc-a
+pc_b=$work/pc-b
+pid_a=
+pid_b=
+trap '[[ -n "$pid_a" ]] && kill "$pid_a" 2> /dev/null; [[ -n "$pid_b" ]] && kill "$pid_b" 2> /dev/null; cleanup_x_session' EXIT
+
+# A later run (start-up flag 1) without a start-up password, two entries.
+mkdir -p "$pc_a/data"
+printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
+    > "$pc_a/data/task.tvl"
+printf 'login,pass,mail,genre\r\n\r\n%s\r\n%s\r\n' \
+    'サンプル銀行,yamada,first-pw,www.example.com,,銀行,2024/03/05,' \
+    'Mail Box,bob,second-pw,https://mail.example.org/,,,2024/03/05,' |
+    "$datatool" "$pc_a/data/data.tvl"
+cp -r "$pc_a" "$pc_b" # the sync service's first copy
+
+main_window_of() { # pid
+    local id
+    id=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name '^Tovalune EX$' |
+        tail -n 1) || true
+    [[ -n "$id" ]] || fail "no main window for process $1"
+    echo "$id"
+}
+focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
+type_text() { xdotool type --delay 30 "$1"; }
+key() { xdotool key --delay 60 "$@"; sleep 0.2; }
+add_entry() { # title login password
+    key ctrl+a
+    local editor
+    editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^登録フォーム（新規）$' |
+        tail -n 1) || true
+    [[ -n "$editor" ]] || fail "no editor for '$1'"
+    focus "$editor"
+    type_text "$1"; key Return
+    type_text "$2"; key Return
+    type_text "$3"; key Return
+    key Return Return Return
+    sleep 0.5
+    [[ -z "$(xdotool search --onlyvisible --name '^登録フォーム' 2> /dev/null)" ]] ||
+        fail "the editor stayed open after adding '$1'"
+}
+wait_for_exit() { # pid
+    for _ in $(seq 1 100); do
+        kill -0 "$1" 2> /dev/null || { wait "$1" || true; return 0; }
+        sleep 0.1
+    done
+    fail "process $1 did not end"
+}
+
+(cd "$pc_a" && exec "$program") &
+pid_a=$!
+window_a=$(main_window_of "$pid_a")
+(cd "$pc_b" && exec "$program") &
+pid_b=$!
+window_b=$(main_window_of "$pid_b")
+
+focus "$window_a"
+add_entry 'From PC A' alice 'pw-of-a'
+focus "$window_a"
+# Closing asks whether to save; Enter answers the default Yes.
+key ctrl+q
+sleep 0.5
+key Return
+wait_for_exit "$pid_a"
+pid_a=
+cp "$pc_a/data/data.tvl" "$pc_b/data/data.tvl" # the sync service brings A's file
+
+focus "$window_b"
+add_entry 'From PC B' bob 'pw-of-b'
+focus "$window_b"
+key ctrl+q
+sleep 0.5
+key Return
+# The message of what came from PC A; Enter closes it.
+sleep 0.8
+key Return
+wait_for_exit "$pid_b"
+pid_b=
+cp "$pc_b/data/data.tvl" "$pc_a/data/data.tvl" # and B's file back to A
+
+backup=$pc_b/data/data.tvl.$(date +%Y%m%d).bak
+[[ -f "$backup" ]] || fail "PC A's file was not kept as $backup"
+merged=$("$datatool" --read "$pc_a/data/data.tvl")
+expected_start=$'login,pass,mail,genre\r\n\r\nサンプル銀行,yamada,first-pw,www.example.com,,銀行,2024/03/05,\r\nMail Box,bob,second-pw,https://mail.example.org/,,,2024/03/05,\r\n'
+[[ "$merged" == "$expected_start"* ]] || fail "the merged file lost the common entries: $merged"
+for title in 'From PC A,alice,pw-of-a,' 'From PC B,bob,pw-of-b,'; do
+    grep -qF -- "$title" <<< "$merged" || fail "the merged file lacks '$title': $merged"
+done
+[[ $(grep -c . <<< "$merged") -eq 6 ]] || fail "the merged file holds other lines: $merged"
+from_a=$("$datatool" --read "$backup")
+grep -qF 'From PC A,' <<< "$from_a" || fail "the backup is not PC A's file"
+
+echo "PASS: both PCs' changes in the final file, the other side's file kept as a backup"
