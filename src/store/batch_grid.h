@@ -25,6 +25,10 @@
 // Cells hold CP932 bytes, shown decoded. A text typed into a cell that CP932
 // cannot hold is kept as typed, so the user sees it, until a write-back or a
 // CSV save refuses it (firstUnencodable()).
+//
+// A cell filled from an entry is a view of its snapshot line's bytes rather
+// than a copy, so a large list costs no allocation per cell: such bytes stay
+// valid until the next fill(), and whoever keeps one longer copies it out.
 class BatchGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -56,7 +60,8 @@ public:
     QString header(int column) const { return headers_[static_cast<size_t>(column)]; }
     void setHeader(int column, const QString& text);
 
-    // The bytes of a cell (empty for a cell holding unencodable typed text).
+    // The bytes of a cell (empty for a cell holding unencodable typed text),
+    // valid until the next fill().
     const QByteArray& cell(int row, int column) const;
     // The text a cell shows.
     QString cellText(int row, int column) const;
