@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QCollator>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -125,6 +126,10 @@ private:
     };
     static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
     Problem firstCellWith(Problem::Kind kind, char byte) const;
+    // Sorts `order` (row numbers) by the column when every cell in it is
+    // printable ASCII, without collation keys; false, leaving `order`, otherwise.
+    bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,
+                         std::vector<int>& order) const;
     // What writing back puts into the entry line for a cell (full layout).
     QByteArray storedField(const Row& row, int column) const;
 
