@@ -55,6 +55,9 @@ qint64 residentBytes()
     return pages.size() > 1 ? pages[1].toLongLong() * 4096 : -1;
 }
 
+// The resident size right after the start with the larger list.
+qint64 residentAfterStart = 0;
+
 struct Command {
     std::string name;
     std::function<void()> run;
@@ -169,9 +172,15 @@ std::vector<Command> commands(Session& s)
          }},
         {"delete an entry",
          [&s, selectMiddle] {
+             const auto before = s.windows().vault.entries().size();
              selectMiddle();
+             // The key belongs to the list only while it has the focus.
+             QApplication::setActiveWindow(&s.main());
              s.main().titleList()->setFocus();
+             QApplication::processEvents();
              s.main().deleteEntry();
+             if (s.windows().vault.entries().size() != before - 1)
+                 std::fprintf(stderr, "unexpected: the deletion removed nothing\n");
          }},
         {"CSV export",
          [&s] {
@@ -201,6 +210,10 @@ std::vector<std::pair<std::string, double>> measure(int entries, qint64* residen
     std::vector<std::pair<std::string, double>> times;
     times.emplace_back("start (read the data file, build the windows)",
                        millis([&session] { session.start(); }));
+    if (residentWithList) {
+        malloc_trim(0);
+        residentAfterStart = residentBytes();
+    }
     for (const Command& command : commands(session)) {
         times.emplace_back(command.name, millis(command.run));
         if (command.name == "open the batch list" && residentWithList) {
@@ -246,6 +259,8 @@ int main(int argc, char** argv)
     std::printf("resident with 100,000 entries and the batch list open: %.1f MB (%.1f x the "
                 "data text)\n",
                 withList / 1e6, double(withList) / largeSize);
+    std::printf("  after the start, before the batch list opened: %.1f MB\n",
+                residentAfterStart / 1e6);
     std::printf("  of which above the program with no entries (%.1f MB): %.1f MB (%.1f x)\n",
                 before / 1e6, (withList - before) / 1e6, double(withList - before) / largeSize);
     return 0;
