@@ -125,19 +125,17 @@ std::vector<Command> commands(Session& s)
         {"batch list: sort by title", [&s] { s.list().sortByField(TAllEdit::Field::Title); }},
         {"batch list: sort by login", [&s] { s.list().sortByField(TAllEdit::Field::Login); }},
         {"batch list: fit widths", [&s] { s.list().fitWidthsComfortable(); }},
+        {"batch list: CSV save",
+         [&s] {
+             s.fakes().dialogs.queueText(s.file("grid.csv"));
+             s.list().saveCsv();
+         }},
         {"batch list: add a row", [&s] { s.list().addRow(); }},
         {"batch list: write back",
          [&s] {
              s.list().grid().setData(s.list().grid().index(s.list().grid().rowCount() - 1, 0),
                                      QStringLiteral("row added in the batch list"));
              s.list().writeBack();
-         }},
-        {"batch list: CSV save",
-         [&s] {
-             s.main().openBatchList();
-             s.fakes().dialogs.queueText(s.file("grid.csv"));
-             s.list().saveCsv();
-             s.list().cancel();
          }},
         {"select and show an entry",
          [&s, selectMiddle] {
