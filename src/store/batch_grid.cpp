@@ -1,5 +1,6 @@
 #include "batch_grid.h"
 
+#include "ascii_collation.h"
 #include "cp932.h"
 #include "csv.h"
 #include "entry.h"
@@ -13,6 +14,22 @@
 
 BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
 
+namespace {
+
+// The bytes of `line` from `begin` to `end` without the blanks at either end,
+// as a view of the line's own bytes: no copy.
+QByteArray trimmedView(const QByteArray& line, qsizetype begin, qsizetype end)
+{
+    const char* const bytes = line.constData();
+    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
+        --end;
+    return begin == end ? QByteArray() : QByteArray::fromRawData(bytes + begin, end - begin);
+}
+
+} // namespace
+
 void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
 {
     beginResetModel();
@@ -20,17 +37,33 @@ void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
     shown_[static_cast<size_t>(Field::Title)] = true;
     columns_ = static_cast<int>(std::count(shown_.begin(), shown_.end(), true));
     headers_ = {};
-    snapshot_ = store.items();
     rows_.clear();
+    snapshot_ = store.items();
     rows_.resize(snapshot_.size());
     for (size_t index = 0; index < snapshot_.size(); ++index) {
-        const Entry entry = parseEntryLine(snapshot_[index].line);
+        // The fields as parseEntryLine splits them: a line short of commas
+        // leaves the fields after the last comma empty and gives its rest to
+        // the last field.
+        const QByteArray& line = snapshot_[index].line;
+        std::array<qsizetype, Entry::fieldCount> starts{};
+        std::array<qsizetype, Entry::fieldCount> ends{};
+        qsizetype pos = 0;
+        for (size_t field = 0; field + 1 < starts.size(); ++field) {
+            const qsizetype comma = cp932::indexOfByte(line, ',', pos);
+            if (comma < 0)
+                break;
+            starts[field] = pos;
+            ends[field] = comma;
+            pos = comma + 1;
+        }
+        starts.back() = pos;
+        ends.back() = line.size();
         Row& row = rows_[index];
         row.origin = static_cast<int>(index);
         size_t column = 0;
-        for (int field = 0; field < Entry::fieldCount; ++field) {
-            if (shown_[static_cast<size_t>(field)])
-                row.cells[column++] = cp932::trimmed(entry.field(field));
+        for (size_t field = 0; field < shown_.size(); ++field) {
+            if (shown_[field])
+                row.cells[column++] = trimmedView(line, starts[field], ends[field]);
         }
     }
     endResetModel();
@@ -94,29 +127,33 @@ void BatchGrid::sortByColumn(int column, SortDirection direction)
     QCollator withCase(japanese);
     withCase.setCaseSensitivity(Qt::CaseSensitive);
 
-    // Sort keys are made once per row, so each comparison is a plain byte compare.
-    struct Key {
-        bool empty;
-        QCollatorSortKey folded;
-        QCollatorSortKey exact;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows_.size());
-    for (int row = 0; row < rowCount(); ++row) {
-        const QString text = cellText(row, column);
-        keys.push_back({text.isEmpty(), ignoringCase.sortKey(text), withCase.sortKey(text)});
-    }
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        const Key& left = keys[static_cast<size_t>(a)];
-        const Key& right = keys[static_cast<size_t>(b)];
-        if (left.empty != right.empty)
-            return left.empty;
-        if (const int folded = left.folded.compare(right.folded); folded != 0)
-            return folded < 0;
-        return left.exact.compare(right.exact) < 0;
-    });
+    if (!sortAsciiColumn(column, ignoringCase, withCase, order)) {
+        // The folded key is made once per row, so most comparisons are a plain
+        // byte compare; texts equal but for case, which are rare, are compared
+        // case-sensitively from their texts.
+        struct Key {
+            QString text;
+            QCollatorSortKey folded;
+        };
+        std::vector<Key> keys;
+        keys.reserve(rows_.size());
+        for (int row = 0; row < rowCount(); ++row) {
+            QString text = cellText(row, column);
+            QCollatorSortKey folded = ignoringCase.sortKey(text);
+            keys.push_back({std::move(text), std::move(folded)});
+        }
+        std::stable_sort(order.begin(), order.end(), [&keys, &withCase](int a, int b) {
+            const Key& left = keys[static_cast<size_t>(a)];
+            const Key& right = keys[static_cast<size_t>(b)];
+            if (left.text.isEmpty() != right.text.isEmpty())
+                return left.text.isEmpty();
+            if (const int folded = left.folded.compare(right.folded); folded != 0)
+                return folded < 0;
+            return withCase.compare(left.text, right.text) < 0;
+        });
+    }
     if (direction == SortDirection::Descending)
         std::reverse(order.begin(), order.end());
 
@@ -138,6 +175,31 @@ void BatchGrid::sortByColumn(int column, SortDirection direction)
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+bool BatchGrid::sortAsciiColumn(int column, const QCollator& ignoringCase,
+                                const QCollator& withCase, std::vector<int>& order) const
+{
+    const AsciiCollation ascii(ignoringCase);
+    std::vector<std::string> keys;
+    keys.reserve(rows_.size());
+    for (const Row& row : rows_) {
+        if (!row.unencodable.isEmpty() && row.unencodable.contains(column))
+            return false;
+        std::optional<std::string> key = ascii.key(row.cells[static_cast<size_t>(column)]);
+        if (!key)
+            return false;
+        keys.push_back(std::move(*key));
+    }
+    // An empty key is an empty text, which comes first anyway.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const std::string& left = keys[static_cast<size_t>(a)];
+        const std::string& right = keys[static_cast<size_t>(b)];
+        if (const int folded = left.compare(right); folded != 0)
+            return folded < 0;
+        return withCase.compare(cellText(a, column), cellText(b, column)) < 0;
+    });
+    return true;
+}
+
 BatchGrid::Problem BatchGrid::firstUnencodable() const
 {
     for (int row = 0; row < rowCount(); ++row) {
@@ -152,15 +214,24 @@ BatchGrid::Problem BatchGrid::firstUnencodable() const
 
 BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const
 {
-    for (int column = 0; column < columns_; ++column) {
-        for (int row = 0; row < rowCount(); ++row) {
-            const QByteArray& bytes = cell(row, column);
+    // One look at each cell's bytes finds the few that hold `byte` at all;
+    // only those are searched character by character.
+    Problem first;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Row& r = rows_[static_cast<size_t>(row)];
+        const int columns = first.kind == Problem::None ? columns_ : first.column;
+        for (int column = 0; column < columns; ++column) {
+            const QByteArray& bytes = r.cells[static_cast<size_t>(column)];
+            if (std::find(bytes.cbegin(), bytes.cend(), byte) == bytes.cend())
+                continue;
             if (cp932::indexOfByte(bytes, byte) >= 0 &&
-                (byte == ',' || cp932::indexOfByte(cp932::trimmed(bytes), byte) >= 0))
-                return {kind, row, column, {}};
+                (byte == ',' || cp932::indexOfByte(cp932::trimmed(bytes), byte) >= 0)) {
+                first = {kind, row, column, {}};
+                break;
+            }
         }
     }
-    return {};
+    return first;
 }
 
 BatchGrid::Problem BatchGrid::checkWriteBack(QHash<QByteArray, int>* rowOfTitle) const

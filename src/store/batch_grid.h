@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QCollator>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -25,6 +26,10 @@
 // Cells hold CP932 bytes, shown decoded. A text typed into a cell that CP932
 // cannot hold is kept as typed, so the user sees it, until a write-back or a
 // CSV save refuses it (firstUnencodable()).
+//
+// A cell filled from an entry is a view of its snapshot line's bytes rather
+// than a copy, so a large list costs no allocation per cell: such bytes stay
+// valid until the next fill(), and whoever keeps one longer copies it out.
 class BatchGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -56,7 +61,8 @@ public:
     QString header(int column) const { return headers_[static_cast<size_t>(column)]; }
     void setHeader(int column, const QString& text);
 
-    // The bytes of a cell (empty for a cell holding unencodable typed text).
+    // The bytes of a cell (empty for a cell holding unencodable typed text),
+    // valid until the next fill().
     const QByteArray& cell(int row, int column) const;
     // The text a cell shows.
     QString cellText(int row, int column) const;
@@ -120,6 +126,10 @@ private:
     };
     static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
     Problem firstCellWith(Problem::Kind kind, char byte) const;
+    // Sorts `order` (row numbers) by the column when every cell in it is
+    // printable ASCII, without collation keys; false, leaving `order`, otherwise.
+    bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,
+                         std::vector<int>& order) const;
     // What writing back puts into the entry line for a cell (full layout).
     QByteArray storedField(const Row& row, int column) const;
 

@@ -126,14 +126,29 @@ void appendExportLine(QByteArray& out, const QByteArray& line)
 // one given one.
 QByteArray normalisedLines(const QByteArray& bytes)
 {
-    QByteArray text;
-    text.reserve(bytes.size() + bytes.size() / 32 + 2);
+    const char* const data = bytes.constData();
     const qsizetype n = bytes.size();
-    for (qsizetype pos = 0; pos < n; ++pos) {
-        const char byte = bytes[pos];
+    // Most files already end every line in CR LF: they are taken as they are.
+    qsizetype pos = 0;
+    while (pos < n) {
+        const char* hit = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(n - pos)));
+        const qsizetype lf = hit ? hit - data : n;
+        const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', size_t(lf - pos)));
+        if (!hit || lf == pos || data[lf - 1] != '\r' || (cr && cr - data != lf - 1))
+            break;
+        pos = lf + 1;
+    }
+    if (pos == n)
+        return bytes;
+
+    QByteArray text;
+    text.reserve(n + n / 32 + 2);
+    text.append(data, pos);
+    for (; pos < n; ++pos) {
+        const char byte = data[pos];
         if (byte == '\r' || byte == '\n') {
             text += "\r\n";
-            if (byte == '\r' && pos + 1 < n && bytes[pos + 1] == '\n')
+            if (byte == '\r' && pos + 1 < n && data[pos + 1] == '\n')
                 ++pos;
         } else {
             text += byte;
@@ -265,6 +280,7 @@ std::vector<Row> read(const QByteArray& bytes)
     while (pos < text.size()) {
         if (!open) {
             row.line = line;
+            row.values.reserve(Entry::fieldCount);
             open = true;
         }
         const QByteArray value =
@@ -307,7 +323,11 @@ ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTit
             result.refused.push_back({row.line, *refusal});
             continue;
         }
+        qsizetype size = Entry::fieldCount - 1;
+        for (int index = 0; index < Entry::fieldCount && index < values.size(); ++index)
+            size += values[index].size();
         QByteArray line;
+        line.reserve(size);
         for (int index = 0; index < Entry::fieldCount; ++index) {
             if (index > 0)
                 line += ',';

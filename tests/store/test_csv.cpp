@@ -129,6 +129,12 @@ private Q_SLOTS:
             << QByteArray("\r\n\r\na,b\r\n\r\n\n\rc,d\r\n\r\n") << QByteArray("a|b\nc|d");
         QTest::newRow("lone CR and LF end lines")
             << QByteArray("a,b\rc,d\ne") << QByteArray("a|b\nc|d\ne");
+        QTest::newRow("CR LF lines, the last without a line end")
+            << QByteArray("a,b\r\nc") << QByteArray("a|b\nc");
+        QTest::newRow("lone CR inside CR LF lines")
+            << QByteArray("a\rb,c\r\nd\r\n") << QByteArray("a\nb|c\nd");
+        QTest::newRow("lone LF after CR LF lines")
+            << QByteArray("a\r\nb\nc\r\n") << QByteArray("a\nb\nc");
         QTest::newRow("values trimmed, blanks inside kept")
             << QByteArray("  a b , c ,\t d\r\n") << QByteArray("a b|c|d");
         QTest::newRow("blanks before the first value skipped")

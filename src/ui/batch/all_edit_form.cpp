@@ -648,11 +648,19 @@ QList<int> TAllEdit::textWidths() const
     // A cell's width is the sum of its characters' advances, each measured once
     // in the grid's font: measuring every cell as a whole costs seconds for a
     // large list. Kerning only narrows a text, so the sum never clips it.
+    // Plain ASCII cells, the most, are summed from their bytes without decoding.
     const QFontMetrics metrics(gridFont_);
+    std::array<int, 0x80> asciiAdvances;
+    for (int code = 0; code < 0x80; ++code)
+        asciiAdvances[static_cast<size_t>(code)] = metrics.horizontalAdvance(QChar(code));
     QHash<QChar, int> advances;
-    const auto cellWidth = [&](const QString& text) {
+    const auto textWidth = [&](const QString& text) {
         int width = 0;
         for (const QChar character : text) {
+            if (character.unicode() < 0x80) {
+                width += asciiAdvances[character.unicode()];
+                continue;
+            }
             auto known = advances.constFind(character);
             if (known == advances.constEnd())
                 known = advances.insert(character, metrics.horizontalAdvance(character));
@@ -660,11 +668,23 @@ QList<int> TAllEdit::textWidths() const
         }
         return width;
     };
+    const auto cellWidth = [&](int row, int column) {
+        // Empty bytes may stand for typed text CP932 cannot hold.
+        const QByteArray& bytes = grid_.cell(row, column);
+        int width = 0;
+        for (const char byte : bytes) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (code >= 0x80)
+                return textWidth(grid_.cellText(row, column));
+            width += asciiAdvances[code];
+        }
+        return bytes.isEmpty() ? textWidth(grid_.cellText(row, column)) : width;
+    };
     QList<int> widths;
     for (int column = 0; column < grid_.columnCount(); ++column) {
         int widest = metrics.horizontalAdvance(grid_.header(column));
         for (int row = 0; row < grid_.rowCount(); ++row)
-            widest = std::max(widest, cellWidth(grid_.cellText(row, column)));
+            widest = std::max(widest, cellWidth(row, column));
         widths.append(widest);
     }
     return widths;

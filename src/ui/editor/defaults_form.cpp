@@ -1,5 +1,6 @@
 #include "defaults_form.h"
 
+#include "editing_form.h"
 #include "field_bytes.h"
 #include "field_captions.h"
 #include "store/cp932.h"
@@ -163,8 +164,13 @@ void Tdefault::publishDefaults()
 
 void Tdefault::buildComboLists()
 {
+    // The editor's lists when the data has not changed since it built them:
+    // the same values, shared rather than built and held twice.
+    const SuggestionLists* shared =
+        windows_.editing ? windows_.editing->startingSuggestions() : nullptr;
     const SuggestionLists lists =
-        suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
+        shared ? *shared
+               : suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
     const std::array<std::pair<Field, const QList<QByteArray>*>, 3> combos = {
         std::pair{Login, &lists.logins}, std::pair{Mail, &lists.mails},
         std::pair{Genre, &lists.genres}};

@@ -60,7 +60,11 @@ TEditing::TEditing(Windows& windows)
 
     runTimer_.setInterval(0);
     connect(&runTimer_, &QTimer::timeout, this, &TEditing::generationPass);
-    connect(&windows_.vault, &Vault::changed, this, [this] { takenTitlesStale_ = true; });
+    connect(&windows_.vault, &Vault::changed, this, [this] {
+        takenTitlesStale_ = true;
+        startingSuggestions_ = {};
+        startingSuggestionsCurrent_ = false;
+    });
 }
 
 void TEditing::buildToolBar()
@@ -200,8 +204,10 @@ QString TEditing::fieldText(Field field) const
 
 void TEditing::buildComboLists()
 {
-    const SuggestionLists lists =
+    startingSuggestions_ =
         suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
+    startingSuggestionsCurrent_ = true;
+    const SuggestionLists& lists = startingSuggestions_;
     const std::array<std::pair<QComboBox*, const QList<QByteArray>*>, 3> combos = {
         std::pair{loginCombo_, &lists.logins}, std::pair{mailCombo_, &lists.mails},
         std::pair{genreCombo_, &lists.genres}};

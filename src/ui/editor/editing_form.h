@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/password_generator.h"
+#include "suggestion_lists.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -77,6 +78,14 @@ public:
     QPushButton* generatorButton() const { return generatorButton_; }
     QWidget* toolBar() const { return toolBar_; }
 
+    // The suggestion lists this window started with, while the vault has not
+    // changed since; null after a change. The defaults window shares them
+    // rather than building the same lists again.
+    const SuggestionLists* startingSuggestions() const
+    {
+        return startingSuggestionsCurrent_ ? &startingSuggestions_ : nullptr;
+    }
+
 Q_SIGNALS:
     // An entry was added or changed (continuous registration keeps the window
     // open afterwards).
@@ -144,6 +153,8 @@ private:
     // rebuilt at the first check after the vault changed.
     QSet<QByteArray> takenTitles_;
     bool takenTitlesStale_ = true;
+    SuggestionLists startingSuggestions_;
+    bool startingSuggestionsCurrent_ = false;
 
     AutoRun autoRun_ = AutoRun::Off;
     // The continuous generation: one password per pass, a pass whenever the

@@ -100,6 +100,33 @@ private Q_SLOTS:
 
     // Every control the window names in the code keeps the objectName and
     // the caption the user and the settings know it by.
+    void cellsSplitAsTheEntryLine_data()
+    {
+        // An entry line and its row as "|"-joined cells.
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("blanks at the ends of each field dropped")
+            << QByteArray(" Bank , id ,pw,\tu\t,m,g,2024/01/02, ")
+            << QStringLiteral("Bank|id|pw|u|m|g|2024/01/02|");
+        QTest::newRow("short of commas: the rest is the last field")
+            << QByteArray("Bank,id,pw 9") << QStringLiteral("Bank|id||||||pw 9");
+        QTest::newRow("no comma at all") << QByteArray("Bank") << QStringLiteral("|||||||Bank");
+        QTest::newRow("commas beyond eight stay in the last field")
+            << QByteArray("t,l,p,u,m,g,r,f,x") << QStringLiteral("t|l|p|u|m|g|r|f,x");
+        QTest::newRow("double-byte fields")
+            << QByteArray("\x95\x5c,\x83\x5c\x83\x74\x83\x67,p,,,,,")
+            << QStringLiteral("表|ソフト|p|||||");
+    }
+    void cellsSplitAsTheEntryLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, row);
+        BatchRun run({line});
+        run.main().openBatchList();
+        QCOMPARE(run.rows(), QStringList{row});
+        run.expectNoProblems();
+    }
+
     void controlNamesAndCaptions_data()
     {
         QTest::addColumn<QString>("objectName");
