@@ -97,6 +97,9 @@ QVariant HealthModel::data(const QModelIndex& index, int role) const
 
 QVariant HealthModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A first click on a header sorts upwards: A before B, old before new.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return Qt::AscendingOrder;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char16_t* const captions[] = {u"登録名", u"理由", u"強さ", u"使い回し",
