@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 
 #include "store/password_strength.h"
+#include "store/entry.h"
 #include "ui/editor/strength_meter.h"
 
 #include <QPushButton>

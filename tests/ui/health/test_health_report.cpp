@@ -21,9 +21,9 @@ const QDate today(2024, 4, 1);
 QList<QByteArray> healthEntries()
 {
     return {
-        sjis("銀行,taro,パスワード,https://bank.example,,,2024/03/05,"),
+        sjis("銀行,taro,ひみつのかぎ,https://bank.example,,,2024/03/05,"),
         sjis("Fine,al,Zq8#mLp2vX,,,,2024/03/01,2024/03/20"),
-        sjis("Bank,yamada,パスワード,,,,2024/02/01,2024/03/01"),
+        sjis("Bank,yamada,ひみつのかぎ,,,,2024/02/01,2024/03/01"),
         sjis("Weak,w,letmein12,,,,2024/03/01,"),
         sjis("Shop,s,x7Kq9mZ2,,,,2024/01/01,"),
         sjis("ショップ,s,x7Kq9mZ2,,,,2024/01/01,"),
@@ -36,7 +36,7 @@ QList<QByteArray> healthEntries()
     };
 }
 
-const QStringList passwords = {QStringLiteral("パスワード"), "Zq8#mLp2vX", "letmein12",
+const QStringList passwords = {QStringLiteral("ひみつのかぎ"), "Zq8#mLp2vX", "letmein12",
                                "x7Kq9mZ2",  "Tovalune2024", "qwe!rty9",  "Kx9!vB7q",
                                "Pq7!zR4m",  "Mv3?tY8k",     "password"};
 
@@ -52,7 +52,7 @@ struct ReportRun : MainWindowRun {
         if (!showWithListFocus())
             return false;
         QTest::keyClick(main, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
-        return report() && report()->isVisible();
+        return report() && QTest::qWaitForWindowExposed(report());
     }
 
     // The shown cells, row by row.
@@ -78,6 +78,16 @@ struct ReportRun : MainWindowRun {
     int rowOf(const QString& title) const
     {
         return static_cast<int>(titles().indexOf(title));
+    }
+
+    // A double click on the row of `title`; it starts with a click (QTest
+    // sends only the second press).
+    void doubleClickRow(const QString& title)
+    {
+        const QPoint at =
+            table()->visualRect(table()->model()->index(rowOf(title), 1)).center();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, at);
     }
 
     void clickHeader(int column)
@@ -185,8 +195,7 @@ private Q_SLOTS:
             table->setCurrentIndex(cell);
             QTest::keyClick(table, Qt::Key_Return);
         } else {
-            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
-                               table->visualRect(cell).center());
+            run.doubleClickRow(title);
         }
         QCOMPARE(run.main->selectedIndex(), index);
         QCOMPARE(run.field("RegName1")->text(), title);
@@ -221,24 +230,21 @@ private Q_SLOTS:
     {
         ReportRun run;
         run.trigger("health1");
-        const QModelIndex weakRow = run.table()->model()->index(run.rowOf("Weak"), 0);
-        run.vault().entries().remove(3);
+        QVERIFY(QTest::qWaitForWindowExposed(run.report()));
+        run.windows().vault.entries().remove(3);
         QCOMPARE(run.report()->summary()->text(),
                  QStringLiteral("登録 12 件のうち 10 件のパスワードを見直して下さい。\n"
                                 "登録が変更されました。「再診断」で最新の状態にします。"));
         // The row still names the removed entry: nothing else is shown for it.
         run.main->selectIndex(0);
-        QTest::mouseDClick(run.table()->viewport(), Qt::LeftButton, {},
-                           run.table()->visualRect(weakRow).center());
+        run.doubleClickRow("Weak");
         QCOMPARE(run.fakes().dialogs.shown(),
                  QStringList{QStringLiteral(
                      "message: この登録はもうありません。「再診断」で最新の状態にして下さい。")});
         QCOMPARE(run.main->selectedIndex(), 0);
         // Rows after it name theirs by id, not by position.
         run.changeOptions([](Options& o) { o.copyPasswordOnShow = false; });
-        QTest::mouseDClick(
-            run.table()->viewport(), Qt::LeftButton, {},
-            run.table()->visualRect(run.table()->model()->index(run.rowOf("Old"), 0)).center());
+        run.doubleClickRow("Old");
         QCOMPARE(run.main->selectedIndex(), 5);
         QCOMPARE(run.field("RegName1")->text(), QStringLiteral("Old"));
 
