@@ -17,7 +17,14 @@
 class HealthModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { TitleColumn, ReasonColumn, StrengthColumn, ReuseColumn, DateColumn, columnCount_ };
+    enum Column {
+        TitleColumn,
+        ReasonColumn,
+        StrengthColumn,
+        ReuseColumn,
+        DateColumn,
+        columnCount_
+    };
     static constexpr int sortRole = Qt::UserRole;
     // The entry's id (quint64) in every column.
     static constexpr int entryIdRole = Qt::UserRole + 1;

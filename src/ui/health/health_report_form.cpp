@@ -105,16 +105,21 @@ void THealthReport::refresh()
     entryCount_ = static_cast<int>(entries.size());
     stale_ = false;
     showSummary();
+    // The first row is current and selected, so Enter at once shows the entry
+    // the user sees marked.
+    table_->setFocus();
+    if (sorted_->rowCount() > 0)
+        table_->setCurrentIndex(sorted_->index(0, 0));
 }
 
 void THealthReport::showSummary()
 {
-    QString text =
-        model_->rowCount() == 0
-            ? QStringLiteral("登録 %1 件に、見直しが必要なパスワードはありません。").arg(entryCount_)
-            : QStringLiteral("登録 %1 件のうち %2 件のパスワードを見直して下さい。")
-                  .arg(entryCount_)
-                  .arg(model_->rowCount());
+    QString text = model_->rowCount() == 0
+                       ? QStringLiteral("登録 %1 件に、見直しが必要なパスワードはありません。")
+                             .arg(entryCount_)
+                       : QStringLiteral("登録 %1 件のうち %2 件のパスワードを見直して下さい。")
+                             .arg(entryCount_)
+                             .arg(model_->rowCount());
     if (stale_)
         text += QStringLiteral("\n登録が変更されました。「再診断」で最新の状態にします。");
     summary_->setText(text);

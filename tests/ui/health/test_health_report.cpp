@@ -8,6 +8,7 @@
 #include "ui/health/health_model.h"
 #include "ui/health/health_report_form.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -36,9 +37,16 @@ QList<QByteArray> healthEntries()
     };
 }
 
-const QStringList passwords = {QStringLiteral("ひみつのかぎ"), "Zq8#mLp2vX", "letmein12",
-                               "x7Kq9mZ2",  "Tovalune2024", "qwe!rty9",  "Kx9!vB7q",
-                               "Pq7!zR4m",  "Mv3?tY8k",     "password"};
+const QStringList passwords = {QStringLiteral("ひみつのかぎ"),
+                               "Zq8#mLp2vX",
+                               "letmein12",
+                               "x7Kq9mZ2",
+                               "Tovalune2024",
+                               "qwe!rty9",
+                               "Kx9!vB7q",
+                               "Pq7!zR4m",
+                               "Mv3?tY8k",
+                               "password"};
 
 struct ReportRun : MainWindowRun {
     ReportRun() : MainWindowRun(healthEntries()) { fakes().clock.date = today; }
@@ -75,17 +83,13 @@ struct ReportRun : MainWindowRun {
             result << row.first();
         return result;
     }
-    int rowOf(const QString& title) const
-    {
-        return static_cast<int>(titles().indexOf(title));
-    }
+    int rowOf(const QString& title) const { return static_cast<int>(titles().indexOf(title)); }
 
     // A double click on the row of `title`; it starts with a click (QTest
     // sends only the second press).
     void doubleClickRow(const QString& title)
     {
-        const QPoint at =
-            table()->visualRect(table()->model()->index(rowOf(title), 1)).center();
+        const QPoint at = table()->visualRect(table()->model()->index(rowOf(title), 1)).center();
         QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, at);
     }
@@ -93,8 +97,9 @@ struct ReportRun : MainWindowRun {
     void clickHeader(int column)
     {
         QHeaderView* header = table()->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 8, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 8, header->height() / 2));
     }
 };
 
@@ -139,21 +144,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("last change, oldest first")
             << int(HealthModel::DateColumn) << 1
-            << QStringList{"Slashes", "No dates", "Weak old", "Old", "366 days", "Shop",
-                           "ショップ", "Bank", "Weak", "銀行"};
+            << QStringList{"Slashes", "No dates", "Weak old", "Old",  "366 days",
+                           "Shop",    "ショップ", "Bank",     "Weak", "銀行"};
         QTest::newRow("last change, newest first")
             << int(HealthModel::DateColumn) << 2
-            << QStringList{"銀行", "Bank", "Weak", "Shop", "ショップ", "366 days", "Old",
-                           "Slashes", "No dates", "Weak old"};
+            << QStringList{"銀行",     "Bank", "Weak",    "Shop",     "ショップ",
+                           "366 days", "Old",  "Slashes", "No dates", "Weak old"};
         QTest::newRow("reasons") << int(HealthModel::ReasonColumn) << 1
-                                 << QStringList{"Weak", "銀行", "Bank", "Shop", "ショップ", "Old",
-                                                "366 days", "Slashes", "No dates", "Weak old"};
+                                 << QStringList{"Weak",     "銀行",    "Bank",     "Shop",
+                                                "ショップ", "Old",     "366 days", "Slashes",
+                                                "No dates", "Weak old"};
         QTest::newRow("title") << int(HealthModel::TitleColumn) << 1
-                               << QStringList{"366 days", "Bank", "No dates", "Old", "Shop",
-                                              "Slashes", "Weak", "Weak old", "ショップ", "銀行"};
+                               << QStringList{"366 days", "Bank", "No dates", "Old",      "Shop",
+                                              "Slashes",  "Weak", "Weak old", "ショップ", "銀行"};
         QTest::newRow("strength, weakest first")
-            << int(HealthModel::StrengthColumn) << 1
-            << QStringList{"Weak old", "Weak"};
+            << int(HealthModel::StrengthColumn) << 1 << QStringList{"Weak old", "Weak"};
     }
     void headersSortTheRows()
     {
@@ -200,6 +205,23 @@ private Q_SLOTS:
         QCOMPARE(run.main->selectedIndex(), index);
         QCOMPARE(run.field("RegName1")->text(), title);
         QVERIFY(run.report()->isVisible());
+    }
+
+    void enterRightAfterOpeningShowsTheFirstRow()
+    {
+        ReportRun run;
+        run.changeOptions([](Options& o) { o.copyPasswordOnShow = false; });
+        QVERIFY(run.openByShortcut());
+        QVERIFY(QTest::qWaitForWindowActive(run.report()));
+        QCOMPARE(QApplication::focusWidget(), run.table());
+        QCOMPARE(run.table()->selectionModel()->selectedRows(0).value(0).data().toString(),
+                 QStringLiteral("銀行"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(run.main->selectedIndex(), 0);
+        // Down moves to the second row, not from an unmarked first one.
+        QTest::keyClick(run.table(), Qt::Key_Down);
+        QTest::keyClick(run.table(), Qt::Key_Return);
+        QCOMPARE(run.main->selectedIndex(), 2);
     }
 
     void theAgeOptionMovesTheLine_data()
