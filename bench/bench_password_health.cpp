@@ -12,6 +12,7 @@
 #include "platform/fake/fake_platform.h"
 #include "store/cp932.h"
 #include "store/entry.h"
+#include "store/options.h"
 #include "store/password_generator.h"
 #include "store/password_health.h"
 #include "store/password_strength.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -137,6 +139,19 @@ int main(int argc, char* argv[])
     const std::vector<EntryStore::Item> reused = makeEntries(makePasswords(20));
     const double reportAlone = bestMillis(runs, [&] { buildHealthReport(reused, today); });
     const auto [windowMillis, windowRows] = timeReportWindow(reused, today);
+    // What the window adds by itself: the model filled from a made report and
+    // sorted for the view, against making the report.
+    const HealthReport made = buildHealthReport(reused, today);
+    HealthModel model;
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.setSortRole(HealthModel::sortRole);
+    const double fill = bestMillis(runs, [&] {
+        model.setReport(made, reused);
+        sorted.sort(HealthModel::ReuseColumn);
+    });
+    std::printf("%-38s %8.1f ms  ratio %.3f to the report alone\n",
+                "table model fill and sort alone:", fill, fill / reportAlone);
     std::printf("%-38s %8.0f ms  ratio %.2f to the report alone (%.0f ms, %d rows)\n",
                 "report window opening, 20% reused:", windowMillis, windowMillis / reportAlone,
                 reportAlone, windowRows);

@@ -8,6 +8,7 @@
 #include "ui/common/shared_steps.h"
 #include "ui/window_context.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -98,10 +99,13 @@ THealthReport::THealthReport(Windows& windows, QWidget* parent)
 
 void THealthReport::refresh()
 {
+    // A long list takes a few seconds (zxcvbn for each distinct password).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::vector<EntryStore::Item>& entries = windows_.vault.entries().items();
     const HealthReport report = buildHealthReport(entries, windows_.platform.clock.today(),
                                                   windows_.options.healthMaxAgeDays);
     model_->setReport(report, entries);
+    QApplication::restoreOverrideCursor();
     entryCount_ = static_cast<int>(entries.size());
     stale_ = false;
     showSummary();
