@@ -77,8 +77,7 @@ QVariant HealthModel::data(const QModelIndex& index, int role) const
     case TitleColumn:
         return row.title;
     case ReasonColumn:
-        return display ? QVariant(reasonText(figures.reasons))
-                       : QVariant(static_cast<int>(figures.reasons.toInt()));
+        return display ? QVariant(reasonText(figures.reasons)) : QVariant(figures.reasons.toInt());
     case StrengthColumn:
         return display ? QVariant(strengthWord(strengthLevel(figures.score)))
                        : QVariant(figures.score);

@@ -137,6 +137,19 @@ private Q_SLOTS:
                  QStringLiteral("登録 12 件のうち 10 件のパスワードを見直して下さい。"));
     }
 
+    // No other command of the main window takes the report's key.
+    void theShortcutIsTheReportsAlone()
+    {
+        MainWindowRun run;
+        const QKeySequence key(Qt::CTRL | Qt::ALT | Qt::Key_H);
+        QStringList holders;
+        for (const QAction* action : run.main->findChildren<QAction*>()) {
+            if (action->shortcuts().contains(key))
+                holders << action->objectName();
+        }
+        QCOMPARE(holders, QStringList{"health1"});
+    }
+
     void headersSortTheRows_data()
     {
         QTest::addColumn<int>("column");
