@@ -120,8 +120,9 @@ private Q_SLOTS:
         saveOptions(path, options);
         const QByteArray saved = folder.read(QStringLiteral("o.tvl"));
         QVERIFY(saved.startsWith("[UpDown1]\r\nPosition=12\r\n\r\n[CheckBox1]\r\n"));
-        QVERIFY(saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
-                               "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"));
+        QVERIFY(
+            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                           "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()

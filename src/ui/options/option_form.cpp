@@ -253,9 +253,9 @@ void TOption::buildClipboardArea()
 void TOption::buildHealthArea()
 {
     frame(this, {3, 367, 518, 29});
-    addSwitch(checkBox(QStringLiteral("登録ﾌｫｰﾑにﾊﾟｽﾜｰﾄﾞの強さを表示する"), this,
-                       {11, 372, 250, 18}),
-              "ShowStrengthMeter", &Options::showStrengthMeter);
+    addSwitch(
+        checkBox(QStringLiteral("登録ﾌｫｰﾑにﾊﾟｽﾜｰﾄﾞの強さを表示する"), this, {11, 372, 250, 18}),
+        "ShowStrengthMeter", &Options::showStrengthMeter);
     auto* label =
         newLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ診断で古いとする日数"), this, {296, 372, 160, 18});
     healthMaxAgeSpin_ = new QSpinBox(this);
