@@ -3,15 +3,29 @@
 // zxcvbn is the cost of the report: a ratio near 1 means the report adds
 // little; above 1, the report gains from estimating each distinct password
 // once and from spreading them over the processor's cores.
+//
+// Then the report window over the same entries: making the report, filling
+// its table model and sorting it for the view, the way the window opens,
+// against the report alone (the ratio is what the window adds).
 #include "bench_support.h"
 
+#include "platform/fake/fake_platform.h"
 #include "store/cp932.h"
 #include "store/entry.h"
+#include "store/options.h"
 #include "store/password_generator.h"
 #include "store/password_health.h"
 #include "store/password_strength.h"
+#include "store/vault.h"
+#include "ui/health/health_model.h"
+#include "ui/health/health_report_form.h"
+#include "ui/window_context.h"
 
+#include <QApplication>
 #include <QRandomGenerator>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
 
 #include <zxcvbn.h>
 
@@ -70,10 +84,29 @@ double perSecond(double millis)
     return entryCount * 1000.0 / millis;
 }
 
+// The report window over `entries`: the best time of opening it (report,
+// model, sorted view), and how many rows it lists.
+std::pair<double, int> timeReportWindow(std::vector<EntryStore::Item> entries, QDate today)
+{
+    platform::FakePlatform fakes;
+    fakes.clock.date = today;
+    QTemporaryDir folder;
+    Vault vault(folder.filePath(QStringLiteral("data.tvl")));
+    vault.entries().assign(std::move(entries));
+    Options options;
+    Windows windows(fakes.services(), folder.path(), vault, options);
+    THealthReport window(windows, nullptr);
+    const double millis = bestMillis(runs, [&] { window.refresh(); });
+    return {millis, window.table()->model()->rowCount()};
+}
+
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const QDate today(2024, 4, 1);
     std::printf("%d entries, %u hardware threads\n", entryCount,
                 std::thread::hardware_concurrency());
@@ -102,6 +135,26 @@ int main()
     };
     measure("report, every password distinct:", distinct);
     measure("report, 20% of the entries reused:", makePasswords(20));
+
+    const std::vector<EntryStore::Item> reused = makeEntries(makePasswords(20));
+    const double reportAlone = bestMillis(runs, [&] { buildHealthReport(reused, today); });
+    const auto [windowMillis, windowRows] = timeReportWindow(reused, today);
+    // What the window adds by itself: the model filled from a made report and
+    // sorted for the view, against making the report.
+    const HealthReport made = buildHealthReport(reused, today);
+    HealthModel model;
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.setSortRole(HealthModel::sortRole);
+    const double fill = bestMillis(runs, [&] {
+        model.setReport(made, reused);
+        sorted.sort(HealthModel::ReuseColumn);
+    });
+    std::printf("%-38s %8.1f ms  ratio %.3f to the report alone\n",
+                "table model fill and sort alone:", fill, fill / reportAlone);
+    std::printf("%-38s %8.0f ms  ratio %.2f to the report alone (%.0f ms, %d rows)\n",
+                "report window opening, 20% reused:", windowMillis, windowMillis / reportAlone,
+                reportAlone, windowRows);
 
     const double strengths =
         bestMillis(runs, [&] { sink += estimatePasswordStrengths(distinct).back().entropyBits; });

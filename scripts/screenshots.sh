@@ -31,6 +31,21 @@ make_folder() { # folder start-up-password
 make_folder "$work/later" ''
 make_folder "$work/login" 'secret'
 
+# For the password health report: a reused, a weak, an old password and a date
+# that is not yyyy/mm/dd, with dates relative to today.
+mkdir -p "$work/health/data"
+cp "$work/later/data/task.tvl" "$work/health/data/"
+recent=$(date -d '-10 days' +%Y/%m/%d)
+long_ago=$(date -d '-800 days' +%Y/%m/%d)
+printf ',,,\r\n\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+    "サンプル銀行,yamada-t,Kx7#pQ2m,https://bank.example.jp/,,銀行,$recent," \
+    "Example Shop,taro,Kx7#pQ2m,https://shop.example.com/,,買い物,$recent," \
+    "メールサービス,taro.yamada,password,https://mail.example.com/,,メール,$recent," \
+    "オンライン書店,yamada,b00k&Read-42,https://books.example.net/,,買い物,$long_ago,$long_ago" \
+    "市役所 電子申請,3141592,Civ1c-2024!x,https://e-shinsei.example.lg.jp/,,役所,2024/6/1," \
+    "Example Forum,tyamada,F0rum!pw#77,https://forum.example.org/,,趣味,$recent," |
+    "$datatool" "$work/health/data/data.tvl"
+
 run=0
 start() { # template folder (empty for a first run)
     run=$((run + 1))
@@ -114,7 +129,12 @@ stop
 
 start later
 open_from_main ctrl+alt+i
-shoot import "$(window '^全バージョンからの引き続き$')"
+shoot import "$(window '^前バージョンからの引き続き$')"
+stop
+
+start health
+open_from_main ctrl+alt+h
+shoot health-report "$(window '^パスワード診断$')"
 stop
 
 start later

@@ -45,6 +45,11 @@ struct Options {
     // Seconds after a copy by the program at which the clipboard is emptied
     // if it still holds that copy; 0 never empties it.
     int clipboardClearSeconds = 0;
+    // The password health report lists a password as old when the later of
+    // its entry's dates lies more than this many days before today.
+    int healthMaxAgeDays = 365;
+    // Whether the entry editor shows the strength meter beside the password.
+    bool showStrengthMeter = true;
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;
@@ -52,6 +57,8 @@ struct Options {
     static constexpr int maxFlashMillis = 10000;
     static constexpr int flashMillisStep = 500;
     static constexpr int maxClipboardClearSeconds = 3600;
+    static constexpr int minHealthMaxAgeDays = 1;
+    static constexpr int maxHealthMaxAgeDays = 9999;
 
     // The batch list's switch of field k (1 = Login ... 7 = RefDay).
     bool batchShowField(int field) const;
@@ -63,7 +70,7 @@ struct Options {
     friend bool operator==(const Options&, const Options&) = default;
 };
 
-// The 23 persisted options in binding order (the order of the sections in a
+// The 25 persisted options in binding order (the order of the sections in a
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 

@@ -37,7 +37,8 @@ private Q_SLOTS:
                             "[MarkB]\r\nDown=0\r\n\r\n[Edit2]\r\nText=!#$%\\@\r\n\r\n"
                             "[UpDown1]\r\nPosition=8\r\n\r\n[element6]\r\nChecked=1\r\n\r\n"
                             "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"
-                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
+                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                            "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"));
     }
 
     void everyOptionRoundTrips()
@@ -68,6 +69,8 @@ private Q_SLOTS:
         changed.batchShowRefDay = false;
         changed.batchShowLogin = false;
         changed.clipboardClearSeconds = 3600;
+        changed.healthMaxAgeDays = 9999;
+        changed.showStrengthMeter = false;
         saveOptions(path, changed);
         Options read;
         read.flashMillis = 1000;
@@ -118,7 +121,8 @@ private Q_SLOTS:
         const QByteArray saved = folder.read(QStringLiteral("o.tvl"));
         QVERIFY(saved.startsWith("[UpDown1]\r\nPosition=12\r\n\r\n[CheckBox1]\r\n"));
         QVERIFY(
-            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
+            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                           "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()
@@ -153,7 +157,8 @@ private Q_SLOTS:
                                               "[UpDown1]\r\nPosition=99\r\n"
                                               "[CheckBox4]\r\nChecked=0x0\r\n"
                                               "[CheckBox5]\r\nChecked=2\r\n"
-                                              "[ClipboardClear]\r\nSeconds=99999\r\n");
+                                              "[ClipboardClear]\r\nSeconds=99999\r\n"
+                                              "[PasswordHealth]\r\nMaxAgeDays=0\r\n");
         Options options;
         loadOptions(folder.file(QStringLiteral("o.tvl")), options);
         QCOMPARE(options.doubleClickAction, DoubleClickAction::Nothing);
@@ -161,6 +166,7 @@ private Q_SLOTS:
         QVERIFY(!options.confirmActions);
         QVERIFY(options.flashPasswordOnF1);
         QCOMPARE(options.clipboardClearSeconds, 3600);
+        QCOMPARE(options.healthMaxAgeDays, 1);
     }
 
     void aNulByteEndsTheText()

@@ -29,6 +29,7 @@ const CrossInclude doors[] = {
     {"main/main_commands_editing.cpp", "ui/editor/defaults_form.h"},      // rememberDefaults
     {"main/main_commands_editing.cpp", "ui/editor/editing_form.h"},       // openNew, entryStored
     {"main/main_commands_exchange.cpp", "ui/exchange/column_map_form.h"}, // the column map
+    {"main/main_commands_health.cpp", "ui/health/health_report_form.h"},  // entryChosen
     {"main/main_commands_list.cpp", "ui/about/about_form.h"},             // the site jump
     {"main/main_commands_other.cpp", "ui/about/about_form.h"},            // the About box
     {"main/main_commands_other.cpp", "ui/import/success_form.h"},         // showFromMenu
@@ -124,7 +125,7 @@ private Q_SLOTS:
         for (const QString& file : uiFiles())
             families.insert(familyOf(file));
         for (const char* family : {"main", "batch", "editor", "password", "import", "exchange",
-                                   "options", "about", "common"})
+                                   "options", "about", "health", "common"})
             QVERIFY2(families.contains(QLatin1String(family)), family);
     }
 

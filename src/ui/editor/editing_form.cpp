@@ -8,6 +8,7 @@
 #include "store/entry.h"
 #include "store/options.h"
 #include "store/vault.h"
+#include "strength_meter.h"
 #include "suggestion_lists.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
@@ -144,6 +145,11 @@ void TEditing::buildFields()
     generatorButton_->setFocusPolicy(Qt::NoFocus);
     connect(generatorButton_, &QPushButton::clicked, this, &TEditing::toggleAutoRun);
 
+    // Between the password's caption and the generator button.
+    strengthMeter_ = new StrengthMeter(this);
+    strengthMeter_->setGeometry(96, fieldTop + Password * fieldPitch - 1, 100, 16);
+    connect(passwordEdit_, &QLineEdit::textChanged, this, &TEditing::updateStrengthMeter);
+
     regDayLabel_ = new QLabel(this);
     regDayLabel_->setObjectName(QStringLiteral("RegDay1"));
     regDayLabel_->hide();
@@ -227,8 +233,10 @@ void TEditing::focusTitle()
 void TEditing::openNew()
 {
     setMode(Mode::New);
+    strengthMeter_->setVisible(windows_.options.showStrengthMeter);
     editIndex_ = -1;
     putDefaults();
+    updateStrengthMeter();
     regDay_.clear();
     regDayLabel_->clear();
     continueButton_->show();
@@ -243,6 +251,7 @@ void TEditing::openChange(int index)
 {
     editIndex_ = index;
     setMode(Mode::Change);
+    strengthMeter_->setVisible(windows_.options.showStrengthMeter);
     continueButton_->hide();
     toolBar_->move(85, 0);
     const EntryStore& store = windows_.vault.entries();
@@ -253,6 +262,7 @@ void TEditing::openChange(int index)
     const Entry entry = parseEntryLine(openedLine_);
     for (int field = 0; field < fieldCount; ++field)
         setField(Field(field), entry.field(field));
+    updateStrengthMeter();
     regDay_ = entry.regDay;
     regDayLabel_->setText(cp932::decode(regDay_));
     generatorButton_->setVisible(windows_.options.showGenerateButton);
@@ -436,6 +446,16 @@ void TEditing::startRun()
 void TEditing::generationPass()
 {
     setField(Password, runPool_.generate(runLength_, *QRandomGenerator::system()));
+}
+
+void TEditing::updateStrengthMeter()
+{
+    if (!windows_.options.showStrengthMeter)
+        return;
+    if (const auto bytes = fieldBytes(passwordEdit_->text(), loaded_[Password]))
+        strengthMeter_->showStrengthOf(*bytes);
+    else
+        strengthMeter_->clearStrength();
 }
 
 void TEditing::toggleAutoRun()

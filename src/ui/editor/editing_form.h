@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class StrengthMeter;
 struct Windows;
 
 // The entry editor: adds a new entry (new mode) or changes the selected one
@@ -77,6 +78,8 @@ public:
     QLabel* regDayLabel() const { return regDayLabel_; }
     QPushButton* generatorButton() const { return generatorButton_; }
     QWidget* toolBar() const { return toolBar_; }
+    // Hidden when the options turn it off.
+    StrengthMeter* strengthMeter() const { return strengthMeter_; }
 
     // The suggestion lists this window started with, while the vault has not
     // changed since; null after a change. The defaults window shares them
@@ -115,6 +118,8 @@ private:
     void startRun();
     void stopRun();
     void generationPass();
+    // Rates the password as the field shows it now.
+    void updateStrengthMeter();
     // Stops a running generation, then checks and stores; false when a check
     // failed.
     bool commit();
@@ -139,6 +144,7 @@ private:
     QToolButton* continueButton_;  // object name "ToolButton5"
     QToolButton* defaultsButton_;  // object name "ToolButton3"
     QToolButton* cancelButton_;    // object name "ToolButton2"
+    StrengthMeter* strengthMeter_; // object name "StrengthMeter"
 
     Mode mode_ = Mode::New;
     std::array<QByteArray, fieldCount> loaded_;

@@ -19,6 +19,7 @@ class QAction;
 class QLineEdit;
 class QListView;
 class ShadowLabel;
+class THealthReport;
 class TitleList;
 struct Options;
 struct Windows;
@@ -128,6 +129,10 @@ public:
     // Import from and export for other password managers and browsers.
     void importFromOtherSoftware();
     void exportForOtherSoftware();
+    // The password health report, made anew at each opening.
+    void openHealthReport();
+    // Selects and shows the entry with `id`; tells when it is gone.
+    void showEntryWithId(quint64 id);
     // Predecessor import, options, About box, the help contents and the help
     // topic on software support.
     void inheritFromPredecessor();
@@ -200,4 +205,6 @@ private:
     QWidget* coverPanel_ = nullptr;        // object name "Panel6"
     ShadowLabel* entryCounter_ = nullptr;  // object name "Label1"
     ShadowLabel* detailHeading_ = nullptr; // object name "Label2"
+    // Made at its first opening; a window of its own, owned by this one.
+    THealthReport* healthReport_ = nullptr;
 };

@@ -60,6 +60,7 @@ std::vector<Menu> menuTable()
           {"suite1", u"ｻｲﾄへｼﾞｬﾝﾌﾟ (&Jump)", K(Qt::CTRL | Qt::Key_J), &M::jumpToSite},
           {"alllist1", u"一括ﾘｽﾄ (&List)", K(Qt::CTRL | Qt::Key_T), &M::openBatchList},
           {"default1", u"入力初期設定 (&Input)", K(Qt::CTRL | Qt::Key_I), &M::editInputDefaults},
+          {"health1", u"ﾊﾟｽﾜｰﾄﾞ診断 (&Health)", K(ctrlAlt | Qt::Key_H), &M::openHealthReport},
           separator,
           // Shares Ctrl+Alt+P with the always-on-top command, which comes
           // first in the menus and so takes the key: the print command only

@@ -57,7 +57,7 @@ TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows
 {
     setObjectName(QStringLiteral("Option"));
     setWindowTitle(QStringLiteral("オプション"));
-    setFixedSize(524, 373);
+    setFixedSize(524, 401);
 
     buildSecurityArea();
     buildGeneralArea();
@@ -65,6 +65,7 @@ TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows
     buildBatchArea();
     buildGeneratorArea();
     buildClipboardArea();
+    buildHealthArea();
     buildToolBar();
     showOptions();
 
@@ -249,6 +250,23 @@ void TOption::buildClipboardArea()
     connect(clipboardClearSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
 }
 
+void TOption::buildHealthArea()
+{
+    frame(this, {3, 367, 518, 29});
+    addSwitch(
+        checkBox(QStringLiteral("登録ﾌｫｰﾑにﾊﾟｽﾜｰﾄﾞの強さを表示する"), this, {11, 372, 250, 18}),
+        "ShowStrengthMeter", &Options::showStrengthMeter);
+    auto* label =
+        newLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ診断で古いとする日数"), this, {296, 372, 160, 18});
+    healthMaxAgeSpin_ = new QSpinBox(this);
+    healthMaxAgeSpin_->setObjectName(QStringLiteral("HealthMaxAgeDays"));
+    healthMaxAgeSpin_->setRange(Options::minHealthMaxAgeDays, Options::maxHealthMaxAgeDays);
+    healthMaxAgeSpin_->setWrapping(false);
+    healthMaxAgeSpin_->setGeometry(458, 370, 56, 21);
+    label->setBuddy(healthMaxAgeSpin_);
+    connect(healthMaxAgeSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+}
+
 void TOption::buildToolBar()
 {
     auto* bar = new QToolBar(this);
@@ -301,6 +319,7 @@ void TOption::showOptions()
     genLengthSpin_->setValue(windows_.options.genLength);
     flashMillisSpin_->setValue(windows_.options.flashMillis);
     clipboardClearSpin_->setValue(windows_.options.clipboardClearSeconds);
+    healthMaxAgeSpin_->setValue(windows_.options.healthMaxAgeDays);
     // The edit shows the stored bytes; they are taken back only when the user
     // edits them, so bytes that do not decode survive a load and a save.
     symbolSetEdit_->setText(cp932::decode(windows_.options.genSymbolSet));
@@ -319,6 +338,7 @@ void TOption::takeControls()
     windows_.options.genLength = genLengthSpin_->value();
     windows_.options.flashMillis = flashMillisSpin_->value();
     windows_.options.clipboardClearSeconds = clipboardClearSpin_->value();
+    windows_.options.healthMaxAgeDays = healthMaxAgeSpin_->value();
 }
 
 void TOption::takeSymbolSet()

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(text.toUtf8(), bytes); // valid UTF-8, as its meta charset says
         QVERIFY(text.contains(QStringLiteral("<meta charset=\"utf-8\">")));
         for (const char* anchor : {"contents", "topic0", "topic1", "topic2", "topic3", "topic6",
-                                   "topic8", "topic10", "topic29"}) {
+                                   "topic8", "topic10", "topic29", "topic40"}) {
             QVERIFY2(text.contains(QStringLiteral("<a name=\"%1\">").arg(QLatin1String(anchor))),
                      anchor);
         }

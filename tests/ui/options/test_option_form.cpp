@@ -67,6 +67,7 @@ const Switch switches[] = {
     {"element6", "Checked", &Options::batchShowRegDay},
     {"element7", "Checked", &Options::batchShowRefDay},
     {"element1", "Checked", &Options::batchShowLogin},
+    {"ShowStrengthMeter", "ShowMeter", &Options::showStrengthMeter},
 };
 
 QByteArray section(const char* name, const char* key, const QByteArray& value)
@@ -84,6 +85,7 @@ Options storedOptions()
     options.genSymbolSet = "#=;";
     options.genLength = 33;
     options.clipboardClearSeconds = 45;
+    options.healthMaxAgeDays = 90;
     return options;
 }
 
@@ -105,6 +107,8 @@ QByteArray optionFile(const Options& options)
     for (int index = 16; index < 19; ++index)
         add(switches[index]);
     file += section("ClipboardClear", "Seconds", QByteArray::number(options.clipboardClearSeconds));
+    file += "[PasswordHealth]\r\nMaxAgeDays=" + QByteArray::number(options.healthMaxAgeDays) +
+            "\r\nShowMeter=" + (options.showStrengthMeter ? "1" : "0") + "\r\n\r\n";
     return file;
 }
 
@@ -138,9 +142,9 @@ private Q_SLOTS:
         OptionRun o;
         TOption* window = o.window();
         QVERIFY(window->isVisible());
-        QCOMPARE(window->size(), QSize(524, 373));
+        QCOMPARE(window->size(), QSize(524, 401));
         const QRect screen = window->screen()->geometry();
-        const QPoint centre((screen.width() - 524) / 2, (screen.height() - 373) / 2);
+        const QPoint centre((screen.width() - 524) / 2, (screen.height() - 401) / 2);
         QCOMPARE(window->pos(), centre);
         window->move(3, 4);
         o.run->windows().mainForm->action(QStringLiteral("option1"))->trigger();
@@ -181,6 +185,8 @@ private Q_SLOTS:
         typeInto(control<QSpinBox>(window, QStringLiteral("UpDown2")), QStringLiteral("1234"));
         typeInto(control<QSpinBox>(window, QStringLiteral("ClipboardClearSeconds")),
                  QStringLiteral("45"));
+        typeInto(control<QSpinBox>(window, QStringLiteral("HealthMaxAgeDays")),
+                 QStringLiteral("90"));
         Options live = wanted;
         live.flashMillis = 1234;
         QCOMPARE(o.options(), live);
@@ -199,6 +205,7 @@ private Q_SLOTS:
             QCOMPARE(radio->isChecked(), radio->text() == QStringLiteral("ｻｲﾄへｼﾞｬﾝﾌﾟ"));
         QCOMPARE(control<QSpinBox>(shown, QStringLiteral("UpDown1"))->value(), 33);
         QCOMPARE(control<QSpinBox>(shown, QStringLiteral("ClipboardClearSeconds"))->value(), 45);
+        QCOMPARE(control<QSpinBox>(shown, QStringLiteral("HealthMaxAgeDays"))->value(), 90);
         QCOMPARE(control<QLineEdit>(shown, QStringLiteral("Edit2"))->text(), QStringLiteral("#=;"));
         for (const Switch& s : switches) {
             QCOMPARE(control<QAbstractButton>(shown, QString::fromLatin1(s.name))->isChecked(),
@@ -228,7 +235,10 @@ private Q_SLOTS:
         typeInto(control<QSpinBox>(window, QStringLiteral("UpDown2")), QStringLiteral("1000"));
         typeInto(control<QSpinBox>(window, QStringLiteral("ClipboardClearSeconds")),
                  QStringLiteral("7"));
+        typeInto(control<QSpinBox>(window, QStringLiteral("HealthMaxAgeDays")),
+                 QStringLiteral("30"));
         QCOMPARE(o.options().genLength, 5);
+        QCOMPARE(o.options().healthMaxAgeDays, 30);
         QCOMPARE(o.options().clipboardClearSeconds, 7);
 
         if (way == 0)
