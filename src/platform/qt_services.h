@@ -74,6 +74,21 @@ public:
     void processEvents() override;
 };
 
+// Listens on D-Bus: the session's org.freedesktop.ScreenSaver ActiveChanged,
+// and logind's Lock signal for this program's session.
+class QtScreenLockWatcher : public ScreenLockWatcher {
+    Q_OBJECT
+public:
+    void startWatching() override;
+
+private Q_SLOTS:
+    void screenSaverActiveChanged(bool active);
+    void sessionLockRequested();
+
+private:
+    bool watching_ = false;
+};
+
 class QtPrintDialog : public PrintDialog {
 public:
     std::unique_ptr<QPrinter> choosePrinter() override;

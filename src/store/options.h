@@ -45,6 +45,11 @@ struct Options {
     // Seconds after a copy by the program at which the clipboard is emptied
     // if it still holds that copy; 0 never empties it.
     int clipboardClearSeconds = 0;
+    // Minutes without keyboard or mouse input in the program after which it
+    // locks; 0 never locks. Both ways of locking need a start-up password.
+    int lockIdleMinutes = 0;
+    // Locks when the desktop's screen locks.
+    bool lockOnScreenLock = false;
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;
@@ -52,6 +57,7 @@ struct Options {
     static constexpr int maxFlashMillis = 10000;
     static constexpr int flashMillisStep = 500;
     static constexpr int maxClipboardClearSeconds = 3600;
+    static constexpr int maxLockIdleMinutes = 1440;
 
     // The batch list's switch of field k (1 = Login ... 7 = RefDay).
     bool batchShowField(int field) const;
@@ -63,7 +69,7 @@ struct Options {
     friend bool operator==(const Options&, const Options&) = default;
 };
 
-// The 23 persisted options in binding order (the order of the sections in a
+// The 25 persisted options in binding order (the order of the sections in a
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 

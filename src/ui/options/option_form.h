@@ -64,6 +64,7 @@ private:
     void buildBatchArea();
     void buildGeneratorArea();
     void buildClipboardArea();
+    void buildLockArea();
     void buildToolBar();
     QAbstractButton* addSwitch(QAbstractButton* button, const char* name, bool Options::*member);
     void showOptions();
@@ -83,6 +84,7 @@ private:
     QSpinBox* genLengthSpin_ = nullptr;      // object name "UpDown1"
     QSpinBox* flashMillisSpin_ = nullptr;    // object name "UpDown2"
     QSpinBox* clipboardClearSpin_ = nullptr; // object name "ClipboardClearSeconds"
+    QSpinBox* lockIdleSpin_ = nullptr;       // object name "LockIdleMinutes"
     // Set while the controls are being filled from the record.
     bool showing_ = false;
     // Whether the user changed the symbol set since the controls were filled.

@@ -61,12 +61,31 @@ void Tkidoupass::FormCreate()
     show();
 }
 
+void Tkidoupass::showForUnlock()
+{
+    unlocking_ = true;
+    edit2_->clear();
+    label2_->hide();
+    const QRect main = windows_.mainForm->frameGeometry();
+    move(main.center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+    edit2_->setFocus();
+}
+
 void Tkidoupass::ToolButton1Click()
 {
     // A character the list cannot store cannot be part of the start-up password.
     const auto typed = cp932::encode(edit2_->text());
     edit2_->clear();
     if (typed && *typed == windows_.vault.startupPassword()) {
+        if (unlocking_) {
+            unlocking_ = false;
+            hide();
+            Q_EMIT unlocked();
+            return;
+        }
         windows_.mainForm->release();
         hide();
         return;

@@ -105,6 +105,8 @@ QByteArray optionFile(const Options& options)
     for (int index = 16; index < 19; ++index)
         add(switches[index]);
     file += section("ClipboardClear", "Seconds", QByteArray::number(options.clipboardClearSeconds));
+    file += "[Lock]\r\nIdleMinutes=" + QByteArray::number(options.lockIdleMinutes) +
+            "\r\nOnScreenLock=" + (options.lockOnScreenLock ? "1" : "0") + "\r\n\r\n";
     return file;
 }
 
@@ -138,9 +140,9 @@ private Q_SLOTS:
         OptionRun o;
         TOption* window = o.window();
         QVERIFY(window->isVisible());
-        QCOMPARE(window->size(), QSize(524, 373));
+        QCOMPARE(window->size(), QSize(524, 439));
         const QRect screen = window->screen()->geometry();
-        const QPoint centre((screen.width() - 524) / 2, (screen.height() - 373) / 2);
+        const QPoint centre((screen.width() - 524) / 2, (screen.height() - 439) / 2);
         QCOMPARE(window->pos(), centre);
         window->move(3, 4);
         o.run->windows().mainForm->action(QStringLiteral("option1"))->trigger();
