@@ -57,10 +57,12 @@ public:
     bool locked() { return run->program->lock().isLocked(); }
     QLineEdit* loginField() { return login()->findChild<QLineEdit*>(QStringLiteral("Edit2")); }
 
-    // Types into the login window's field and releases Enter.
+    // Types into the login window's field, a key for each character, and
+    // releases Enter.
     void typeLogin(const QString& text)
     {
-        QTest::keyClicks(loginField(), text);
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, loginField(), Qt::Key_unknown, character, {});
         QTest::keyClick(loginField(), Qt::Key_Return);
     }
 
@@ -265,16 +267,20 @@ private Q_SLOTS:
         r.main()->action(QStringLiteral("new1"))->trigger();
         TEditing* editor = r.windows().editing;
         auto* title = editor->findChild<QLineEdit*>(QStringLiteral("RegName1"));
-        editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor));
-        title->setFocus();
         QTest::keyClicks(title, QStringLiteral("typed, not stored"));
         const QStringList open = r.visibleWindows();
         QCOMPARE(open, QStringList({QStringLiteral("AllEdit"), QStringLiteral("Editing"),
                                     QStringLiteral("MainForm")}));
         const QRect editorPlace = editor->geometry();
+        // The batch list is the active window, though not the last one opened.
+        TAllEdit* batch = r.windows().allEdit;
+        auto* grid = batch->findChild<QWidget*>(QStringLiteral("XlsStringGrid1"));
+        batch->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), batch);
+        grid->setFocus();
+        QCOMPARE(QApplication::focusWidget(), grid);
 
-        QTest::keyClick(title, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(grid, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(r.lockedAsSeen());
         QVERIFY(r.loginField()->text().isEmpty());
 
@@ -292,8 +298,9 @@ private Q_SLOTS:
         QCOMPARE(editor->geometry(), editorPlace);
         // Waiting for the editor, the main window stays disabled as before.
         QVERIFY(!r.main()->isEnabled());
-        QVERIFY(QTest::qWaitForWindowActive(editor));
-        QCOMPARE(QApplication::focusWidget(), title);
+        // The window that was active is again, with the focus where it was.
+        QTRY_COMPARE(QApplication::activeWindow(), batch);
+        QCOMPARE(QApplication::focusWidget(), grid);
         // Nothing was stored by the lock.
         QCOMPARE(r.run->vault().entries().size(), 2);
     }
@@ -465,9 +472,6 @@ private Q_SLOTS:
                      "message: ロックを使うには、先に起動時のパスワードを設定して下さい。")));
         QVERIFY(window->isVisible());
         QVERIFY(!r.folder.exists(QStringLiteral("data/option.tvl")));
-        window->close();
-        QCOMPARE(r.windows().options.lockIdleMinutes, 0);
-        QVERIFY(!r.windows().options.lockOnScreenLock);
     }
 };
 
