@@ -260,8 +260,15 @@ private Q_SLOTS:
                      "オプションの「起動時のﾊﾟｽﾜｰﾄﾞの設定／変更」で設定して下さい。")));
     }
 
+    void unlockingBringsBackEveryWindowAsItWas_data()
+    {
+        QTest::addColumn<bool>("batchActive");
+        QTest::newRow("the batch list active") << true;
+        QTest::newRow("the editor active") << false;
+    }
     void unlockingBringsBackEveryWindowAsItWas()
     {
+        QFETCH(bool, batchActive);
         LockedRun r;
         r.main()->action(QStringLiteral("alllist1"))->trigger();
         r.main()->action(QStringLiteral("new1"))->trigger();
@@ -272,15 +279,17 @@ private Q_SLOTS:
         QCOMPARE(open, QStringList({QStringLiteral("AllEdit"), QStringLiteral("Editing"),
                                     QStringLiteral("MainForm")}));
         const QRect editorPlace = editor->geometry();
-        // The batch list is the active window, though not the last one opened.
-        TAllEdit* batch = r.windows().allEdit;
-        auto* grid = batch->findChild<QWidget*>(QStringLiteral("XlsStringGrid1"));
-        batch->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), batch);
-        grid->setFocus();
-        QCOMPARE(QApplication::focusWidget(), grid);
+        // Whichever window is active, it is again after unlocking.
+        QWidget* active = batchActive ? static_cast<QWidget*>(r.windows().allEdit) : editor;
+        QWidget* focus =
+            batchActive ? r.windows().allEdit->findChild<QWidget*>(QStringLiteral("XlsStringGrid1"))
+                        : static_cast<QWidget*>(title);
+        active->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), active);
+        focus->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focus);
 
-        QTest::keyClick(grid, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(focus, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(r.lockedAsSeen());
         QVERIFY(r.loginField()->text().isEmpty());
 
@@ -299,8 +308,8 @@ private Q_SLOTS:
         // Waiting for the editor, the main window stays disabled as before.
         QVERIFY(!r.main()->isEnabled());
         // The window that was active is again, with the focus where it was.
-        QTRY_COMPARE(QApplication::activeWindow(), batch);
-        QCOMPARE(QApplication::focusWidget(), grid);
+        QTRY_COMPARE(QApplication::activeWindow(), active);
+        QCOMPARE(QApplication::focusWidget(), focus);
         // Nothing was stored by the lock.
         QCOMPARE(r.run->vault().entries().size(), 2);
     }
