@@ -18,13 +18,18 @@ void QtScreenLockWatcher::startWatching()
         return;
     watching_ = true;
 
-    // The screen saver of the session (KDE, Xfce and others): any sender.
+    // The screen saver of the session, from any sender: the freedesktop name
+    // (KDE, Xfce and others) and GNOME Shell's own.
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
-        session.connect(QString(), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                        QStringLiteral("org.freedesktop.ScreenSaver"),
-                        QStringLiteral("ActiveChanged"), this,
-                        SLOT(screenSaverActiveChanged(bool)));
+        const QString names[] = {QStringLiteral("org.freedesktop.ScreenSaver"),
+                                 QStringLiteral("org.gnome.ScreenSaver")};
+        for (const QString& name : names) {
+            QString path = QLatin1Char('/') + name;
+            path.replace(QLatin1Char('.'), QLatin1Char('/'));
+            session.connect(QString(), path, name, QStringLiteral("ActiveChanged"), this,
+                            SLOT(screenSaverActiveChanged(bool)));
+        }
     }
 
     // logind's lock request for this program's session (loginctl lock-session,

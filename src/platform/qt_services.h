@@ -74,8 +74,9 @@ public:
     void processEvents() override;
 };
 
-// Listens on D-Bus: the session's org.freedesktop.ScreenSaver ActiveChanged,
-// and logind's Lock signal for this program's session.
+// Listens on D-Bus: the session's org.freedesktop.ScreenSaver (and GNOME's
+// org.gnome.ScreenSaver) ActiveChanged, and logind's Lock signal for this
+// program's session.
 class QtScreenLockWatcher : public ScreenLockWatcher {
     Q_OBJECT
 public:

@@ -2,8 +2,8 @@
 # End-to-end: the real program under Xvfb locks on its key with the editor
 # open and a password on the clipboard, hides every window, empties the
 # clipboard, and comes back with the editor's typed text after the start-up
-# password; then it locks again when the session's screen saver reports a lock
-# over D-Bus.
+# password; then it locks again when the session's screen saver (freedesktop's
+# or GNOME's) reports a lock over D-Bus.
 # Usage: lock_e2e.sh TOVALUNE DATATOOL
 # Exit code 77 (skipped) when xvfb-run, xclip, xdotool or dbus-daemon is missing.
 set -euo pipefail
@@ -119,10 +119,20 @@ focus "$main"
 key Home End
 expect_clipboard 'typed-before-lock' "the entry written after unlocking"
 
-# The session's screen saver reports a lock.
-dbus-send --session --type=signal /org/freedesktop/ScreenSaver \
-    org.freedesktop.ScreenSaver.ActiveChanged boolean:true
+# The session's screen saver reports a lock; its end alone locks nothing.
+screen_saver() { # name active
+    dbus-send --session --type=signal "/${1//.//}" "$1.ActiveChanged" "boolean:$2"
+}
+screen_saver org.freedesktop.ScreenSaver false
+sleep 1
+[[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "the screen saver's end locked"
+screen_saver org.freedesktop.ScreenSaver true
 expect_locked "after the screen locked" 'typed-before-lock'
 unlock
 [[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "after the second unlock shown: $(shown_windows)"
+# GNOME Shell's own screen saver.
+screen_saver org.gnome.ScreenSaver true
+expect_locked "after GNOME's screen locked" 'typed-before-lock'
+unlock
+[[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "after the third unlock shown: $(shown_windows)"
 echo "PASS: locked by key and by the screen saver, unlocked with the editor's text intact"
