@@ -405,21 +405,24 @@ private Q_SLOTS:
 
     void endingFromTheLockWritesNothing_data()
     {
-        QTest::addColumn<bool>("byEsc");
-        QTest::newRow("end button") << false;
-        QTest::newRow("Esc") << true;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("end button") << "button";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("closed by the window manager") << "close";
     }
     void endingFromTheLockWritesNothing()
     {
-        QFETCH(bool, byEsc);
+        QFETCH(QString, way);
         LockedRun r;
         const QByteArray before = r.folder.read(QStringLiteral("data/data.tvl"));
         const QByteArray task = r.folder.read(QStringLiteral("data/task.tvl"));
         r.run->vault().entries().remove(0);
         r.main()->action(QStringLiteral("lock1"))->trigger();
         QVERIFY(r.lockedAsSeen());
-        if (byEsc)
+        if (way == QStringLiteral("Esc"))
             QTest::keyClick(r.loginField(), Qt::Key_Escape);
+        else if (way == QStringLiteral("close"))
+            r.login()->close();
         else
             r.login()->findChild<QToolButton*>(QStringLiteral("ToolButton2"))->click();
         QCOMPARE(r.fakes().process.endCount, 1);

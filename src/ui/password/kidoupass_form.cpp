@@ -7,6 +7,7 @@
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
+#include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,6 +124,16 @@ bool Tkidoupass::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Tkidoupass::closeEvent(QCloseEvent* event)
+{
+    if (unlocking_) {
+        event->ignore();
+        ToolButton2Click();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Tkidoupass::keyPressEvent(QKeyEvent* event)

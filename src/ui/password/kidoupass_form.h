@@ -33,6 +33,9 @@ protected:
     // checks it; any character typed hides "LOGIN INCORRECT".
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closed by the window manager while unlocking, it ends the program as the
+    // end button does: hidden, it would leave no way back to the windows.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Windows& windows_;
