@@ -37,7 +37,8 @@ private Q_SLOTS:
                             "[MarkB]\r\nDown=0\r\n\r\n[Edit2]\r\nText=!#$%\\@\r\n\r\n"
                             "[UpDown1]\r\nPosition=8\r\n\r\n[element6]\r\nChecked=1\r\n\r\n"
                             "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"
-                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
+                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                            "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"));
     }
 
     void everyOptionRoundTrips()
@@ -118,7 +119,8 @@ private Q_SLOTS:
         const QByteArray saved = folder.read(QStringLiteral("o.tvl"));
         QVERIFY(saved.startsWith("[UpDown1]\r\nPosition=12\r\n\r\n[CheckBox1]\r\n"));
         QVERIFY(
-            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
+            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                           "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()
