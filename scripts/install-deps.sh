@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-multimedia-dev
 if [[ "${1:-}" == "test" ]]; then
     packages+=(xvfb xauth xdotool xclip x11-utils poppler-utils x11-apps imagemagick
                libreoffice-calc-nogui python3-uno desktop-file-utils appstream clang
-               libclang-rt-14-dev keepassxc)
+               libclang-rt-14-dev keepassxc dbus-daemon dbus-bin)
 fi
 
 missing=()

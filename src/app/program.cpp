@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "program_lock.h"
+
 #include "store/whole_file.h"
 
 #include "ui/about/about_form.h"
@@ -38,6 +40,7 @@ Program::Program(platform::Platform& services, const QString& folder)
     windows_.kidoupass->FormCreate();
     windows_.chkidoupass = new Tchkidoupass(windows_);
     windows_.success = new Tsuccess(windows_);
+    lock_ = std::make_unique<ProgramLock>(windows_);
     // Without a start-up window the user is in at once.
     if (!windows_.mainForm->isHeld())
         windows_.mainForm->afterLetIn();
@@ -46,6 +49,7 @@ Program::Program(platform::Platform& services, const QString& folder)
 Program::~Program()
 {
     // Later windows may refer to earlier ones while they go: delete in reverse.
+    lock_.reset();
     delete windows_.success;
     delete windows_.chkidoupass;
     delete windows_.kidoupass;

@@ -4,6 +4,10 @@
 #include "store/vault.h"
 #include "ui/window_context.h"
 
+#include <memory>
+
+class ProgramLock;
+
 #include <QString>
 
 // The running program: the user's data, the options and the ten windows, created once in their
@@ -18,10 +22,12 @@ public:
 
     Windows& windows() { return windows_; }
     Vault& vault() { return vault_; }
+    ProgramLock& lock() { return *lock_; }
 
 private:
     // Before the windows, which refer to it, and gone after them.
     Vault vault_;
     Options options_;
     Windows windows_;
+    std::unique_ptr<ProgramLock> lock_;
 };

@@ -14,8 +14,10 @@ QtPlatform::QtPlatform()
       shell_(std::make_unique<QtShell>()), sound_(std::make_unique<QtSound>()),
       help_(std::make_unique<QtHelpViewer>()), clock_(std::make_unique<QtClock>()),
       process_(std::make_unique<QtProcess>()), printDialog_(std::make_unique<QtPrintDialog>()),
-      services_(std::make_unique<Platform>(Platform{*dialogs_, *clipboard_, *shell_, *sound_,
-                                                    *help_, *clock_, *process_, *printDialog_}))
+      screenLock_(std::make_unique<QtScreenLockWatcher>()),
+      services_(
+          std::make_unique<Platform>(Platform{*dialogs_, *clipboard_, *shell_, *sound_, *help_,
+                                              *clock_, *process_, *printDialog_, *screenLock_}))
 {
 }
 

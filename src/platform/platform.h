@@ -6,6 +6,7 @@
 #include "help_viewer.h"
 #include "print_dialog.h"
 #include "process.h"
+#include "screen_lock.h"
 #include "shell.h"
 #include "sound.h"
 
@@ -23,6 +24,7 @@ struct Platform {
     Clock& clock;
     Process& process;
     PrintDialog& printDialog;
+    ScreenLockWatcher& screenLock;
 };
 
 // The real services, on Qt.
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Process> process_;
     std::unique_ptr<PrintDialog> printDialog_;
+    std::unique_ptr<ScreenLockWatcher> screenLock_;
     std::unique_ptr<Platform> services_;
 };
 

@@ -11,8 +11,9 @@ public:
     {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (expired_)
-                expired_();
+            // A copy: the handler may start this count again, replacing it.
+            if (const auto expired = expired_)
+                expired();
         });
     }
     void start(int seconds, std::function<void()> expired) override

@@ -74,6 +74,22 @@ public:
     void processEvents() override;
 };
 
+// Listens on D-Bus: the session's org.freedesktop.ScreenSaver (and GNOME's
+// org.gnome.ScreenSaver) ActiveChanged, and logind's Lock signal for this
+// program's session.
+class QtScreenLockWatcher : public ScreenLockWatcher {
+    Q_OBJECT
+public:
+    void startWatching() override;
+
+private Q_SLOTS:
+    void screenSaverActiveChanged(bool active);
+    void sessionLockRequested();
+
+private:
+    bool watching_ = false;
+};
+
 class QtPrintDialog : public PrintDialog {
 public:
     std::unique_ptr<QPrinter> choosePrinter() override;

@@ -40,6 +40,9 @@ const std::array<SettingBinding<Options>, 25> bindings{{
     {"PasswordHealth", "MaxAgeDays", SettingKind::Integer, &O::healthMaxAgeDays,
      Options::minHealthMaxAgeDays, Options::maxHealthMaxAgeDays},
     {"PasswordHealth", "ShowMeter", SettingKind::Switch, &O::showStrengthMeter},
+    {"Lock", "IdleMinutes", SettingKind::Integer, &O::lockIdleMinutes, 0,
+     Options::maxLockIdleMinutes},
+    {"Lock", "OnScreenLock", SettingKind::Switch, &O::lockOnScreenLock},
 }};
 } // namespace
 

@@ -50,6 +50,11 @@ struct Options {
     int healthMaxAgeDays = 365;
     // Whether the entry editor shows the strength meter beside the password.
     bool showStrengthMeter = true;
+    // Minutes without keyboard or mouse input in the program after which it
+    // locks; 0 never locks. Both ways of locking need a start-up password.
+    int lockIdleMinutes = 0;
+    // Locks when the desktop's screen locks.
+    bool lockOnScreenLock = false;
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;
@@ -59,6 +64,7 @@ struct Options {
     static constexpr int maxClipboardClearSeconds = 3600;
     static constexpr int minHealthMaxAgeDays = 1;
     static constexpr int maxHealthMaxAgeDays = 9999;
+    static constexpr int maxLockIdleMinutes = 1440;
 
     // The batch list's switch of field k (1 = Login ... 7 = RefDay).
     bool batchShowField(int field) const;

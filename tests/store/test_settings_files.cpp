@@ -38,7 +38,8 @@ private Q_SLOTS:
                             "[UpDown1]\r\nPosition=8\r\n\r\n[element6]\r\nChecked=1\r\n\r\n"
                             "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"
                             "[ClipboardClear]\r\nSeconds=0\r\n\r\n"
-                            "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"));
+                            "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"
+                            "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"));
     }
 
     void everyOptionRoundTrips()
@@ -122,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(saved.startsWith("[UpDown1]\r\nPosition=12\r\n\r\n[CheckBox1]\r\n"));
         QVERIFY(
             saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
-                           "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"));
+                           "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"
+                           "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()

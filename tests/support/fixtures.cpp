@@ -80,10 +80,11 @@ QByteArray WorkFolder::readDataText() const
 
 ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
                        const std::function<void(platform::FakePlatform&)>& beforeStart)
-    : services{fakes.dialogs, clipboard ? *clipboard : fakes.clipboard,
-               fakes.shell,   fakes.sound,
-               fakes.help,    fakes.clock,
-               fakes.process, fakes.printDialog}
+    : services{fakes.dialogs,   clipboard ? *clipboard : fakes.clipboard,
+               fakes.shell,     fakes.sound,
+               fakes.help,      fakes.clock,
+               fakes.process,   fakes.printDialog,
+               fakes.screenLock}
 {
     if (beforeStart)
         beforeStart(fakes);

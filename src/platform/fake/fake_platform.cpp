@@ -162,7 +162,9 @@ public:
         if (!running_ || deadline_ > now)
             return;
         running_ = false;
-        expired_();
+        // A copy: the handler may start this count again, replacing it.
+        const auto expired = expired_;
+        expired();
     }
 
 private:
@@ -225,7 +227,7 @@ std::unique_ptr<QPrinter> FakePrintDialog::choosePrinter()
 }
 
 FakePlatform::FakePlatform()
-    : services_{dialogs, clipboard, shell, sound, help, clock, process, printDialog}
+    : services_{dialogs, clipboard, shell, sound, help, clock, process, printDialog, screenLock}
 {
 }
 

@@ -144,6 +144,16 @@ public:
     int shownCount = 0;
 };
 
+// The screen lock for tests: the test locks the screen by hand.
+class FakeScreenLockWatcher : public ScreenLockWatcher {
+    Q_OBJECT
+public:
+    void startWatching() override { watching = true; }
+    // Reports a screen lock, whether or not anyone asked to watch.
+    void lockScreen() { Q_EMIT screenLocked(); }
+    bool watching = false;
+};
+
 // All fakes together, with the Platform view the windows take.
 class FakePlatform {
 public:
@@ -158,6 +168,7 @@ public:
     FakeClock clock;
     FakeProcess process;
     FakePrintDialog printDialog;
+    FakeScreenLockWatcher screenLock;
 
 private:
     Platform services_;

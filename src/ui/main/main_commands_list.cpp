@@ -32,20 +32,26 @@ void TMainForm::copyField(QLineEdit* edit)
 void TMainForm::putOnClipboard(const QString& text, platform::Clipboard::Content content)
 {
     windows_.platform.clipboard.setText(text, content);
+    // Kept whatever the options say: locking takes the copy off too.
+    copiedText_ = text;
     const int seconds = options().clipboardClearSeconds;
     if (seconds <= 0) {
         clipboardCountdown_->stop();
-        copiedText_.clear();
         return;
     }
-    copiedText_ = text;
     clipboardCountdown_->start(seconds, [this] { clipboardCountdownExpired(); });
 }
 
 void TMainForm::clipboardCountdownExpired()
 {
+    takeCopyOffClipboard();
+}
+
+void TMainForm::takeCopyOffClipboard()
+{
+    clipboardCountdown_->stop();
     // Whatever the user copied since, from us or elsewhere, is theirs to keep.
-    if (windows_.platform.clipboard.text() == copiedText_)
+    if (!copiedText_.isEmpty() && windows_.platform.clipboard.text() == copiedText_)
         windows_.platform.clipboard.clear();
     copiedText_.clear();
 }

@@ -165,6 +165,11 @@ void TMainForm::exitProgram()
     close();
 }
 
+void TMainForm::lockProgram()
+{
+    Q_EMIT lockRequested();
+}
+
 QString TMainForm::counterText() const
 {
     return QStringLiteral("・登録件数 >> %1 件").arg(entries().size());

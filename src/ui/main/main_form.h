@@ -94,6 +94,13 @@ public:
     void toggleAlwaysOnTop();
     // Closes this window, which ends the program with the shutdown steps.
     void exitProgram();
+    // Asks for the program to be locked at once (lockRequested).
+    void lockProgram();
+    // The key that locks the program from any of its windows; the lock
+    // itself watches for it, so it works while this window is disabled too.
+    static constexpr QKeyCombination lockKey{Qt::CTRL | Qt::SHIFT | Qt::Key_L};
+    // Empties the clipboard if it still holds the program's last copy.
+    void takeCopyOffClipboard();
     // After a confirmation, the entries and defaults as this run read them.
     void reloadToStartUp();
     // Entry list, copies, jump, reordering, deletion and search.
@@ -143,6 +150,10 @@ public:
 
     // The entry counter's text ("・登録件数 >> n 件").
     QString counterText() const;
+
+Q_SIGNALS:
+    // The user asked to lock the program (menu command or key).
+    void lockRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -197,7 +208,7 @@ private:
     QTimer focusTimer_;
     QTimer passwordFlashTimer_; // object name "Timer2"
     std::unique_ptr<platform::Countdown> clipboardCountdown_;
-    // What the last copy put on the clipboard, until the count takes it off.
+    // What the last copy put on the clipboard, until it is taken off.
     QString copiedText_;
     QHash<QString, QAction*> actions_;
     TitleList* titleList_ = nullptr;       // object name "Reg1"

@@ -47,6 +47,8 @@ std::vector<Menu> menuTable()
           {"mnuWindows", u"常に最前面にｳｨﾝﾄﾞｳを表示", K(ctrlAlt | Qt::Key_P), &M::toggleAlwaysOnTop,
            true},
           separator,
+          // The lock watches its key itself (TMainForm::lockKey): the item only shows it.
+          {"lock1", u"ﾛｯｸ (&Key)\tCtrl+Shift+L", {}, &M::lockProgram},
           {"exit1", u"終了(&X)", K(Qt::CTRL | Qt::Key_Q), &M::exitProgram}}},
         {u"編集(&E)",
          {{"new1", u"追加 (&Add)", K(Qt::CTRL | Qt::Key_A), &M::addEntry},

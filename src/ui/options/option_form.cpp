@@ -1,6 +1,7 @@
 #include "option_form.h"
 
 #include "store/cp932.h"
+#include "store/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/placed_label.h"
@@ -57,7 +58,7 @@ TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows
 {
     setObjectName(QStringLiteral("Option"));
     setWindowTitle(QStringLiteral("オプション"));
-    setFixedSize(524, 401);
+    setFixedSize(524, 473);
 
     buildSecurityArea();
     buildGeneralArea();
@@ -65,6 +66,7 @@ TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows
     buildBatchArea();
     buildGeneratorArea();
     buildClipboardArea();
+    buildLockArea();
     buildHealthArea();
     buildToolBar();
     showOptions();
@@ -250,19 +252,37 @@ void TOption::buildClipboardArea()
     connect(clipboardClearSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
 }
 
+void TOption::buildLockArea()
+{
+    heading(QStringLiteral("・ロック（起動時のパスワードが必要）"), this, 3, 369);
+    frame(this, {3, 385, 518, 50});
+    auto* label = newLabel(QStringLiteral("操作がない時にロックするまでの分数（0＝ロックしない）"),
+                           this, {11, 390, 330, 18});
+    lockIdleSpin_ = new QSpinBox(this);
+    lockIdleSpin_->setObjectName(QStringLiteral("LockIdleMinutes"));
+    lockIdleSpin_->setRange(0, Options::maxLockIdleMinutes);
+    lockIdleSpin_->setWrapping(false);
+    lockIdleSpin_->setGeometry(343, 388, 64, 21);
+    label->setBuddy(lockIdleSpin_);
+    connect(lockIdleSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
+    addSwitch(
+        checkBox(QStringLiteral("画面がロックされた時にロックする"), this, {11, 412, 330, 18}),
+        "LockOnScreenLock", &Options::lockOnScreenLock);
+}
+
 void TOption::buildHealthArea()
 {
-    frame(this, {3, 367, 518, 29});
+    frame(this, {3, 439, 518, 29});
     addSwitch(
-        checkBox(QStringLiteral("登録ﾌｫｰﾑにﾊﾟｽﾜｰﾄﾞの強さを表示する"), this, {11, 372, 250, 18}),
+        checkBox(QStringLiteral("登録ﾌｫｰﾑにﾊﾟｽﾜｰﾄﾞの強さを表示する"), this, {11, 444, 250, 18}),
         "ShowStrengthMeter", &Options::showStrengthMeter);
     auto* label =
-        newLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ診断で古いとする日数"), this, {296, 372, 160, 18});
+        newLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ診断で古いとする日数"), this, {296, 444, 160, 18});
     healthMaxAgeSpin_ = new QSpinBox(this);
     healthMaxAgeSpin_->setObjectName(QStringLiteral("HealthMaxAgeDays"));
     healthMaxAgeSpin_->setRange(Options::minHealthMaxAgeDays, Options::maxHealthMaxAgeDays);
     healthMaxAgeSpin_->setWrapping(false);
-    healthMaxAgeSpin_->setGeometry(458, 370, 56, 21);
+    healthMaxAgeSpin_->setGeometry(458, 442, 56, 21);
     label->setBuddy(healthMaxAgeSpin_);
     connect(healthMaxAgeSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
 }
@@ -320,6 +340,7 @@ void TOption::showOptions()
     flashMillisSpin_->setValue(windows_.options.flashMillis);
     clipboardClearSpin_->setValue(windows_.options.clipboardClearSeconds);
     healthMaxAgeSpin_->setValue(windows_.options.healthMaxAgeDays);
+    lockIdleSpin_->setValue(windows_.options.lockIdleMinutes);
     // The edit shows the stored bytes; they are taken back only when the user
     // edits them, so bytes that do not decode survive a load and a save.
     symbolSetEdit_->setText(cp932::decode(windows_.options.genSymbolSet));
@@ -339,6 +360,7 @@ void TOption::takeControls()
     windows_.options.flashMillis = flashMillisSpin_->value();
     windows_.options.clipboardClearSeconds = clipboardClearSpin_->value();
     windows_.options.healthMaxAgeDays = healthMaxAgeSpin_->value();
+    windows_.options.lockIdleMinutes = lockIdleSpin_->value();
 }
 
 void TOption::takeSymbolSet()
@@ -385,6 +407,12 @@ void TOption::acceptOptions()
     const auto symbols = checkedSymbolSet();
     if (!symbols)
         return;
+    const bool locking = windows_.options.lockIdleMinutes > 0 || windows_.options.lockOnScreenLock;
+    if (locking && !windows_.vault.hasStartupPassword()) {
+        windows_.platform.dialogs.message(
+            QStringLiteral("ロックを使うには、先に起動時のパスワードを設定して下さい。"));
+        return;
+    }
     windows_.options.genSymbolSet = *symbols;
     Q_EMIT optionsConfirmed();
     if (!guarded(windows_.platform.dialogs,

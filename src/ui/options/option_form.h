@@ -65,6 +65,7 @@ private:
     void buildGeneratorArea();
     void buildClipboardArea();
     void buildHealthArea();
+    void buildLockArea();
     void buildToolBar();
     QAbstractButton* addSwitch(QAbstractButton* button, const char* name, bool Options::*member);
     void showOptions();
@@ -85,6 +86,7 @@ private:
     QSpinBox* flashMillisSpin_ = nullptr;    // object name "UpDown2"
     QSpinBox* clipboardClearSpin_ = nullptr; // object name "ClipboardClearSeconds"
     QSpinBox* healthMaxAgeSpin_ = nullptr;   // object name "HealthMaxAgeDays"
+    QSpinBox* lockIdleSpin_ = nullptr;       // object name "LockIdleMinutes"
     // Set while the controls are being filled from the record.
     bool showing_ = false;
     // Whether the user changed the symbol set since the controls were filled.

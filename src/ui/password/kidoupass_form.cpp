@@ -7,6 +7,7 @@
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
+#include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,12 +62,31 @@ void Tkidoupass::FormCreate()
     show();
 }
 
+void Tkidoupass::showForUnlock()
+{
+    unlocking_ = true;
+    edit2_->clear();
+    label2_->hide();
+    const QRect main = windows_.mainForm->frameGeometry();
+    move(main.center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+    edit2_->setFocus();
+}
+
 void Tkidoupass::ToolButton1Click()
 {
     // A character the list cannot store cannot be part of the start-up password.
     const auto typed = cp932::encode(edit2_->text());
     edit2_->clear();
     if (typed && *typed == windows_.vault.startupPassword()) {
+        if (unlocking_) {
+            unlocking_ = false;
+            hide();
+            Q_EMIT unlocked();
+            return;
+        }
         windows_.mainForm->release();
         hide();
         return;
@@ -104,6 +124,16 @@ bool Tkidoupass::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Tkidoupass::closeEvent(QCloseEvent* event)
+{
+    if (unlocking_) {
+        event->ignore();
+        ToolButton2Click();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Tkidoupass::keyPressEvent(QKeyEvent* event)

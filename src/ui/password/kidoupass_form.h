@@ -16,19 +16,30 @@ public:
     // otherwise disables the main window and shows itself over it.
     void FormCreate();
 
+    // Shows the window alone, over where the main window was, to unlock the
+    // program; the right password hides it and reports `unlocked`.
+    void showForUnlock();
+
     // Lets the user in when the typed password is the start-up password.
     void ToolButton1Click();
     // Ends the program; nothing is written.
     void ToolButton2Click();
+
+Q_SIGNALS:
+    void unlocked();
 
 protected:
     // Esc anywhere in the window ends the program; Enter released in the field
     // checks it; any character typed hides "LOGIN INCORRECT".
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closed by the window manager while unlocking, it ends the program as the
+    // end button does: hidden, it would leave no way back to the windows.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Windows& windows_;
     QLineEdit* edit2_ = nullptr;
     QLabel* label2_ = nullptr;
+    bool unlocking_ = false;
 };

@@ -133,9 +133,9 @@ private Q_SLOTS:
         folder.writeDataText("l,p,m,g\r\n\r\n" + entryWithUrl(field).first() + "\r\n");
         platform::FakePlatform fakes;
         platform::QtShell shell;
-        platform::Platform services{fakes.dialogs, fakes.clipboard,  shell,
-                                    fakes.sound,   fakes.help,       fakes.clock,
-                                    fakes.process, fakes.printDialog};
+        platform::Platform services{fakes.dialogs, fakes.clipboard,   shell,
+                                    fakes.sound,   fakes.help,        fakes.clock,
+                                    fakes.process, fakes.printDialog, fakes.screenLock};
         Program program(services, folder.path());
         TMainForm& main = *program.windows().mainForm;
         Options options = program.windows().option->options();

@@ -109,6 +109,8 @@ QByteArray optionFile(const Options& options)
     file += section("ClipboardClear", "Seconds", QByteArray::number(options.clipboardClearSeconds));
     file += "[PasswordHealth]\r\nMaxAgeDays=" + QByteArray::number(options.healthMaxAgeDays) +
             "\r\nShowMeter=" + (options.showStrengthMeter ? "1" : "0") + "\r\n\r\n";
+    file += "[Lock]\r\nIdleMinutes=" + QByteArray::number(options.lockIdleMinutes) +
+            "\r\nOnScreenLock=" + (options.lockOnScreenLock ? "1" : "0") + "\r\n\r\n";
     return file;
 }
 
@@ -142,9 +144,9 @@ private Q_SLOTS:
         OptionRun o;
         TOption* window = o.window();
         QVERIFY(window->isVisible());
-        QCOMPARE(window->size(), QSize(524, 401));
+        QCOMPARE(window->size(), QSize(524, 473));
         const QRect screen = window->screen()->geometry();
-        const QPoint centre((screen.width() - 524) / 2, (screen.height() - 401) / 2);
+        const QPoint centre((screen.width() - 524) / 2, (screen.height() - 473) / 2);
         QCOMPARE(window->pos(), centre);
         window->move(3, 4);
         o.run->windows().mainForm->action(QStringLiteral("option1"))->trigger();

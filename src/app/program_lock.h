@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QWidget;
+struct Windows;
+
+// Locking the running program: every open window is hidden as it stands (the
+// editor and the batch list keep what was typed), the program's copy leaves
+// the clipboard, and the login window asks for the start-up password, whose
+// right entry brings the windows back with the focus where it was. Ending
+// from the login window meanwhile writes nothing.
+//
+// The program locks on the menu command or its key (TMainForm::lockKey) from
+// any of its windows, after the options' minutes without keyboard or mouse
+// input in the program, and when the screen locks if the options ask for it.
+// Locking needs a start-up password: without one the command says why and the
+// other ways do nothing.
+class ProgramLock : public QObject {
+public:
+    // Watches the input of the whole application; the windows exist already.
+    explicit ProgramLock(Windows& windows);
+    ~ProgramLock() override;
+
+    bool isLocked() const { return locked_; }
+    // Locks unless the program is locked or asking for its start-up password.
+    void lock();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The menu command or the key: as lock(), or says why it cannot.
+    void lockOnRequest();
+    // The options may have changed: the count and the screen watch follow.
+    void applyOptions();
+    void restartIdleCount();
+    void unlock();
+
+    Windows& windows_;
+    bool locked_ = false;
+    std::unique_ptr<platform::Countdown> idleCount_;
+    // Retries a lock that a message box open at the time held off.
+    std::unique_ptr<platform::Countdown> heldOff_;
+    QList<QPointer<QWidget>> hidden_;
+    QPointer<QWidget> activeWindow_;
+    QPointer<QWidget> focusWidget_;
+};

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# End-to-end: the real program under Xvfb locks on its key with the editor
+# open and a password on the clipboard, hides every window, empties the
+# clipboard, and comes back with the editor's typed text after the start-up
+# password; then it locks again when the session's screen saver (freedesktop's
+# or GNOME's) reports a lock over D-Bus.
+# Usage: lock_e2e.sh TOVALUNE DATATOOL
+# Exit code 77 (skipped) when xvfb-run, xclip, xdotool or dbus-daemon is missing.
+set -euo pipefail
+
+program=$1
+datatool=$2
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+run_in_x_session xclip xdotool dbus-daemon dbus-send -- "$@"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A session bus of our own, so that the screen saver's signal can be sent.
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<< "$bus")
+bus_pid=$(sed -n 2p <<< "$bus")
+trap 'kill "$bus_pid" 2> /dev/null || true; cleanup_x_session' EXIT
+
+window() {
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
+    [[ -n "$id" ]] || fail "no window '$1'"
+    echo "$id"
+}
+focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
+type_text() { xdotool type --delay 30 "$1"; }
+key() { xdotool key --delay 60 "$@"; sleep 0.2; }
+clipboard() { timeout 5 xclip -o -selection clipboard 2> /dev/null || true; }
+expect_clipboard() {
+    local got=
+    for _ in $(seq 1 50); do
+        got=$(clipboard)
+        [[ "$got" == "$1" ]] && return 0
+        sleep 0.2
+    done
+    fail "$2: the clipboard holds '$got', expected '$1'"
+}
+# The names of the program's windows that are shown now, one a line.
+shown_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2> /dev/null); do
+        xdotool getwindowname "$id"
+    done | sort -u
+}
+expect_locked() {
+    local shown=
+    for _ in $(seq 1 50); do
+        shown=$(shown_windows)
+        [[ "$shown" == 'ログインパスワード' ]] && break
+        sleep 0.2
+    done
+    [[ "$shown" == 'ログインパスワード' ]] || fail "$1: shown windows: $shown"
+    for _ in $(seq 1 50); do
+        [[ "$(clipboard)" != "$2" ]] && return 0
+        sleep 0.2
+    done
+    fail "$1: the clipboard still holds the password"
+}
+unlock() {
+    local login
+    login=$(window '^ログインパスワード$')
+    focus "$login"
+    type_text 'Open-Sesame'; key Return
+    sleep 0.5
+}
+
+# A later run with a start-up password, one entry, and the screen lock asked for.
+mkdir -p "$work/data"
+printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
+    > "$work/data/task.tvl"
+printf '[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=1\r\n\r\n' > "$work/data/option.tvl"
+printf 'login,pass,mail,genre\r\nOpen-Sesame\r\n%s\r\n' \
+    'Example Bank,yamada,bank-pw-2,www.example.com,,,2024/03/05,' |
+    "$datatool" "$work/data/data.tvl"
+
+(cd "$work" && exec "$program") &
+app_pid=$!
+unlock
+main=$(window '^Tovalune EX$')
+focus "$main"
+# Showing the entry copies its password.
+key End
+expect_clipboard 'bank-pw-2' "after showing the entry"
+
+# The editor with a new entry typed up to its password, not written.
+key ctrl+a
+editor=$(window '^登録フォーム（新規）$')
+focus "$editor"
+type_text 'Locked Entry'; key Return
+type_text 'locked-login'; key Return
+type_text 'typed-before-lock'
+
+key ctrl+shift+l
+expect_locked "after the lock key" 'bank-pw-2'
+
+# A wrong password keeps it locked.
+login=$(window '^ログインパスワード$')
+focus "$login"
+type_text 'open-sesame'; key Return
+sleep 0.5
+[[ "$(shown_windows)" == 'ログインパスワード' ]] || fail "a wrong password unlocked"
+
+unlock
+shown=$(shown_windows)
+[[ "$shown" == $'Tovalune EX\n登録フォーム（新規）' ]] || fail "after unlocking shown: $shown"
+# The editor still holds what was typed: written now, its password is the one
+# the entry shows and copies.
+editor=$(window '^登録フォーム（新規）$')
+focus "$editor"
+key Return Return Return Return
+sleep 0.5
+[[ -z "$(xdotool search --onlyvisible --name '^登録フォーム' 2> /dev/null)" ]] ||
+    fail "the editor stayed open"
+focus "$main"
+key Home End
+expect_clipboard 'typed-before-lock' "the entry written after unlocking"
+
+# The session's screen saver reports a lock; its end alone locks nothing.
+screen_saver() { # name active
+    dbus-send --session --type=signal "/${1//.//}" "$1.ActiveChanged" "boolean:$2"
+}
+screen_saver org.freedesktop.ScreenSaver false
+sleep 1
+[[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "the screen saver's end locked"
+screen_saver org.freedesktop.ScreenSaver true
+expect_locked "after the screen locked" 'typed-before-lock'
+unlock
+[[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "after the second unlock shown: $(shown_windows)"
+# GNOME Shell's own screen saver.
+screen_saver org.gnome.ScreenSaver true
+expect_locked "after GNOME's screen locked" 'typed-before-lock'
+unlock
+[[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "after the third unlock shown: $(shown_windows)"
+echo "PASS: locked by key and by the screen saver, unlocked with the editor's text intact"
