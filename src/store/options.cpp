@@ -4,7 +4,7 @@
 
 namespace {
 using O = Options;
-const std::array<SettingBinding<Options>, 23> bindings{{
+const std::array<SettingBinding<Options>, 24> bindings{{
     {"CheckBox1", "Checked", SettingKind::Switch, &O::beepOnPasswordCopy},
     {"CheckBox2", "Checked", SettingKind::Switch, &O::showPasswordInMain},
     {"CheckBox3", "Checked", SettingKind::Switch, &O::showPasswordInEditor},
@@ -37,6 +37,7 @@ const std::array<SettingBinding<Options>, 23> bindings{{
     {"element1", "Checked", SettingKind::Switch, &O::batchShowLogin},
     {"ClipboardClear", "Seconds", SettingKind::Integer, &O::clipboardClearSeconds, 0,
      Options::maxClipboardClearSeconds},
+    {"Encryption", "Enabled", SettingKind::Switch, &O::encryptDataFile},
 }};
 } // namespace
 

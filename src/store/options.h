@@ -45,6 +45,8 @@ struct Options {
     // Seconds after a copy by the program at which the clipboard is emptied
     // if it still holds that copy; 0 never empties it.
     int clipboardClearSeconds = 0;
+    // Whether saves encrypt the data file under the start-up password.
+    bool encryptDataFile = false;
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;
@@ -63,7 +65,7 @@ struct Options {
     friend bool operator==(const Options&, const Options&) = default;
 };
 
-// The 23 persisted options in binding order (the order of the sections in a
+// The 24 persisted options in binding order (the order of the sections in a
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 

@@ -6,8 +6,10 @@
 
 #include <QFileInfo>
 
-Vault::Vault(QString dataFilePath, QObject* parent)
-    : QObject(parent), dataFilePath_(std::move(dataFilePath)), entries_(this)
+Vault::Vault(QString dataFilePath, const encrypted_file::KdfParams& sealingParams,
+             QObject* parent)
+    : QObject(parent), dataFilePath_(std::move(dataFilePath)), entries_(this),
+      sealingParams_(sealingParams)
 {
     // Every change of the entries is a change of the data text.
     connect(&entries_, &EntryStore::rowsInserted, this, &Vault::changed);
@@ -38,8 +40,13 @@ void Vault::openAtStartUp()
     const bool exists = QFileInfo::exists(dataFilePath_);
     // No file: nothing on disk can be lost by writing.
     dataFileIsOurs_ = !exists;
-    if (exists && !isFirstRun())
-        read(true);
+    if (!exists || (isFirstRun() && !encrypted_file::fileStartsEncrypted(dataFilePath_)))
+        return;
+    QByteArray bytes = LoadStringFromFile(dataFilePath_);
+    if (encrypted_file::isEncryptedDataFile(bytes))
+        holdEncrypted(std::move(bytes));
+    else
+        take(decodeFromDisk(bytes, dataFilePath_), std::move(bytes), true);
 }
 
 bool Vault::reloadToStartUp()
@@ -55,13 +62,21 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     dataFileIsOurs_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    DataContent content = parseDataText(decodeFromDisk(bytes));
+    take(decodeFromDisk(bytes, dataFilePath_), std::move(bytes), withDefaults);
+}
+
+void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults)
+{
+    DataContent content = parseDataText(dataText);
     if (withDefaults)
         defaultsLine_ = content.lines.isEmpty() ? QByteArray() : content.lines.first();
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
+    encryptedOnDisk_ = encrypted_file::isEncryptedDataFile(bytes);
     fileBytes_ = std::move(bytes);
     dataFileIsOurs_ = true;
+    if (withDefaults)
+        Q_EMIT dataFileRead();
 }
 
 QByteArray Vault::dataText() const
@@ -69,24 +84,15 @@ QByteArray Vault::dataText() const
     return buildDataText(defaultsLine_, startupPassword_, entries_);
 }
 
-QByteArray Vault::encodeForDisk(QByteArray dataText) const
-{
-    scrambleInPlace(dataText, dataKeyText());
-    return dataText;
-}
-
-QByteArray Vault::decodeFromDisk(QByteArray fileBytes) const
-{
-    scrambleInPlace(fileBytes, dataKeyText());
-    return fileBytes;
-}
-
 void Vault::save(const QDate& today)
 {
+    refuseWritingUnlessOpen();
     if (!dataFileIsOurs_)
         keepDataFileBackup(dataFilePath_, today);
-    QByteArray bytes = encodeForDisk(dataText());
+    auto [bytes, key] = bytesForSave(dataText());
     SaveStringToFile(dataFilePath_, bytes);
+    encryptedOnDisk_ = key != nullptr;
+    setDiskKey(std::move(key));
     fileBytes_ = std::move(bytes);
     dataFileIsOurs_ = true;
 }

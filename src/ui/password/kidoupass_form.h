@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class SecretBytes;
 class QLineEdit;
 struct Windows;
 
@@ -16,7 +17,8 @@ public:
     // otherwise disables the main window and shows itself over it.
     void FormCreate();
 
-    // Lets the user in when the typed password is the start-up password.
+    // Lets the user in when the typed password is the start-up password; over
+    // an encrypted data file, when it opens the file.
     void ToolButton1Click();
     // Ends the program; nothing is written.
     void ToolButton2Click();
@@ -28,6 +30,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Opens the encrypted data file with `password`, under a wait cursor.
+    bool unlock(SecretBytes password);
+
     Windows& windows_;
     QLineEdit* edit2_ = nullptr;
     QLabel* label2_ = nullptr;
