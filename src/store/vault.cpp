@@ -6,8 +6,7 @@
 
 #include <QFileInfo>
 
-Vault::Vault(QString dataFilePath, const encrypted_file::KdfParams& sealingParams,
-             QObject* parent)
+Vault::Vault(QString dataFilePath, const encrypted_file::KdfParams& sealingParams, QObject* parent)
     : QObject(parent), dataFilePath_(std::move(dataFilePath)), entries_(this),
       sealingParams_(sealingParams)
 {
@@ -46,7 +45,7 @@ void Vault::openAtStartUp()
     if (encrypted_file::isEncryptedDataFile(bytes))
         holdEncrypted(std::move(bytes));
     else
-        take(decodeFromDisk(bytes, dataFilePath_), std::move(bytes), true);
+        take(decodeFromDisk(bytes, dataFilePath_), bytes, true);
 }
 
 bool Vault::reloadToStartUp()
@@ -62,7 +61,8 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     dataFileIsOurs_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    take(decodeFromDisk(bytes, dataFilePath_), std::move(bytes), withDefaults);
+    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
+    take(dataText, std::move(bytes), withDefaults);
 }
 
 void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults)

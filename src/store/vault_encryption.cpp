@@ -61,9 +61,10 @@ void Vault::holdEncrypted(QByteArray bytes)
     Header header;
     if (const HeaderError problem = readHeader(bytes, header); problem != HeaderError::None) {
         access_ = Access::Refused;
-        throw FileError(QStringLiteral("データファイル %1 は暗号化されていますが、読むことができません。"
-                                       "%2\nデータファイルには何も書き込まずに終了します。")
-                            .arg(QDir::toNativeSeparators(dataFilePath_), headerProblem(problem)));
+        throw FileError(
+            QStringLiteral("データファイル %1 は暗号化されていますが、読むことができません。"
+                           "%2\nデータファイルには何も書き込まずに終了します。")
+                .arg(QDir::toNativeSeparators(dataFilePath_), headerProblem(problem)));
     }
     access_ = Access::Locked;
     encryptedOnDisk_ = true;
@@ -154,8 +155,7 @@ QByteArray Vault::decodeFromDisk(QByteArray fileBytes, const QString& path) cons
     } else if (key || hasStartupPassword()) {
         // A copy under another salt: the password of the data file on disk
         // opens it, or the start-up password while the data file is scrambled.
-        const SecretBytes fromStartup =
-            key ? SecretBytes() : SecretBytes::copyOf(startupPassword_);
+        const SecretBytes fromStartup = key ? SecretBytes() : SecretBytes::copyOf(startupPassword_);
         KeyResult made = deriveOpeningKey(key ? key->password : fromStartup, header);
         if (made.error != KeyError::None)
             throw FileError(noMemory);

@@ -7,10 +7,10 @@
 #include "ui/password/setpass_form.h"
 
 #include <QAccessible>
-#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {

@@ -112,9 +112,9 @@ void TOption::buildSecurityArea()
     newLabel(QStringLiteral("msec"), this, {237, 69, 40, 18});
     addSwitch(checkBox(QStringLiteral("編集時はﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 88, 268, 18}),
               "CheckBox3", &Options::showPasswordInEditor);
-    encryptBox_ = addSwitch(
-        checkBox(QStringLiteral("データファイルを暗号化する"), this, {11, 107, 268, 18}),
-        "EncryptDataFile", &Options::encryptDataFile);
+    encryptBox_ =
+        addSwitch(checkBox(QStringLiteral("データファイルを暗号化する"), this, {11, 107, 268, 18}),
+                  "EncryptDataFile", &Options::encryptDataFile);
     connect(encryptBox_, &QAbstractButton::clicked, this, &TOption::encryptionClicked);
 }
 
@@ -334,9 +334,8 @@ void TOption::takeControls()
 
 void TOption::applyProtection()
 {
-    windows_.vault.setProtection(windows_.options.encryptDataFile
-                                     ? DataFileProtection::Encrypted
-                                     : DataFileProtection::Scrambled);
+    windows_.vault.setProtection(windows_.options.encryptDataFile ? DataFileProtection::Encrypted
+                                                                  : DataFileProtection::Scrambled);
 }
 
 void TOption::encryptionClicked(bool checked)

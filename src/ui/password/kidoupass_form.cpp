@@ -59,8 +59,7 @@ Tkidoupass::Tkidoupass(Windows& windows)
 void Tkidoupass::FormCreate()
 {
     // An encrypted data file is asked for even before its password is known.
-    if (!windows_.vault.hasStartupPassword() &&
-        windows_.vault.access() != Vault::Access::Locked)
+    if (!windows_.vault.hasStartupPassword() && windows_.vault.access() != Vault::Access::Locked)
         return;
     windows_.mainForm->holdFor(this, TMainForm::HeldBy::Login);
     show();

@@ -105,6 +105,7 @@ QByteArray optionFile(const Options& options)
     for (int index = 16; index < 19; ++index)
         add(switches[index]);
     file += section("ClipboardClear", "Seconds", QByteArray::number(options.clipboardClearSeconds));
+    file += section("Encryption", "Enabled", options.encryptDataFile ? "1" : "0");
     return file;
 }
 
