@@ -44,9 +44,9 @@ struct KdfParams {
     friend bool operator==(const KdfParams&, const KdfParams&) = default;
 };
 
-// About 0.7 s on the development machine (2 cores), measured by
-// bench_encrypted_file.
-inline constexpr KdfParams kDefaultParams{3, 96ULL << 20};
+// About 0.8 s on the idle development machine (2 cores): 2.65 times the
+// 0.29 s that 3 passes over 96 MiB took there (bench_encrypted_file).
+inline constexpr KdfParams kDefaultParams{3, 256ULL << 20};
 
 // What a file may ask for: the bounds keep a crafted file from making the
 // derivation run for minutes or take all memory. The lower ones are
