@@ -37,7 +37,8 @@ private Q_SLOTS:
                             "[MarkB]\r\nDown=0\r\n\r\n[Edit2]\r\nText=!#$%\\@\r\n\r\n"
                             "[UpDown1]\r\nPosition=8\r\n\r\n[element6]\r\nChecked=1\r\n\r\n"
                             "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"
-                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
+                            "[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                            "[Encryption]\r\nEnabled=0\r\n\r\n"));
     }
 
     void everyOptionRoundTrips()
@@ -68,6 +69,7 @@ private Q_SLOTS:
         changed.batchShowRefDay = false;
         changed.batchShowLogin = false;
         changed.clipboardClearSeconds = 3600;
+        changed.encryptDataFile = true;
         saveOptions(path, changed);
         Options read;
         read.flashMillis = 1000;
@@ -118,7 +120,8 @@ private Q_SLOTS:
         const QByteArray saved = folder.read(QStringLiteral("o.tvl"));
         QVERIFY(saved.startsWith("[UpDown1]\r\nPosition=12\r\n\r\n[CheckBox1]\r\n"));
         QVERIFY(
-            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"));
+            saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
+                           "[Encryption]\r\nEnabled=0\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()

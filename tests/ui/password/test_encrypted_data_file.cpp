@@ -342,6 +342,20 @@ private Q_SLOTS:
                 .contains(off ? "[Encryption]\r\nEnabled=0\r\n" : "[Encryption]\r\nEnabled=1\r\n"));
     }
 
+    // The defaults button resets no protection: switching off is always asked.
+    void defaultsButtonKeepsTheEncryption()
+    {
+        WorkFolder folder;
+        encryptedFolder(folder);
+        ProgramRun run(folder);
+        login(run, QStringLiteral("pw"));
+        run.windows().mainForm->action(QStringLiteral("option1"))->trigger();
+        control<QToolButton>(run.windows().option, "ToolButton2")->click();
+        QVERIFY(encryptBox(run)->isChecked());
+        QCOMPARE(run.vault().protection(), DataFileProtection::Encrypted);
+        QVERIFY(run.fakes.dialogs.shown().isEmpty());
+    }
+
     void switchingOnNeedsAStartupPassword()
     {
         ProgramOnFolder on(",,,", {"t,l,p,,,,2024/03/05,"});
