@@ -168,7 +168,8 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QVERIFY(!window->isVisible());
         QVERIFY(run.folder.read(QStringLiteral("data/option.tvl"))
-                    .endsWith("[ClipboardClear]\r\nSeconds=5\r\n\r\n"));
+                    .endsWith("[ClipboardClear]\r\nSeconds=5\r\n\r\n"
+                              "[Encryption]\r\nEnabled=0\r\n\r\n"));
 
         run.showEntry(1);
         run.trigger("LoginCopy1");
