@@ -15,8 +15,10 @@
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
 
-Program::Program(platform::Platform& services, const QString& folder)
-    : vault_(dataFilePathIn(workFolderFrom(folder))), windows_(services, folder, vault_, options_)
+Program::Program(platform::Platform& services, const QString& folder,
+                 const encrypted_file::KdfParams& sealingParams)
+    : vault_(dataFilePathIn(workFolderFrom(folder)), sealingParams),
+      windows_(services, folder, vault_, options_)
 {
     // Left-overs of saves cut short by a crash or a kill.
     for (const QString& file :

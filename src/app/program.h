@@ -14,8 +14,10 @@ class ProgramLock;
 // fixed order, each running its creation handler before the next exists, and destroyed together.
 class Program {
 public:
-    // Creates every window for the working folder `folder`.
-    Program(platform::Platform& services, const QString& folder);
+    // Creates every window for the working folder `folder`. `sealingParams`:
+    // the key derivation's cost for encrypted saves of the data file.
+    Program(platform::Platform& services, const QString& folder,
+            const encrypted_file::KdfParams& sealingParams = encrypted_file::kDefaultParams);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -61,8 +63,7 @@ void writeLittleEndian(unsigned char* at, std::uint64_t value, int size)
 } // namespace
 
 struct FileKeyAccess {
-    static KeyResult derive(const SecretBytes& password, const KdfParams& params, const Salt& salt,
-                            bool forSealing)
+    static KeyResult derive(const SecretBytes& password, const KdfParams& params, const Salt& salt)
     {
         if (checkParams(params) != HeaderError::None)
             return {FileKey(), KeyError::ParamsOutOfBounds};
@@ -79,15 +80,13 @@ struct FileKeyAccess {
             return {FileKey(), KeyError::OutOfMemory};
         key.params_ = params;
         key.salt_ = salt;
-        key.canSeal_ = forSealing;
         return {std::move(key), KeyError::None};
     }
 
-    static QByteArray seal(const QByteArray& text, FileKey& key, const Nonce& nonce)
+    static QByteArray seal(const QByteArray& text, const FileKey& key, const Nonce& nonce)
     {
-        if (!key.canSeal_)
-            throw std::logic_error("this key has sealed a file already or was made for opening");
-        key.canSeal_ = false;
+        if (key.isNull())
+            throw std::logic_error("sealing needs a key");
         Header header;
         header.params = key.params_;
         header.salt = key.salt_;
@@ -129,6 +128,12 @@ bool isEncryptedDataFile(const QByteArray& bytes)
 {
     return bytes.size() >= qsizetype(kMagic.size()) &&
            std::equal(kMagic.begin(), kMagic.end(), bytesOf(bytes));
+}
+
+bool fileStartsEncrypted(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && isEncryptedDataFile(file.read(kMagic.size()));
 }
 
 HeaderError readHeader(const QByteArray& bytes, Header& header)
@@ -186,15 +191,15 @@ KeyResult deriveSealingKey(const SecretBytes& password, const KdfParams& params)
     initSodium();
     Salt salt;
     randombytes_buf(salt.data(), salt.size());
-    return FileKeyAccess::derive(password, params, salt, true);
+    return FileKeyAccess::derive(password, params, salt);
 }
 
 KeyResult deriveOpeningKey(const SecretBytes& password, const Header& header)
 {
-    return FileKeyAccess::derive(password, header.params, header.salt, false);
+    return FileKeyAccess::derive(password, header.params, header.salt);
 }
 
-QByteArray seal(const QByteArray& text, FileKey& key)
+QByteArray seal(const QByteArray& text, const FileKey& key)
 {
     initSodium();
     Nonce nonce;
@@ -209,7 +214,7 @@ OpenResult open(const QByteArray& fileBytes, const FileKey& key)
 
 QByteArray sealForTest(const QByteArray& text, const SecretBytes& password, const Header& header)
 {
-    KeyResult made = FileKeyAccess::derive(password, header.params, header.salt, true);
+    KeyResult made = FileKeyAccess::derive(password, header.params, header.salt);
     if (made.error != KeyError::None)
         throw std::logic_error("the test's parameters are out of bounds");
     return FileKeyAccess::seal(text, made.key, header.nonce);

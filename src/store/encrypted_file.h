@@ -24,9 +24,9 @@
 //       39    24  nonce
 //       63  n+16  the n bytes of data text enciphered, then the 16-byte tag
 //
-// Every save derives a key with a new salt and seals with a new nonce. The
-// parameters travel in the file, so a later version can raise them and still
-// read older files.
+// Every save of the data file derives a key with a new salt; every sealing
+// takes a new random nonce. The parameters travel in the file, so a later
+// version can raise them and still read older files.
 namespace encrypted_file {
 
 inline constexpr std::array<unsigned char, 8> kMagic{0xF1, 0x54, 0x56, 0x58,
@@ -44,9 +44,9 @@ struct KdfParams {
     friend bool operator==(const KdfParams&, const KdfParams&) = default;
 };
 
-// About 0.7 s on the development machine (2 cores), measured by
-// bench_encrypted_file.
-inline constexpr KdfParams kDefaultParams{3, 96ULL << 20};
+// About 0.8 s on the idle development machine (2 cores): 2.65 times the
+// 0.29 s that 3 passes over 96 MiB took there (bench_encrypted_file).
+inline constexpr KdfParams kDefaultParams{3, 256ULL << 20};
 
 // What a file may ask for: the bounds keep a crafted file from making the
 // derivation run for minutes or take all memory. The lower ones are
@@ -83,6 +83,10 @@ enum class HeaderError {
 // whatever its key text: see the magic's reasoning in the source.
 bool isEncryptedDataFile(const QByteArray& bytes);
 
+// Whether the file at `path` starts with the magic; false when it cannot be
+// read. Reads the magic's bytes only.
+bool fileStartsEncrypted(const QString& path);
+
 // Reads and checks the header of a file's bytes, looking at nothing else;
 // fills `header` only when the answer is HeaderError::None. Cheap: nothing is
 // derived or allocated, so it runs before any costly step.
@@ -95,22 +99,24 @@ QByteArray encodeHeader(const Header& header);
 HeaderError checkParams(const KdfParams& params);
 
 // A key derived from a password, with the salt and parameters it was derived
-// with. A key made for sealing seals once (one salt per save); a key made for
-// opening a file never seals, so a salt is never used for two files.
+// with. It opens every file sealed under that salt and password, and may seal
+// any number of files: each sealing draws a new random 24-byte nonce, and
+// XChaCha20's nonces are long enough that random ones never repeat in
+// practice. The data file's save still derives a key with a new salt each
+// time; copies of the data text between saves (a recovery journal) are sealed
+// under the key of the run, with no derivation.
 class FileKey {
 public:
     FileKey() = default;
     bool isNull() const { return key_.isEmpty(); }
     const KdfParams& params() const { return params_; }
     const Salt& salt() const { return salt_; }
-    bool canSeal() const { return canSeal_; }
 
 private:
     friend struct FileKeyAccess; // the derivation, seal and open
     SecretBytes key_;
     KdfParams params_;
     Salt salt_{};
-    bool canSeal_ = false;
 };
 
 enum class KeyError {
@@ -131,10 +137,9 @@ KeyResult deriveSealingKey(const SecretBytes& password, const KdfParams& params 
 // The key that opens a file with this header, as the password gives it.
 KeyResult deriveOpeningKey(const SecretBytes& password, const Header& header);
 
-// The file bytes for `text`, with a new random nonce. `key` must be a sealing
-// key that has not sealed yet (std::logic_error otherwise); it then opens the
-// file it made, and seals no more.
-QByteArray seal(const QByteArray& text, FileKey& key);
+// The file bytes for `text` under `key` (not null), with a new random nonce.
+// Reads `key` only, so threads may seal with one key at once.
+QByteArray seal(const QByteArray& text, const FileKey& key);
 
 enum class OpenError {
     None,

@@ -4,7 +4,7 @@
 
 namespace {
 using O = Options;
-const std::array<SettingBinding<Options>, 25> bindings{{
+const std::array<SettingBinding<Options>, 26> bindings{{
     {"CheckBox1", "Checked", SettingKind::Switch, &O::beepOnPasswordCopy},
     {"CheckBox2", "Checked", SettingKind::Switch, &O::showPasswordInMain},
     {"CheckBox3", "Checked", SettingKind::Switch, &O::showPasswordInEditor},
@@ -43,6 +43,7 @@ const std::array<SettingBinding<Options>, 25> bindings{{
     {"Lock", "IdleMinutes", SettingKind::Integer, &O::lockIdleMinutes, 0,
      Options::maxLockIdleMinutes},
     {"Lock", "OnScreenLock", SettingKind::Switch, &O::lockOnScreenLock},
+    {"Encryption", "Enabled", SettingKind::Switch, &O::encryptDataFile},
 }};
 } // namespace
 

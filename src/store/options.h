@@ -55,6 +55,8 @@ struct Options {
     int lockIdleMinutes = 0;
     // Locks when the desktop's screen locks.
     bool lockOnScreenLock = false;
+    // Whether saves encrypt the data file under the start-up password.
+    bool encryptDataFile = false;
 
     static constexpr int minGenLength = 4;
     static constexpr int maxGenLength = 40;
@@ -76,7 +78,7 @@ struct Options {
     friend bool operator==(const Options&, const Options&) = default;
 };
 
-// The 25 persisted options in binding order (the order of the sections in a
+// The 26 persisted options in binding order (the order of the sections in a
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 

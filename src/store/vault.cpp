@@ -7,8 +7,9 @@
 
 #include <QFileInfo>
 
-Vault::Vault(QString dataFilePath, QObject* parent)
-    : QObject(parent), dataFilePath_(std::move(dataFilePath)), entries_(this)
+Vault::Vault(QString dataFilePath, const encrypted_file::KdfParams& sealingParams, QObject* parent)
+    : QObject(parent), dataFilePath_(std::move(dataFilePath)), sealingParams_(sealingParams),
+      entries_(this)
 {
     // Every change of the entries is a change of the data text.
     connect(&entries_, &EntryStore::rowsInserted, this, &Vault::changed);
@@ -39,8 +40,15 @@ void Vault::openAtStartUp()
     const bool exists = QFileInfo::exists(dataFilePath_);
     // No file: known to be absent, so one that turns up later is merged.
     fileKnown_ = !exists;
-    if (exists && !isFirstRun())
-        read(true);
+    if (!exists || (isFirstRun() && !encrypted_file::fileStartsEncrypted(dataFilePath_)))
+        return;
+    QByteArray bytes = LoadStringFromFile(dataFilePath_);
+    if (encrypted_file::isEncryptedDataFile(bytes)) {
+        holdEncrypted(std::move(bytes));
+        return;
+    }
+    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
+    take(dataText, std::move(bytes), true);
 }
 
 bool Vault::reloadToStartUp()
@@ -56,32 +64,28 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     fileKnown_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    QByteArray text = decodeFromDisk(bytes);
-    DataContent content = parseDataText(text);
+    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
+    take(dataText, std::move(bytes), withDefaults);
+}
+
+void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults)
+{
+    DataContent content = parseDataText(dataText);
     if (withDefaults)
         defaultsLine_ = content.lines.isEmpty() ? QByteArray() : content.lines.first();
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
+    encryptedOnDisk_ = encrypted_file::isEncryptedDataFile(bytes);
     fileBytes_ = std::move(bytes);
-    knownText_ = std::move(text);
+    knownText_ = dataText;
     fileKnown_ = true;
+    if (withDefaults)
+        Q_EMIT dataFileRead();
 }
 
 QByteArray Vault::dataText() const
 {
     return buildDataText(defaultsLine_, startupPassword_, entries_);
-}
-
-QByteArray Vault::encodeForDisk(QByteArray dataText) const
-{
-    scrambleInPlace(dataText, dataKeyText());
-    return dataText;
-}
-
-QByteArray Vault::decodeFromDisk(QByteArray fileBytes) const
-{
-    scrambleInPlace(fileBytes, dataKeyText());
-    return fileBytes;
 }
 
 bool Vault::dataFileIsOurs() const
@@ -99,11 +103,14 @@ bool Vault::dataFileIsOurs() const
 
 void Vault::save(const QDate& today)
 {
+    refuseWritingUnlessOpen();
     if (!dataFileIsOurs())
         keepDataFileBackup(dataFilePath_, today);
     QByteArray text = dataText();
-    QByteArray bytes = encodeForDisk(text);
+    auto [bytes, key] = bytesForSave(text);
     SaveStringToFile(dataFilePath_, bytes);
+    encryptedOnDisk_ = key != nullptr;
+    setDiskKey(std::move(key));
     fileBytes_ = std::move(bytes);
     knownText_ = std::move(text);
     fileKnown_ = true;
@@ -118,7 +125,7 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
         return std::nullopt;
     std::optional<QByteArray> theirText;
     try {
-        theirText = decodeFromDisk(onDisk);
+        theirText = decodeFromDisk(onDisk, dataFilePath_);
     } catch (const FileError&) {
         // Kept as it is; this run's data is written over it.
     }

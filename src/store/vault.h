@@ -1,14 +1,23 @@
 #pragma once
 
 #include "data_merge.h"
+#include "encrypted_file.h"
 #include "entry_store.h"
+#include "secret_bytes.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <mutex>
 #include <optional>
+
+// How the data file is written: scrambled (the format the program always
+// wrote and always reads; no protection) or encrypted under the start-up
+// password.
+enum class DataFileProtection { Scrambled, Encrypted };
 
 // The user's data and the data file that holds it: the entries in the user's
 // order (also the list model the title list shows), the input defaults line,
@@ -19,7 +28,10 @@
 class Vault : public QObject {
     Q_OBJECT
 public:
-    explicit Vault(QString dataFilePath, QObject* parent = nullptr);
+    // `sealingParams`: the key derivation's cost for the encrypted saves.
+    explicit Vault(QString dataFilePath,
+                   const encrypted_file::KdfParams& sealingParams = encrypted_file::kDefaultParams,
+                   QObject* parent = nullptr);
 
     const QString& dataFilePath() const { return dataFilePath_; }
 
@@ -43,8 +55,36 @@ public:
     void endFirstRun() { startupFlag_ = "1"; }
 
     // Start-up: reads the data file unless this is a first run or there is no
-    // file. A read that fails leaves everything empty and throws.
+    // file. A read that fails leaves everything empty and throws. An encrypted
+    // data file is taken whatever the start-up flag says (a lost task file must
+    // not make a first run over it, so the flag becomes "1"): its header is
+    // checked and the rest waits for unlock(). A header this program cannot
+    // read makes the access Refused and throws FileError naming the file.
     void openAtStartUp();
+
+    // What this run may do with the data file it found at start-up.
+    enum class Access {
+        Open,    // read, or nothing to read: the data are here
+        Locked,  // an encrypted data file waits for unlock()
+        Refused, // an encrypted data file that cannot be read: never written over
+    };
+    Access access() const { return access_; }
+
+    enum class Unlock { Opened, WrongPassword };
+    // Opens the Locked data file with the start-up password as typed: derives
+    // the file's key (slow: the file sets the cost), decrypts it and takes it
+    // as a scrambled file is taken, defaults line included. A wrong password
+    // and a changed or cut byte of the file fail the cipher's tag alike, so
+    // both are WrongPassword. Throws FileError when the derivation gets no memory.
+    Unlock unlock(SecretBytes password);
+
+    // How the next save writes the data file (Scrambled until set). An
+    // encrypted save needs a start-up password: without one it scrambles.
+    DataFileProtection protection() const { return protection_; }
+    void setProtection(DataFileProtection protection) { protection_ = protection; }
+    // Whether the data file on disk is encrypted, as this run found or last
+    // wrote it.
+    bool dataFileIsEncrypted() const { return encryptedOnDisk_; }
 
     // Puts back what the data file holds, dropping every change of this run
     // to the entries and the start-up password; the input defaults stay.
@@ -56,6 +96,9 @@ public:
     // Writes the data text to the data file. A data file that is not ours
     // (dataFileIsOurs) is first kept as "data.tvl.<yyyyMMdd>.bak" ("-2",
     // "-3", ... for more on one day), so nothing the user had is lost.
+    // An encrypted save derives a key with a new salt from the start-up
+    // password in force, so a changed password takes over here. Refuses
+    // (FileError) while the access is not Open.
     void save(const QDate& today);
 
     // What took in a data file changed behind this run's back.
@@ -92,10 +135,15 @@ public:
     // The bytes the data file gets for `dataText`, and the data text that
     // `fileBytes` of a data file (or of a copy of one) hold. Every file that
     // keeps the data text goes through these two, so all of them are written
-    // the same way. decodeFromDisk throws FileError when the bytes cannot be
+    // the same way. encodeForDisk gives copies the data file's protection on
+    // disk: sealed under the key of the run (no derivation, a new nonce each
+    // time) while the data file is encrypted, scrambled otherwise; it may run
+    // on any thread. decodeFromDisk reads both forms; an encrypted copy under
+    // another salt costs a derivation from the password of the data file. It
+    // throws FileError, naming `path` when given, when the bytes cannot be
     // read as a data file.
     QByteArray encodeForDisk(QByteArray dataText) const;
-    QByteArray decodeFromDisk(QByteArray fileBytes) const;
+    QByteArray decodeFromDisk(QByteArray fileBytes, const QString& path = QString()) const;
 
     // The file bytes of the last read or write, as on disk; empty before any.
     const QByteArray& fileBytes() const { return fileBytes_; }
@@ -104,6 +152,9 @@ Q_SIGNALS:
     // The data text changed: entries added, changed, moved or removed, the
     // defaults line or the start-up password set.
     void changed();
+    // The data file was read with its defaults line (an encrypted one once
+    // unlocked): windows that took the defaults take them again.
+    void dataFileRead();
 
 private:
     // Reads the file; on success the entries and the start-up password take
@@ -111,8 +162,34 @@ private:
     void read(bool withDefaults);
     DataSide side() const;
     void take(DataSide data);
+    // Takes the data text of the file bytes `bytes` as read.
+    void take(const QByteArray& dataText, QByteArray bytes, bool withDefaults);
+    // Start-up over an encrypted file: Locked, or Refused with the reason thrown.
+    void holdEncrypted(QByteArray bytes);
+    // Throws FileError unless the access is Open: a file not read is not replaced.
+    void refuseWritingUnlessOpen() const;
+
+    // The key of the encrypted data file on disk and the password it comes
+    // from; null while the data file on disk is not encrypted. Replaced whole,
+    // never changed in place, so a copy taken under the lock stays valid.
+    struct DiskKey {
+        encrypted_file::FileKey key;
+        SecretBytes password;
+    };
+    std::shared_ptr<const DiskKey> diskKey() const;
+    void setDiskKey(std::shared_ptr<const DiskKey> key);
+    // The bytes of the data file for the data text of a save, with the key
+    // they are sealed under (null when scrambled).
+    std::pair<QByteArray, std::shared_ptr<const DiskKey>> bytesForSave(QByteArray dataText) const;
 
     const QString dataFilePath_;
+    const encrypted_file::KdfParams sealingParams_;
+    Access access_ = Access::Open;
+    DataFileProtection protection_ = DataFileProtection::Scrambled;
+    bool encryptedOnDisk_ = false;
+    QByteArray lockedBytes_; // the Locked file as read
+    mutable std::mutex diskKeyLock_;
+    std::shared_ptr<const DiskKey> diskKey_;
     EntryStore entries_;
     QByteArray defaultsLine_;
     QByteArray startupPassword_;

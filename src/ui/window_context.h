@@ -48,6 +48,9 @@ struct Windows {
     Tchkidoupass* chkidoupass = nullptr;
     Tsuccess* success = nullptr;
 
+    // Whether this run told that CSV files hold the passwords in clear.
+    bool clearTextCsvTold = false;
+
     // workFolder + relative, with native separators ("data/data.tvl").
     QString path(const QString& relative) const;
 

@@ -6,6 +6,7 @@
 #include "store/scramble.h"
 #include "store/secret_bytes.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <type_traits>
@@ -173,15 +174,44 @@ private Q_SLOTS:
         QVERIFY(headerA.salt != headerB.salt);
         QVERIFY(headerA.nonce != headerB.nonce);
         QVERIFY(a.mid(kHeaderSize) != b.mid(kHeaderSize));
+    }
 
-        // A salt serves one file: a key seals once, and a key made for
-        // opening a file never seals.
-        QVERIFY(!first.canSeal());
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, seal(typicalText, first));
-        KeyResult opening = deriveOpeningKey(secret(password), headerA);
-        QCOMPARE(opening.error, KeyError::None);
-        QVERIFY(!opening.key.canSeal());
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, seal(typicalText, opening.key));
+    // Between saves the run seals copies of the data text under one key: each
+    // sealing draws its own nonce, and every copy opens with the key and with
+    // the password, the key made to open a file included.
+    void oneKeySealsManyTimesWithFreshNonces_data()
+    {
+        QTest::addColumn<bool>("openingKey");
+        QTest::newRow("key made for a save") << false;
+        QTest::newRow("key made to open a file") << true;
+    }
+    void oneKeySealsManyTimesWithFreshNonces()
+    {
+        QFETCH(bool, openingKey);
+        FileKey key = sealingKey();
+        if (openingKey) {
+            Header header;
+            QCOMPARE(readHeader(seal(typicalText, key), header), HeaderError::None);
+            KeyResult made = deriveOpeningKey(secret(password), header);
+            QCOMPARE(made.error, KeyError::None);
+            key = std::move(made.key);
+        }
+        QSet<QByteArray> nonces;
+        for (int copy = 0; copy < 50; ++copy) {
+            const QByteArray text = typicalText + QByteArray::number(copy) + "\r\n";
+            const QByteArray file = seal(text, key);
+            Header header;
+            QCOMPARE(readHeader(file, header), HeaderError::None);
+            QVERIFY(header.salt == key.salt());
+            nonces.insert(QByteArray(reinterpret_cast<const char*>(header.nonce.data()),
+                                     qsizetype(header.nonce.size())));
+            QCOMPARE(open(file, key).text, text);
+            QCOMPARE(openWithPassword(file, password).text, text);
+        }
+        QCOMPARE(nonces.size(), 50);
+        // The same text sealed twice never gives the same bytes.
+        QVERIFY(seal(typicalText, key) != seal(typicalText, key));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, seal(typicalText, FileKey()));
     }
 
     void knownAnswerFile()

@@ -39,7 +39,8 @@ private Q_SLOTS:
                             "[element7]\r\nChecked=1\r\n\r\n[element1]\r\nChecked=1\r\n\r\n"
                             "[ClipboardClear]\r\nSeconds=0\r\n\r\n"
                             "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"
-                            "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"));
+                            "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"
+                            "[Encryption]\r\nEnabled=0\r\n\r\n"));
     }
 
     void everyOptionRoundTrips()
@@ -72,6 +73,7 @@ private Q_SLOTS:
         changed.clipboardClearSeconds = 3600;
         changed.healthMaxAgeDays = 9999;
         changed.showStrengthMeter = false;
+        changed.encryptDataFile = true;
         saveOptions(path, changed);
         Options read;
         read.flashMillis = 1000;
@@ -124,7 +126,8 @@ private Q_SLOTS:
         QVERIFY(
             saved.endsWith("[element1]\r\nChecked=1\r\n\r\n[ClipboardClear]\r\nSeconds=0\r\n\r\n"
                            "[PasswordHealth]\r\nMaxAgeDays=365\r\nShowMeter=1\r\n\r\n"
-                           "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"));
+                           "[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=0\r\n\r\n"
+                           "[Encryption]\r\nEnabled=0\r\n\r\n"));
     }
 
     void convertsStoredNumbers_data()

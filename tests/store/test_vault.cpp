@@ -9,9 +9,12 @@
 #include "store/whole_file.h"
 
 #include <QDir>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -231,6 +234,139 @@ private Q_SLOTS:
         vault.setDefaultsLine("x,,,");
         vault.setStartupPassword("pw");
         QCOMPARE(changes.size(), 8);
+    }
+
+    // Copies of the data text take the protection of the data file on disk:
+    // scrambled until an encrypted save, then sealed under that save's key
+    // (same salt, a new nonce each time), with no derivation.
+    void copiesFollowTheDataFileOnDisk()
+    {
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        Vault vault(dataFile(folder), testKdfParams);
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.setProtection(DataFileProtection::Encrypted);
+        QCOMPARE(vault.encodeForDisk(storedText), MyXorPass(storedText, dataKeyText()));
+        QVERIFY(!vault.dataFileIsEncrypted());
+
+        vault.save(QDate(2024, 5, 1));
+        const QByteArray onDisk = folder.read(QStringLiteral("data/data.tvl"));
+        encrypted_file::Header file;
+        QCOMPARE(encrypted_file::readHeader(onDisk, file), encrypted_file::HeaderError::None);
+        QCOMPARE(file.params, testKdfParams);
+        QVERIFY(vault.dataFileIsEncrypted());
+        QCOMPARE(vault.fileBytes(), onDisk);
+
+        const QByteArray first = vault.encodeForDisk(storedText);
+        const QByteArray second = vault.encodeForDisk(storedText);
+        QVERIFY(first != second);
+        for (const QByteArray& copy : {first, second}) {
+            encrypted_file::Header header;
+            QCOMPARE(encrypted_file::readHeader(copy, header), encrypted_file::HeaderError::None);
+            QVERIFY(header.salt == file.salt);
+            QVERIFY(header.nonce != file.nonce);
+            QCOMPARE(vault.decodeFromDisk(copy), storedText);
+        }
+
+        // Switched off, the next save scrambles, and so do the copies after it.
+        vault.setProtection(DataFileProtection::Scrambled);
+        vault.save(QDate(2024, 5, 1));
+        QCOMPARE(folder.readDataText(), storedText);
+        QCOMPARE(vault.encodeForDisk(storedText), MyXorPass(storedText, dataKeyText()));
+    }
+
+    // A copy under another salt (a journal of an earlier run) opens with the
+    // password of the data file; one under another password is refused by name.
+    void copiesUnderAnotherSalt_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("same password") << QByteArray("start pw") << true;
+        QTest::newRow("other password") << QByteArray("start pw ") << false;
+    }
+    void copiesUnderAnotherSalt()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(bool, opens);
+        WorkFolder folder;
+        folder.writeEncryptedDataText(storedText, "start pw");
+        const QByteArray lockedFile = folder.read(QStringLiteral("data/data.tvl"));
+        Vault vault(dataFile(folder), testKdfParams);
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        QCOMPARE(vault.access(), Vault::Access::Locked);
+        QVERIFY(vault.entries().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(FileError, vault.save(QDate(2024, 5, 1)));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), lockedFile);
+        QCOMPARE(vault.unlock(SecretBytes::copyOf("start")), Vault::Unlock::WrongPassword);
+        QCOMPARE(vault.access(), Vault::Access::Locked);
+        QCOMPARE(vault.unlock(SecretBytes::copyOf("start pw")), Vault::Unlock::Opened);
+        QCOMPARE(vault.dataText(), storedText);
+
+        folder.writeEncryptedDataText("x,,,\r\npw\r\n", password);
+        const QByteArray copy = folder.read(QStringLiteral("data/data.tvl"));
+        const QString path = folder.file(QStringLiteral("journal"));
+        if (opens) {
+            QCOMPARE(vault.decodeFromDisk(copy, path), QByteArray("x,,,\r\npw\r\n"));
+            return;
+        }
+        try {
+            vault.decodeFromDisk(copy, path);
+            QFAIL("a copy under another password was read");
+        } catch (const FileError& error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("%1 を開くことができません。起動時のパスワードで暗号化されて"
+                                    "いないか、ファイルが壊れています。")
+                         .arg(QDir::toNativeSeparators(path)));
+        }
+    }
+
+    // A recovery journal encodes on a worker thread while the data file is
+    // saved (and re-keyed) on the main one: every copy stays whole.
+    void copiesMayBeMadeOnOtherThreadsWhileSaving()
+    {
+        WorkFolder folder;
+        folder.writeDataText(storedText);
+        Vault vault(dataFile(folder), testKdfParams);
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.setProtection(DataFileProtection::Encrypted);
+        vault.save(QDate(2024, 5, 1));
+        std::vector<QByteArray> copies[3];
+        std::vector<std::thread> workers;
+        for (auto& made : copies)
+            workers.emplace_back([&vault, &made] {
+                for (int copy = 0; copy < 40; ++copy)
+                    made.push_back(vault.encodeForDisk(storedText));
+            });
+        for (int save = 0; save < 3; ++save)
+            vault.save(QDate(2024, 5, 1));
+        for (std::thread& worker : workers)
+            worker.join();
+        for (const auto& made : copies) {
+            QCOMPARE(made.size(), size_t(40));
+            for (const QByteArray& copy : made)
+                QCOMPARE(vault.decodeFromDisk(copy), storedText);
+        }
+    }
+
+    void encryptedSaveNeedsAPasswordAndUsesTheShippedCost()
+    {
+        WorkFolder folder;
+        folder.writeDataText(",,,\r\n\r\n");
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.setProtection(DataFileProtection::Encrypted);
+        vault.save(QDate(2024, 5, 1));
+        QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
+        vault.setStartupPassword("pw");
+        vault.save(QDate(2024, 5, 1));
+        encrypted_file::Header header;
+        QCOMPARE(encrypted_file::readHeader(folder.read(QStringLiteral("data/data.tvl")), header),
+                 encrypted_file::HeaderError::None);
+        QCOMPARE(header.params, encrypted_file::kDefaultParams);
     }
 };
 

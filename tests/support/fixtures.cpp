@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -78,6 +79,30 @@ QByteArray WorkFolder::readDataText() const
     return MyXorPass(read(QStringLiteral("data/data.tvl")), dataKeyText());
 }
 
+void WorkFolder::writeEncryptedDataText(const QByteArray& text, const QByteArray& password) const
+{
+    encrypted_file::Header header;
+    header.params = testKdfParams;
+    for (unsigned char& byte : header.salt)
+        byte = static_cast<unsigned char>(QRandomGenerator::global()->bounded(256));
+    for (unsigned char& byte : header.nonce)
+        byte = static_cast<unsigned char>(QRandomGenerator::global()->bounded(256));
+    write(QStringLiteral("data/data.tvl"),
+          encrypted_file::sealForTest(text, SecretBytes::copyOf(password), header));
+}
+
+QByteArray WorkFolder::readEncryptedDataText(const QByteArray& password) const
+{
+    const QByteArray bytes = read(QStringLiteral("data/data.tvl"));
+    encrypted_file::Header header;
+    if (encrypted_file::readHeader(bytes, header) != encrypted_file::HeaderError::None)
+        return {};
+    const encrypted_file::KeyResult made =
+        encrypted_file::deriveOpeningKey(SecretBytes::copyOf(password), header);
+    const encrypted_file::OpenResult opened = encrypted_file::open(bytes, made.key);
+    return opened.error == encrypted_file::OpenError::None ? opened.text : QByteArray();
+}
+
 ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
                        const std::function<void(platform::FakePlatform&)>& beforeStart)
     : services{fakes.dialogs,   clipboard ? *clipboard : fakes.clipboard,
@@ -88,7 +113,7 @@ ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
 {
     if (beforeStart)
         beforeStart(fakes);
-    program = std::make_unique<Program>(services, folder.path());
+    program = std::make_unique<Program>(services, folder.path(), testKdfParams);
     liveDialogs().append(&fakes.dialogs);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
+#include "store/encrypted_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,10 @@
 #include <memory>
 
 class QWidget;
+
+// The key derivation's cost for the programs the tests start: small, so that
+// encrypted saves and logins take milliseconds. The file format is the same.
+inline constexpr encrypted_file::KdfParams testKdfParams{1, 8192};
 
 // A fresh working folder in a temporary directory, removed afterwards.
 class WorkFolder {
@@ -30,6 +35,12 @@ public:
     void writeDataText(const QByteArray& text) const;
     // The unscrambled data text of the data file.
     QByteArray readDataText() const;
+    // Writes the data file encrypted under `password`, with the tests' small
+    // key derivation.
+    void writeEncryptedDataText(const QByteArray& text, const QByteArray& password) const;
+    // The data text of the encrypted data file as `password` opens it; a null
+    // text when it does not open.
+    QByteArray readEncryptedDataText(const QByteArray& password) const;
 
 private:
     QTemporaryDir dir_;

@@ -609,6 +609,7 @@ void TAllEdit::saveCsv()
         reportProblem(problem);
         return;
     }
+    tellCsvIsClearText(windows_);
     const QString path = chooseCsvToSave(windows_);
     if (path.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "shared_steps.h"
 
+#include "store/options.h"
 #include "ui/window_context.h"
 
 #include <QFileInfo>
@@ -41,6 +42,17 @@ QString chooseCsvToSave(const Windows& windows)
         {{QStringLiteral("CSVファイル（*.csv）"), {QStringLiteral("*.csv")}},
          {QStringLiteral("テキストファイル（*.txt）"), {QStringLiteral("*.txt")}}},
         windows.workFolder);
+}
+
+void tellCsvIsClearText(Windows& windows)
+{
+    if (!windows.options.encryptDataFile || windows.clearTextCsvTold)
+        return;
+    windows.clearTextCsvTold = true;
+    windows.platform.dialogs.message(
+        QStringLiteral("データファイルは暗号化していますが、CSVファイルは暗号化されずに、"
+                       "パスワードも含めて誰でも読める形で保存されます。保存したファイルの"
+                       "扱いに注意して下さい。"));
 }
 
 QString chooseCsvToOpen(const Windows& windows)

@@ -17,4 +17,8 @@ void showHelpTopic(const Windows& windows, int topic);
 // The CSV file choosers, starting in the working folder: a chosen path, empty
 // when cancelled.
 QString chooseCsvToSave(const Windows& windows);
+
+// Before a CSV file is written while the data file is encrypted, tells once
+// a run that the CSV file holds the passwords in clear.
+void tellCsvIsClearText(Windows& windows);
 QString chooseCsvToOpen(const Windows& windows);

@@ -142,6 +142,18 @@ QByteArray Tdefault::fieldBytes(Field field) const
 
 void Tdefault::FormCreate()
 {
+    takeDefaultsFromVault();
+    // From now on every edit is a default in effect.
+    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_})
+        connect(combo, &QComboBox::editTextChanged, this, &Tdefault::publishDefaults);
+    connect(passwordEdit_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
+    // An encrypted data file is read after this window exists, once unlocked.
+    connect(&windows_.vault, &Vault::dataFileRead, this, &Tdefault::takeDefaultsFromVault);
+}
+
+void Tdefault::takeDefaultsFromVault()
+{
+    taking_ = true;
     const QList<QByteArray> parts = cp932::split(windows_.vault.defaultsLine(), ',');
     for (int field = 0; field < fieldCount; ++field) {
         const QByteArray part = field < parts.size() ? parts[field] : QByteArray();
@@ -150,16 +162,14 @@ void Tdefault::FormCreate()
     }
     rememberDefaults();
     buildComboLists();
+    taking_ = false;
     publishDefaults();
-    // From now on every edit is a default in effect.
-    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_})
-        connect(combo, &QComboBox::editTextChanged, this, &Tdefault::publishDefaults);
-    connect(passwordEdit_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
 }
 
 void Tdefault::publishDefaults()
 {
-    windows_.vault.setDefaultsLine(defaultsLine());
+    if (!taking_)
+        windows_.vault.setDefaultsLine(defaultsLine());
 }
 
 void Tdefault::buildComboLists()

@@ -63,6 +63,8 @@ private:
     void buildComboLists();
     // Gives the vault the defaults in effect.
     void publishDefaults();
+    // The fields and suggestion lists from the vault's defaults line.
+    void takeDefaultsFromVault();
     // Keys ahead of the controls; true when the key was used.
     bool previewKey(int key, QWidget* target);
     QWidget* fieldWidget(Field field) const;
@@ -79,5 +81,7 @@ private:
     // The value of each field when the window last closed, or at start-up:
     // the default in effect while the field holds a text that cannot be stored.
     std::array<QByteArray, fieldCount> confirmed_;
+    // Set while the fields are filled from the vault: no partial line is published.
+    bool taking_ = false;
     std::array<FieldState, fieldCount> remembered_;
 };

@@ -56,6 +56,7 @@ void TMainForm::printBatchList()
 
 void TMainForm::saveCsv()
 {
+    tellCsvIsClearText(windows_);
     const QString path = chooseCsvToSave(windows_);
     if (path.isEmpty())
         return;

@@ -136,6 +136,10 @@ void TMainForm::FormCreate()
     Vault& vault = windows_.vault;
     vault.setStartupFlag(task_.startupFlag);
     guarded(windows_.platform.dialogs, [&vault] { vault.openAtStartUp(); });
+    // An encrypted data file that cannot be read: the message named it; the
+    // program ends before anything could be written over it.
+    if (vault.access() == Vault::Access::Refused)
+        windows_.platform.process.endProgram();
 
     updateEntryCounter();
     searchBuffer_.clear();

@@ -97,23 +97,27 @@ void TOption::buildSecurityArea()
     auto* password = new QToolButton(this);
     password->setObjectName(QStringLiteral("ToolButton4"));
     password->setText(QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの設定／変更"));
-    password->setGeometry(25, 30, 230, 22);
+    password->setGeometry(25, 28, 230, 20);
     connect(password, &QToolButton::clicked, this, &TOption::changeStartupPassword);
 
-    addSwitch(checkBox(QStringLiteral("ﾒｲﾝﾌｫｰﾑのﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 56, 268, 18}),
+    addSwitch(checkBox(QStringLiteral("ﾒｲﾝﾌｫｰﾑのﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 50, 268, 18}),
               "CheckBox2", &Options::showPasswordInMain);
-    addSwitch(checkBox(QStringLiteral("F1で一瞬ﾊﾟｽﾜｰﾄﾞ表示 →"), this, {11, 79, 150, 18}),
+    addSwitch(checkBox(QStringLiteral("F1で一瞬ﾊﾟｽﾜｰﾄﾞ表示 →"), this, {11, 69, 150, 18}),
               "CheckBox5", &Options::flashPasswordOnF1);
     flashMillisSpin_ = new QSpinBox(this);
     flashMillisSpin_->setObjectName(QStringLiteral("UpDown2"));
     flashMillisSpin_->setRange(Options::minFlashMillis, Options::maxFlashMillis);
     flashMillisSpin_->setSingleStep(Options::flashMillisStep);
     flashMillisSpin_->setWrapping(false);
-    flashMillisSpin_->setGeometry(163, 77, 70, 21);
+    flashMillisSpin_->setGeometry(163, 68, 70, 20);
     connect(flashMillisSpin_, &QSpinBox::valueChanged, this, &TOption::takeControls);
-    newLabel(QStringLiteral("msec"), this, {237, 79, 40, 18});
-    addSwitch(checkBox(QStringLiteral("編集時はﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 103, 268, 18}),
+    newLabel(QStringLiteral("msec"), this, {237, 69, 40, 18});
+    addSwitch(checkBox(QStringLiteral("編集時はﾊﾟｽﾜｰﾄﾞを表示する"), this, {11, 88, 268, 18}),
               "CheckBox3", &Options::showPasswordInEditor);
+    encryptBox_ =
+        addSwitch(checkBox(QStringLiteral("データファイルを暗号化する"), this, {11, 107, 268, 18}),
+                  "EncryptDataFile", &Options::encryptDataFile);
+    connect(encryptBox_, &QAbstractButton::clicked, this, &TOption::encryptionClicked);
 }
 
 void TOption::buildGeneralArea()
@@ -319,6 +323,10 @@ const Options& TOption::options() const
 void TOption::FormCreate()
 {
     loadOptions(windows_.optionFilePath(), windows_.options);
+    // The data file decides: a lost or older option file must not turn the
+    // encryption off unasked.
+    if (windows_.vault.dataFileIsEncrypted())
+        windows_.options.encryptDataFile = true;
     showOptions();
 }
 
@@ -346,6 +354,7 @@ void TOption::showOptions()
     symbolSetEdit_->setText(cp932::decode(windows_.options.genSymbolSet));
     symbolSetEdited_ = false;
     showing_ = false;
+    applyProtection();
 }
 
 void TOption::takeControls()
@@ -361,6 +370,33 @@ void TOption::takeControls()
     windows_.options.clipboardClearSeconds = clipboardClearSpin_->value();
     windows_.options.healthMaxAgeDays = healthMaxAgeSpin_->value();
     windows_.options.lockIdleMinutes = lockIdleSpin_->value();
+    applyProtection();
+}
+
+void TOption::applyProtection()
+{
+    windows_.vault.setProtection(windows_.options.encryptDataFile ? DataFileProtection::Encrypted
+                                                                  : DataFileProtection::Scrambled);
+}
+
+void TOption::encryptionClicked(bool checked)
+{
+    platform::Dialogs& dialogs = windows_.platform.dialogs;
+    if (checked && !windows_.vault.hasStartupPassword()) {
+        dialogs.message(QStringLiteral(
+            "データファイルは起動時のパスワードで暗号化します。先に「起動時のﾊﾟｽﾜｰﾄﾞの設定／"
+            "変更」でパスワードを設定して下さい。"));
+        encryptBox_->setChecked(false);
+    } else if (checked) {
+        dialogs.message(QStringLiteral(
+            "次回の保存から、データファイルを起動時のパスワードで暗号化します。起動時の"
+            "パスワードを忘れると、データを取り戻す方法はありません。"));
+    } else if (dialogs.confirm(QStringLiteral(
+                   "データファイルの暗号化をやめますか？次回の保存から、データファイルは"
+                   "暗号化されずに（パスワードも含めて誰でも読める形で）保存されます。")) !=
+               platform::Answer::Yes) {
+        encryptBox_->setChecked(true);
+    }
 }
 
 void TOption::takeSymbolSet()
@@ -423,7 +459,10 @@ void TOption::acceptOptions()
 
 void TOption::resetToDefaults()
 {
-    setOptions(Options::defaultsButtonValues());
+    // Like the start-up password, the encryption is not a default to reset.
+    Options defaults = Options::defaultsButtonValues();
+    defaults.encryptDataFile = windows_.options.encryptDataFile;
+    setOptions(defaults);
 }
 
 void TOption::cancel()

@@ -34,7 +34,8 @@ public:
     // "決定" (ToolButton1): checks the symbol set, applies the password display
     // to the main window, saves the option file and hides the window.
     void acceptOptions();
-    // "　ﾃﾞﾌｫﾙﾄ　" (ToolButton2): the defaults into the controls; nothing is stored.
+    // "　ﾃﾞﾌｫﾙﾄ　" (ToolButton2): the defaults into the controls; nothing is
+    // stored, and the data file's encryption stays as it is.
     void resetToDefaults();
     // "ｷｬﾝｾﾙ" (ToolButton3): closes the window.
     void cancel();
@@ -75,6 +76,11 @@ private:
     std::optional<QByteArray> checkedSymbolSet();
     // `symbols` when it holds single-byte characters only.
     std::optional<QByteArray> checkedBytes(const QByteArray& symbols);
+    // The vault's next save follows the encryption switch in force.
+    void applyProtection();
+    // The user switched the encryption: on needs a start-up password and is
+    // told that a forgotten one cannot be recovered; off is asked first.
+    void encryptionClicked(bool checked);
 
     Windows& windows_;
     std::vector<SwitchControl> switches_;
@@ -87,6 +93,7 @@ private:
     QSpinBox* clipboardClearSpin_ = nullptr; // object name "ClipboardClearSeconds"
     QSpinBox* healthMaxAgeSpin_ = nullptr;   // object name "HealthMaxAgeDays"
     QSpinBox* lockIdleSpin_ = nullptr;       // object name "LockIdleMinutes"
+    QAbstractButton* encryptBox_ = nullptr;  // object name "EncryptDataFile"
     // Set while the controls are being filled from the record.
     bool showing_ = false;
     // Whether the user changed the symbol set since the controls were filled.

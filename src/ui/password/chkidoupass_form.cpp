@@ -3,6 +3,7 @@
 #include "navy_window.h"
 #include "password_field.h"
 #include "store/cp932.h"
+#include "store/options.h"
 #include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/window_flags.h"
@@ -73,6 +74,16 @@ void Tchkidoupass::Button1Click()
     }
     const auto password = passwordBytes(dialogs, QStringLiteral("・パスワード"), edit1_->text());
     if (!password) {
+        edit1_->clear();
+        edit2_->clear();
+        edit1_->setFocus();
+        return;
+    }
+    // The encrypted data file is keyed by the start-up password.
+    if (password->isEmpty() && windows_.options.encryptDataFile) {
+        dialogs.message(QStringLiteral(
+            "データファイルを暗号化している間は、起動時のパスワードをなくすことはできません。"
+            "先にオプションの「データファイルを暗号化する」のチェックを外して下さい。"));
         edit1_->clear();
         edit2_->clear();
         edit1_->setFocus();

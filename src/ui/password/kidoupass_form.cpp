@@ -3,10 +3,13 @@
 #include "navy_window.h"
 #include "password_field.h"
 #include "store/cp932.h"
+#include "store/secret_bytes.h"
 #include "store/vault.h"
+#include "ui/common/error_guard.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -56,7 +59,8 @@ Tkidoupass::Tkidoupass(Windows& windows)
 
 void Tkidoupass::FormCreate()
 {
-    if (!windows_.vault.hasStartupPassword())
+    // An encrypted data file is asked for even before its password is known.
+    if (!windows_.vault.hasStartupPassword() && windows_.vault.access() != Vault::Access::Locked)
         return;
     windows_.mainForm->holdFor(this, TMainForm::HeldBy::Login);
     show();
@@ -78,9 +82,15 @@ void Tkidoupass::showForUnlock()
 void Tkidoupass::ToolButton1Click()
 {
     // A character the list cannot store cannot be part of the start-up password.
-    const auto typed = cp932::encode(edit2_->text());
+    auto typed = cp932::encode(edit2_->text());
     edit2_->clear();
-    if (typed && *typed == windows_.vault.startupPassword()) {
+    if (typed && windows_.vault.access() == Vault::Access::Locked) {
+        if (unlock(SecretBytes::takeFrom(*typed))) {
+            windows_.mainForm->release();
+            hide();
+            return;
+        }
+    } else if (typed && *typed == windows_.vault.startupPassword()) {
         if (unlocking_) {
             unlocking_ = false;
             hide();
@@ -93,6 +103,17 @@ void Tkidoupass::ToolButton1Click()
     }
     label2_->show();
     edit2_->setFocus();
+}
+
+bool Tkidoupass::unlock(SecretBytes password)
+{
+    // The key derivation takes about a second.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Vault::Unlock result = Vault::Unlock::WrongPassword;
+    guarded(windows_.platform.dialogs,
+            [&] { result = windows_.vault.unlock(std::move(password)); });
+    QApplication::restoreOverrideCursor();
+    return result == Vault::Unlock::Opened;
 }
 
 void Tkidoupass::ToolButton2Click()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class SecretBytes;
 class QLineEdit;
 struct Windows;
 
@@ -20,7 +21,8 @@ public:
     // program; the right password hides it and reports `unlocked`.
     void showForUnlock();
 
-    // Lets the user in when the typed password is the start-up password.
+    // Lets the user in when the typed password is the start-up password; over
+    // an encrypted data file, when it opens the file.
     void ToolButton1Click();
     // Ends the program; nothing is written.
     void ToolButton2Click();
@@ -38,6 +40,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens the encrypted data file with `password`, under a wait cursor.
+    bool unlock(SecretBytes password);
+
     Windows& windows_;
     QLineEdit* edit2_ = nullptr;
     QLabel* label2_ = nullptr;

@@ -111,6 +111,7 @@ QByteArray optionFile(const Options& options)
             "\r\nShowMeter=" + (options.showStrengthMeter ? "1" : "0") + "\r\n\r\n";
     file += "[Lock]\r\nIdleMinutes=" + QByteArray::number(options.lockIdleMinutes) +
             "\r\nOnScreenLock=" + (options.lockOnScreenLock ? "1" : "0") + "\r\n\r\n";
+    file += section("Encryption", "Enabled", options.encryptDataFile ? "1" : "0");
     return file;
 }
 
