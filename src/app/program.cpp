@@ -22,6 +22,7 @@ Program::Program(platform::Platform& services, const QString& folder)
         removeStaleSaveFiles(file);
     windows_.mainForm = new TMainForm(windows_);
     windows_.mainForm->FormCreate();
+    const bool firstRun = vault_.isFirstRun();
     windows_.allEdit = new TAllEdit(windows_);
     windows_.editing = new TEditing(windows_);
     windows_.about = new TAbout(windows_);
@@ -36,6 +37,15 @@ Program::Program(platform::Platform& services, const QString& folder)
     windows_.defaults->FormCreate();
     windows_.kidoupass = new Tkidoupass(windows_);
     windows_.kidoupass->FormCreate();
+    journal_ = std::make_unique<JournalKeeper>(vault_, services);
+    QObject::connect(windows_.mainForm, &TMainForm::changesSettled, journal_.get(),
+                     &JournalKeeper::settle);
+    // The last run's changes are offered once the user is in.
+    if (windows_.kidoupass->isVisible())
+        QObject::connect(windows_.kidoupass, &Tkidoupass::loggedIn, journal_.get(),
+                         [this, firstRun] { journal_->start(firstRun); });
+    else
+        journal_->start(firstRun);
     windows_.chkidoupass = new Tchkidoupass(windows_);
     windows_.success = new Tsuccess(windows_);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/journal_keeper.h"
 #include "store/options.h"
 #include "store/vault.h"
 #include "ui/window_context.h"
 
 #include <QString>
+
+#include <memory>
 
 // The running program: the user's data, the options and the ten windows, created once in their
 // fixed order, each running its creation handler before the next exists, and destroyed together.
@@ -18,10 +21,13 @@ public:
 
     Windows& windows() { return windows_; }
     Vault& vault() { return vault_; }
+    JournalKeeper& journal() { return *journal_; }
 
 private:
     // Before the windows, which refer to it, and gone after them.
     Vault vault_;
     Options options_;
     Windows windows_;
+    // Gone before the vault, whose last change it may still write.
+    std::unique_ptr<JournalKeeper> journal_;
 };

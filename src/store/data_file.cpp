@@ -100,9 +100,14 @@ void keepDataFileBackup(const QString& path, const QDate& today)
 {
     if (!QFileInfo::exists(path))
         return;
+    SaveStringToFile(freeDatedBackupPath(path, today), LoadStringFromFile(path));
+}
+
+QString freeDatedBackupPath(const QString& path, const QDate& today)
+{
     const QString stamp = today.toString(QStringLiteral("yyyyMMdd"));
     QString backup = path + QStringLiteral(".%1.bak").arg(stamp);
     for (int n = 2; QFileInfo::exists(backup); ++n)
         backup = path + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
-    SaveStringToFile(backup, LoadStringFromFile(path));
+    return backup;
 }

@@ -46,3 +46,7 @@ void writeDataFile(const QString& path, QByteArray dataText);
 // did not read. The copy is written like every file: atomically and private.
 // Throws FileError.
 void keepDataFileBackup(const QString& path, const QDate& today);
+
+// The first of "<path>.<yyyyMMdd>.bak", "<path>.<yyyyMMdd>-2.bak", ... that
+// does not exist yet.
+QString freeDatedBackupPath(const QString& path, const QDate& today);

@@ -132,6 +132,11 @@ public:
     // The entry counter's text ("・登録件数 >> n 件").
     QString counterText() const;
 
+Q_SIGNALS:
+    // At the end: this run's changes are in the data file, or the user chose
+    // to drop them, so nothing of the run is left to recover.
+    void changesSettled();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

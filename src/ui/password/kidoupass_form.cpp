@@ -69,6 +69,7 @@ void Tkidoupass::ToolButton1Click()
     if (typed && *typed == windows_.vault.startupPassword()) {
         windows_.mainForm->release();
         hide();
+        Q_EMIT loggedIn();
         return;
     }
     label2_->show();

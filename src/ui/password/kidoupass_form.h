@@ -21,6 +21,10 @@ public:
     // Ends the program; nothing is written.
     void ToolButton2Click();
 
+Q_SIGNALS:
+    // The right password was typed: the list is uncovered.
+    void loggedIn();
+
 protected:
     // Esc anywhere in the window ends the program; Enter released in the field
     // checks it; any character typed hides "LOGIN INCORRECT".
