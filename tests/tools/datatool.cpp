@@ -1,9 +1,12 @@
 // Writes a data file for end-to-end runs: reads a data text in UTF-8 from
 // standard input, converts it to Shift-JIS and writes it scrambled with this
-// build's key text to the path given.
+// build's key text to the path given. With --read, prints the data text of a
+// file written that way (a data file, a journal, a backup) in UTF-8.
 #include "store/cp932.h"
 #include "store/data_file.h"
 #include "store/file_error.h"
+#include "store/scramble.h"
+#include "store/whole_file.h"
 
 #include <QFile>
 #include <QString>
@@ -12,8 +15,22 @@
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && QByteArrayView(argv[1]) == "--read") {
+        try {
+            QByteArray bytes = LoadStringFromFile(QString::fromLocal8Bit(argv[2]));
+            scrambleInPlace(bytes, dataKeyText());
+            const QString text = cp932::decode(bytes);
+            std::fputs(text.toUtf8().constData(), stdout);
+        } catch (const FileError& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fputs("usage: tovalune_datatool DATA-FILE < data-text\n", stderr);
+        std::fputs("usage: tovalune_datatool DATA-FILE < data-text\n"
+                   "       tovalune_datatool --read FILE\n",
+                   stderr);
         return 2;
     }
     QFile input;
