@@ -55,17 +55,18 @@ void JournalKeeper::offer()
     try {
         text = vault_.decodeFromDisk(LoadStringFromFile(writer_.path()));
     } catch (const FileError& failure) {
-        keepAsBackup(QStringLiteral("前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2")
-                         .arg(shown(writer_.path()), failure.message()),
-                     true);
+        keepAsBackup(
+            QStringLiteral("前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2")
+                .arg(shown(writer_.path()), failure.message()),
+            true);
         return;
     }
     if (text == vault_.dataText()) {
         writer_.remove();
         return;
     }
-    if (dialogs_.confirm(QStringLiteral("前回、保存されずに終了した変更があります。復元しますか？")) !=
-        platform::Answer::Yes) {
+    if (dialogs_.confirm(QStringLiteral(
+            "前回、保存されずに終了した変更があります。復元しますか？")) != platform::Answer::Yes) {
         keepAsBackup(QString(), true);
         return;
     }
@@ -131,7 +132,8 @@ void JournalKeeper::waitUntilWritten()
 
 void JournalKeeper::writeFailed(const QString& message)
 {
-    dialogs_.error(message + QStringLiteral(
-                                 "\n\n保存されていない変更を記録できませんでした。変更は終了時に"
-                                 "データファイルへ保存されます。次の変更のときに、もう一度記録します。"));
+    dialogs_.error(
+        message +
+        QStringLiteral("\n\n保存されていない変更を記録できませんでした。変更は終了時に"
+                       "データファイルへ保存されます。次の変更のときに、もう一度記録します。"));
 }

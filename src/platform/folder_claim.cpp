@@ -39,7 +39,7 @@ FolderClaim::Outcome FolderClaim::take()
         QDir().mkdir(dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!lock_.tryLock(0))
         return lock_.error() == QLockFile::LockFailedError ? Outcome::HeldByAnother
-                                                            : Outcome::NotLockable;
+                                                           : Outcome::NotLockable;
     // The lock is ours, so a socket left by a run that crashed is stale.
     const QString name = serverNameFor(dataFolder_);
     QLocalServer::removeServer(name);

@@ -18,8 +18,7 @@ QString moveToDatedBackup(const QString& path, const QDate& today)
     const QString backup = freeDatedBackupPath(path, today);
     if (!QFile::rename(path, backup))
         throw FileError(QStringLiteral("%1 を %2 に移せませんでした。")
-                            .arg(QDir::toNativeSeparators(path),
-                                 QDir::toNativeSeparators(backup)));
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
     return backup;
 }
 
@@ -92,6 +91,8 @@ void JournalWriter::work()
         lock.lock();
         writing_ = false;
         if (failure.isEmpty()) {
+            // A failure not shown yet is no longer true.
+            failure_.clear();
             failureReported_ = false;
         } else if (!failureReported_) {
             failure_ = failure;

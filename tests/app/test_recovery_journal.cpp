@@ -66,20 +66,17 @@ private Q_SLOTS:
         const QByteArray one = "one,l1,p1,u1,m1,g1,2024/01/02,\r\n";
         const QByteArray two = "two,l2,p2,u2,m2,g2,2024/01/02,2024/02/03\r\n";
         const QByteArray head = "dLogin,dPass,dMail,dGenre\r\n\r\n";
-        QTest::newRow("entry added")
-            << std::function<void(Vault&)>(
-                   [](Vault& v) { v.entries().appendLine("three,,p3,,,,2024/03/05,"); })
-            << head + one + two + "three,,p3,,,,2024/03/05,\r\n";
+        QTest::newRow("entry added") << std::function<void(Vault&)>([](Vault& v) {
+            v.entries().appendLine("three,,p3,,,,2024/03/05,");
+        }) << head + one + two + "three,,p3,,,,2024/03/05,\r\n";
         QTest::newRow("entry removed")
             << std::function<void(Vault&)>([](Vault& v) { v.entries().remove(0); }) << head + two;
-        QTest::newRow("entry changed")
-            << std::function<void(Vault&)>([](Vault& v) {
-                   v.entries().replace(1, "two", "two,l2,CHANGED,,,,2024/01/02,2024/03/05");
-               })
-            << head + one + "two,l2,CHANGED,,,,2024/01/02,2024/03/05\r\n";
-        QTest::newRow("order")
-            << std::function<void(Vault&)>([](Vault& v) { v.entries().swap(0, 1); })
-            << head + two + one;
+        QTest::newRow("entry changed") << std::function<void(Vault&)>([](Vault& v) {
+            v.entries().replace(1, "two", "two,l2,CHANGED,,,,2024/01/02,2024/03/05");
+        }) << head + one + "two,l2,CHANGED,,,,2024/01/02,2024/03/05\r\n";
+        QTest::newRow("order") << std::function<void(Vault&)>([](Vault& v) {
+            v.entries().swap(0, 1);
+        }) << head + two + one;
         QTest::newRow("input defaults")
             << std::function<void(Vault&)>([](Vault& v) { v.setDefaultsLine("a,b,c,d"); })
             << "a,b,c,d\r\n\r\n" + one + two;
@@ -112,19 +109,34 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         prepareLaterRun(folder);
-        ProgramRun run(folder);
-        Vault& vault = run.vault();
-        vault.entries().appendLine("three,,p3,,,,2024/03/05,");
+        // Changes keep coming, one each second: each comes just before the
+        // journal's count runs out, which they must not put off.
+        std::unique_ptr<platform::Countdown> user;
+        Vault* vault = nullptr;
+        int changes = 0;
+        std::function<void()> change = [&] {
+            vault->entries().appendLine("n" + QByteArray::number(++changes) + ",,,,,,2024/03/05,");
+            user->start(1, change);
+        };
+        ProgramRun run(folder, nullptr, [&user](platform::FakePlatform& fakes) {
+            user = fakes.clock.newCountdown(); // counted before the program's own
+        });
+        vault = &run.vault();
+        vault->entries().appendLine("first,,,,,,2024/03/05,");
+        vault->setStartupPassword("pw");
+        // Later changes add no countdown of their own.
         QCOMPARE(run.fakes.clock.runningCountdowns(), 1);
-        vault.entries().appendLine("four,,p4,,,,2024/03/05,");
-        vault.setStartupPassword("pw");
-        // Later changes neither add a countdown nor put the first one off.
-        QCOMPARE(run.fakes.clock.runningCountdowns(), 1);
+        user->start(1, change);
         run.fakes.clock.advanceSeconds(1);
         run.program->journal().waitUntilWritten();
-        QCOMPARE(run.fakes.clock.runningCountdowns(), 0);
-        QCOMPARE(folder.read(journalFile), encoded(vault.dataText()));
-        QVERIFY(vault.dataText().endsWith("three,,p3,,,,2024/03/05,\r\nfour,,p4,,,,2024/03/05,\r\n"));
+        QCOMPARE(changes, 1);
+        QCOMPARE(folder.read(journalFile), encoded(vault->dataText()));
+        QVERIFY(vault->dataText().endsWith("first,,,,,,2024/03/05,\r\nn1,,,,,,2024/03/05,\r\n"));
+        run.fakes.clock.advanceSeconds(2);
+        run.program->journal().waitUntilWritten();
+        QCOMPARE(folder.read(journalFile), encoded(vault->dataText()));
+        QVERIFY(vault->dataText().endsWith("n3,,,,,,2024/03/05,\r\n"));
+        user->stop();
     }
 
     void aFailingWriteIsReportedOnceAndTriedAgain()
@@ -135,9 +147,10 @@ private Q_SLOTS:
         Vault& vault = run.vault();
         write_faults::inject(write_faults::Step::Create, 0, folder.file(journalFile));
         const QString failure =
-            QStringLiteral("error: ファイル %1 を作成できません\n\n"
-                           "保存されていない変更を記録できませんでした。変更は終了時にデータファイルへ"
-                           "保存されます。次の変更のときに、もう一度記録します。")
+            QStringLiteral(
+                "error: ファイル %1 を作成できません\n\n"
+                "保存されていない変更を記録できませんでした。変更は終了時にデータファイルへ"
+                "保存されます。次の変更のときに、もう一度記録します。")
                 .arg(shown(folder, journalFile));
         vault.entries().remove(0);
         run.fakes.clock.advanceSeconds(1);
@@ -207,7 +220,8 @@ private Q_SLOTS:
         run.program->journal().waitUntilWritten();
         // The last change has not been journalled when the program ends.
         run.vault().entries().remove(0);
-        write_faults::inject(write_faults::Step::Rename, 0, folder.file(QStringLiteral("data/data.tvl")));
+        write_faults::inject(write_faults::Step::Rename, 0,
+                             folder.file(QStringLiteral("data/data.tvl")));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes); // save
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes); // end without saving
         QVERIFY(run.windows().mainForm->close());
@@ -280,10 +294,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("backupsBefore");
         QTest::addColumn<QString>("backup");
         QTest::newRow("first of the day") << QStringList() << "data/data.tvl.unsaved.20240305.bak";
-        QTest::newRow("third of the day")
-            << QStringList{"data/data.tvl.unsaved.20240305.bak",
-                           "data/data.tvl.unsaved.20240305-2.bak"}
-            << "data/data.tvl.unsaved.20240305-3.bak";
+        QTest::newRow("third of the day") << QStringList{"data/data.tvl.unsaved.20240305.bak",
+                                                         "data/data.tvl.unsaved.20240305-2.bak"}
+                                          << "data/data.tvl.unsaved.20240305-3.bak";
     }
 
     void restoreNoKeepsTheJournalAsADatedBackup()
@@ -299,10 +312,11 @@ private Q_SLOTS:
             fakes.dialogs.queueAnswer(platform::Answer::No);
         });
         QCOMPARE(run.fakes.dialogs.shown(),
-                 (QStringList{restoreQuestion,
-                              QStringLiteral("message: 前回、保存されずに終了した変更は %1 に残しました。"
-                                             "データファイルの内容で起動します。")
-                                  .arg(shown(folder, backup))}));
+                 (QStringList{
+                     restoreQuestion,
+                     QStringLiteral("message: 前回、保存されずに終了した変更は %1 に残しました。"
+                                    "データファイルの内容で起動します。")
+                         .arg(shown(folder, backup))}));
         QCOMPARE(folder.read(backup), encoded(journalText));
         for (const QString& earlier : backupsBefore)
             QCOMPARE(folder.read(earlier), QByteArray("earlier"));
@@ -345,10 +359,11 @@ private Q_SLOTS:
                                                "読み込めませんでした。\n")
                                     .arg(shown(folder, journalFile))),
                  qPrintable(box));
-        QVERIFY2(box.endsWith(QStringLiteral("\n\n前回、保存されずに終了した変更は %1 に残しました。"
-                                             "データファイルの内容で起動します。")
-                                  .arg(shown(folder, backup))),
-                 qPrintable(box));
+        QVERIFY2(
+            box.endsWith(QStringLiteral("\n\n前回、保存されずに終了した変更は %1 に残しました。"
+                                        "データファイルの内容で起動します。")
+                             .arg(shown(folder, backup))),
+            qPrintable(box));
         QCOMPARE(folder.read(backup + QStringLiteral("/inside")), QByteArray("kept"));
         QVERIFY(!folder.exists(journalFile));
         QCOMPARE(run.vault().dataText(), storedText);
@@ -361,8 +376,9 @@ private Q_SLOTS:
         ProgramRun run(folder);
         const QString backup = QStringLiteral("data/data.tvl.unsaved.20240305.bak");
         QCOMPARE(run.fakes.dialogs.shown(),
-                 QStringList{QStringLiteral("message: 前回、保存されずに終了した変更は %1 に残しました。")
-                                 .arg(shown(folder, backup))});
+                 QStringList{
+                     QStringLiteral("message: 前回、保存されずに終了した変更は %1 に残しました。")
+                         .arg(shown(folder, backup))});
         QCOMPARE(folder.read(backup), encoded(journalText));
         QVERIFY(run.passFirstRun());
     }

@@ -100,7 +100,8 @@ private Q_SLOTS:
         Gate gate;
         const QString path = folder.file(QStringLiteral("data/data.tvl.unsaved"));
         folder.write(QStringLiteral("data/data.tvl.unsaved"), "older run");
-        JournalWriter writer(path, [&gate](QByteArray text) { return gate.encode(std::move(text)); });
+        JournalWriter writer(path,
+                             [&gate](QByteArray text) { return gate.encode(std::move(text)); });
         writer.submit("in flight");
         gate.waitForEncodings(1);
         writer.submit("waiting");
