@@ -107,7 +107,9 @@ key ctrl+q
 sleep 0.5
 key Return
 wait_for_exit
-[[ "$(text_of "$data")" == "$original" ]] || fail "after No the data file holds: $(text_of "$data")"
+# $(...) drops the last line feed of what it reads; so must the expected text.
+original_read=$(printf '%s' "$original")
+[[ "$(text_of "$data")" == "$original_read" ]] || fail "after No the data file holds: $(text_of "$data")"
 [[ ! -e "$journal" ]] || fail "the journal is still there after the saving shutdown"
 
 echo "PASS: killed with an unsaved entry; Yes saved exactly it, No kept it in $(basename "$backup")"
