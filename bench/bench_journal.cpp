@@ -1,8 +1,9 @@
-// The recovery journal at 100,000 entries (about 10 MB): how long the user's
-// thread is held when the countdown after a change runs out (the data text is
-// built there; encoding and the atomic write run on the worker), and the time
-// until the journal is on the disk, against a plain durable write of the same
-// bytes.
+// The recovery journal at 100,000 entries (16 MB): how long the user's thread
+// is held when the countdown after a change runs out (it copies the entry list,
+// which shares the lines' bytes; building the text, encoding it and the atomic
+// write run on the worker), in wall time and in the thread's own processor
+// time (the difference is other work on a loaded machine), and the time until
+// the journal is on the disk, against a plain durable write of the same bytes.
 #include "bench_support.h"
 
 #include "app/journal_keeper.h"
@@ -15,8 +16,25 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <ctime>
 #include <unistd.h>
 #endif
+
+namespace {
+
+// The processor time of the calling thread, in milliseconds (0 where unknown).
+double threadMillis()
+{
+#ifdef Q_OS_UNIX
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -45,14 +63,17 @@ int main(int argc, char* argv[])
     });
 
     double worstBlocked = 0;
+    double worstBlockedProcessor = 0;
     double bestBlocked = std::numeric_limits<double>::max();
     double bestTotal = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
         vault.entries().replace(i, "changed", "changed,,pw,,,,2024/03/05," + QByteArray::number(i));
         QElapsedTimer timer;
         timer.start();
+        const double processorBefore = threadMillis();
         fakes.clock.advanceSeconds(1); // the countdown runs out on the user's thread
         const double blocked = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        worstBlockedProcessor = std::max(worstBlockedProcessor, threadMillis() - processorBefore);
         journal.waitUntilWritten();
         const double total = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         worstBlocked = std::max(worstBlocked, blocked);
@@ -68,8 +89,10 @@ int main(int argc, char* argv[])
                plainDurableWrite);
     printRatio("user's thread held (best)", bestBlocked, "plain write", plainDurableWrite);
     printRatio("user's thread held (worst)", worstBlocked, "plain write", plainDurableWrite);
+    printRatio("user's thread processor time (worst)", worstBlockedProcessor, "plain write",
+               plainDurableWrite);
     printRatio("change to journal on the disk (best)", bestTotal, "plain write", plainDurableWrite);
-    std::printf("the user's thread is held %s 20 ms at most\n",
+    std::printf("the user's thread is held %s 20 ms at most (wall time)\n",
                 worstBlocked < 20 ? "under" : "OVER");
     return 0;
 }

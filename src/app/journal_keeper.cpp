@@ -21,9 +21,7 @@ QString shown(const QString& path)
 
 JournalKeeper::JournalKeeper(Vault& vault, platform::Platform& services)
     : vault_(vault), dialogs_(services.dialogs), clock_(services.clock),
-      countdown_(services.clock.newCountdown()),
-      writer_(journalPathFor(vault.dataFilePath()),
-              [&vault](QByteArray text) { return vault.encodeForDisk(std::move(text)); })
+      countdown_(services.clock.newCountdown()), writer_(journalPathFor(vault.dataFilePath()))
 {
     connect(&writer_, &JournalWriter::writeFailed, this, &JournalKeeper::writeFailed);
 }
@@ -112,7 +110,12 @@ void JournalKeeper::changed()
 void JournalKeeper::writeNow()
 {
     countingDown_ = false;
-    writer_.submit(vault_.dataText());
+    // Copies of the lines are cheap (they share the bytes); the text, 16 MB
+    // at 100,000 entries, is built on the worker.
+    writer_.submit([&vault = vault_, defaults = vault_.defaultsLine(),
+                    password = vault_.startupPassword(), items = vault_.entries().items()] {
+        return vault.encodeForDisk(buildDataText(defaults, password, items));
+    });
 }
 
 void JournalKeeper::settle()

@@ -31,6 +31,8 @@ DataContent parseDataText(const QByteArray& text);
 // store's entry lines in order.
 QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& startupPassword,
                          const EntryStore& store);
+QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& startupPassword,
+                         const std::vector<EntryStore::Item>& items);
 
 // The installation's key text.
 QByteArray dataKeyText();

@@ -22,10 +22,8 @@ QString moveToDatedBackup(const QString& path, const QDate& today)
     return backup;
 }
 
-JournalWriter::JournalWriter(QString path, std::function<QByteArray(QByteArray)> encode,
-                             QObject* parent)
-    : QObject(parent), path_(std::move(path)), encode_(std::move(encode)),
-      worker_([this] { work(); })
+JournalWriter::JournalWriter(QString path, QObject* parent)
+    : QObject(parent), path_(std::move(path)), worker_([this] { work(); })
 {
 }
 
@@ -39,12 +37,11 @@ JournalWriter::~JournalWriter()
     worker_.join();
 }
 
-void JournalWriter::submit(QByteArray dataText)
+void JournalWriter::submit(std::function<QByteArray()> fileBytes)
 {
     {
         std::lock_guard lock(mutex_);
-        waiting_ = std::move(dataText);
-        hasWaiting_ = true;
+        waiting_ = std::move(fileBytes);
     }
     wake_.notify_all();
 }
@@ -53,7 +50,7 @@ void JournalWriter::waitUntilWritten()
 {
     {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return !hasWaiting_ && !writing_; });
+        wake_.wait(lock, [this] { return !waiting_ && !writing_; });
     }
     reportFailure();
 }
@@ -61,8 +58,7 @@ void JournalWriter::waitUntilWritten()
 bool JournalWriter::remove()
 {
     std::unique_lock lock(mutex_);
-    hasWaiting_ = false;
-    waiting_.clear();
+    waiting_ = nullptr;
     wake_.wait(lock, [this] { return !writing_; });
     failure_.clear();
     failureReported_ = false;
@@ -73,18 +69,16 @@ void JournalWriter::work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return hasWaiting_ || stopping_; });
+        wake_.wait(lock, [this] { return waiting_ || stopping_; });
         // Stopping still writes what waits: it is the newest state of the data.
-        if (!hasWaiting_)
+        if (!waiting_)
             return;
-        QByteArray text = std::move(waiting_);
-        waiting_.clear();
-        hasWaiting_ = false;
+        const std::function<QByteArray()> fileBytes = std::exchange(waiting_, nullptr);
         writing_ = true;
         lock.unlock();
         QString failure;
         try {
-            SaveStringToFile(path_, encode_(std::move(text)));
+            SaveStringToFile(path_, fileBytes());
         } catch (const FileError& error) {
             failure = error.message();
         }

@@ -23,16 +23,14 @@ QString journalPathFor(const QString& dataFilePath);
 // the bytes as they are, readable or not. Throws FileError.
 QString moveToDatedBackup(const QString& path, const QDate& today);
 
-// Writes the journal on a worker thread, so that neither encoding nor the disk
-// holds up the user. Only the newest text matters: a text submitted while an
-// older one waits replaces it. Every write is the atomic save of every file.
+// Writes the journal on a worker thread, so that neither building the text,
+// nor encoding it, nor the disk holds up the user. Only the newest state
+// matters: one submitted while an older one waits replaces it. Every write is
+// the atomic save of every file.
 class JournalWriter : public QObject {
     Q_OBJECT
 public:
-    // `encode` turns the data text into the file's bytes; it runs on the
-    // worker thread.
-    JournalWriter(QString path, std::function<QByteArray(QByteArray)> encode,
-                  QObject* parent = nullptr);
+    explicit JournalWriter(QString path, QObject* parent = nullptr);
     // Writes what is still waiting, then stops the worker.
     ~JournalWriter() override;
     JournalWriter(const JournalWriter&) = delete;
@@ -40,8 +38,9 @@ public:
 
     const QString& path() const { return path_; }
 
-    // Queues `dataText` for writing; returns at once.
-    void submit(QByteArray dataText);
+    // Queues a write of the bytes `fileBytes` makes, on the worker thread
+    // (so it must hold copies of what it needs); returns at once.
+    void submit(std::function<QByteArray()> fileBytes);
     // Returns once nothing waits and no write is in flight; a failure of those
     // writes has then been signalled.
     void waitUntilWritten();
@@ -60,11 +59,9 @@ private:
     void reportFailure();
 
     const QString path_;
-    const std::function<QByteArray(QByteArray)> encode_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    QByteArray waiting_;
-    bool hasWaiting_ = false;
+    std::function<QByteArray()> waiting_;
     bool writing_ = false;
     bool stopping_ = false;
     // The failure of the last write, until it is signalled; whether the

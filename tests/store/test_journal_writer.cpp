@@ -17,16 +17,22 @@
 
 namespace {
 
-// Holds every encoding until the test lets it go, and lists what it was given.
+// Holds every making of the bytes until the test lets it go, and lists what
+// was made.
 class Gate {
 public:
-    QByteArray encode(QByteArray text)
+    // The bytes for `text`, once the gate is open.
+    std::function<QByteArray()> bytesOf(QByteArray text)
+    {
+        return [this, text] { return make(text); };
+    }
+    QByteArray make(const QByteArray& text)
     {
         std::unique_lock lock(mutex_);
         seen_.append(text);
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
-        return "encoded:" + text;
+        return "bytes of " + text;
     }
     void open()
     {
@@ -34,8 +40,8 @@ public:
         open_ = true;
         changed_.notify_all();
     }
-    // Waits until `count` texts have reached the encoding.
-    void waitForEncodings(int count)
+    // Waits until `count` makings have begun.
+    void waitForMakings(int count)
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return seen_.size() >= count; });
@@ -70,26 +76,25 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         Gate gate;
-        JournalWriter writer(folder.file(QStringLiteral("data/data.tvl.unsaved")),
-                             [&gate](QByteArray text) { return gate.encode(std::move(text)); });
-        writer.submit("first");
-        gate.waitForEncodings(1);
+        JournalWriter writer(folder.file(QStringLiteral("data/data.tvl.unsaved")));
+        writer.submit(gate.bytesOf("first"));
+        gate.waitForMakings(1);
         // The worker is busy with "first": these return at once and replace each other.
-        writer.submit("second");
-        writer.submit("third");
+        writer.submit(gate.bytesOf("second"));
+        writer.submit(gate.bytesOf("third"));
         gate.open();
         writer.waitUntilWritten();
         QCOMPARE(gate.seen(), (QList<QByteArray>{"first", "third"}));
-        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.unsaved")), QByteArray("encoded:third"));
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.unsaved")),
+                 QByteArray("bytes of third"));
     }
 
     void whatWaitsIsWrittenBeforeTheWriterGoes()
     {
         WorkFolder folder;
         {
-            JournalWriter writer(folder.file(QStringLiteral("data/data.tvl.unsaved")),
-                                 [](QByteArray text) { return text; });
-            writer.submit("last words");
+            JournalWriter writer(folder.file(QStringLiteral("data/data.tvl.unsaved")));
+            writer.submit([] { return QByteArray("last words"); });
         }
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.unsaved")), QByteArray("last words"));
     }
@@ -100,11 +105,10 @@ private Q_SLOTS:
         Gate gate;
         const QString path = folder.file(QStringLiteral("data/data.tvl.unsaved"));
         folder.write(QStringLiteral("data/data.tvl.unsaved"), "older run");
-        JournalWriter writer(path,
-                             [&gate](QByteArray text) { return gate.encode(std::move(text)); });
-        writer.submit("in flight");
-        gate.waitForEncodings(1);
-        writer.submit("waiting");
+        JournalWriter writer(path);
+        writer.submit(gate.bytesOf("in flight"));
+        gate.waitForMakings(1);
+        writer.submit(gate.bytesOf("waiting"));
         // The gate opens while remove() waits for the write in flight.
         std::thread opener([&gate] {
             QThread::msleep(100);
@@ -121,22 +125,22 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         const QString path = folder.file(QStringLiteral("data/data.tvl.unsaved"));
-        JournalWriter writer(path, [](QByteArray text) { return text; });
+        JournalWriter writer(path);
         QSignalSpy failures(&writer, &JournalWriter::writeFailed);
         write_faults::inject(write_faults::Step::Create, 0, path);
-        writer.submit("one");
+        writer.submit([] { return QByteArray("one"); });
         writer.waitUntilWritten();
-        writer.submit("two");
+        writer.submit([] { return QByteArray("two"); });
         writer.waitUntilWritten();
         QCoreApplication::processEvents();
         QCOMPARE(failures.size(), 1);
         QVERIFY(failures.first().first().toString().contains(QDir::toNativeSeparators(path)));
         write_faults::clear();
-        writer.submit("three");
+        writer.submit([] { return QByteArray("three"); });
         writer.waitUntilWritten();
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.unsaved")), QByteArray("three"));
         write_faults::inject(write_faults::Step::Flush, 0, path);
-        writer.submit("four");
+        writer.submit([] { return QByteArray("four"); });
         writer.waitUntilWritten();
         QCoreApplication::processEvents();
         QCOMPARE(failures.size(), 2);
