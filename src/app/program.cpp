@@ -26,6 +26,7 @@ Program::Program(platform::Platform& services, const QString& folder,
         removeStaleSaveFiles(file);
     windows_.mainForm = new TMainForm(windows_);
     windows_.mainForm->FormCreate();
+    const bool firstRun = vault_.isFirstRun();
     windows_.allEdit = new TAllEdit(windows_);
     windows_.editing = new TEditing(windows_);
     windows_.about = new TAbout(windows_);
@@ -40,6 +41,13 @@ Program::Program(platform::Platform& services, const QString& folder,
     windows_.defaults->FormCreate();
     windows_.kidoupass = new Tkidoupass(windows_);
     windows_.kidoupass->FormCreate();
+    journal_ = std::make_unique<JournalKeeper>(vault_, services);
+    QObject::connect(windows_.mainForm, &TMainForm::changesSettled, journal_.get(),
+                     &JournalKeeper::settle);
+    // The last run's changes are offered once the user is in, before anything
+    // else is offered.
+    QObject::connect(windows_.mainForm, &TMainForm::userLetIn, journal_.get(),
+                     [this, firstRun] { journal_->start(firstRun); });
     windows_.chkidoupass = new Tchkidoupass(windows_);
     windows_.success = new Tsuccess(windows_);
     lock_ = std::make_unique<ProgramLock>(windows_);

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/journal_keeper.h"
 #include "store/options.h"
 #include "store/vault.h"
 #include "ui/window_context.h"
 
+#include <QString>
+
 #include <memory>
 
 class ProgramLock;
-
-#include <QString>
 
 // The running program: the user's data, the options and the ten windows, created once in their
 // fixed order, each running its creation handler before the next exists, and destroyed together.
@@ -25,6 +26,7 @@ public:
     Windows& windows() { return windows_; }
     Vault& vault() { return vault_; }
     ProgramLock& lock() { return *lock_; }
+    JournalKeeper& journal() { return *journal_; }
 
 private:
     // Before the windows, which refer to it, and gone after them.
@@ -32,4 +34,6 @@ private:
     Options options_;
     Windows windows_;
     std::unique_ptr<ProgramLock> lock_;
+    // Gone before the vault, whose last change it may still write.
+    std::unique_ptr<JournalKeeper> journal_;
 };

@@ -62,8 +62,14 @@ DataContent parseDataText(const QByteArray& text)
 QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& startupPassword,
                          const EntryStore& store)
 {
+    return buildDataText(defaultsLine, startupPassword, store.items());
+}
+
+QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& startupPassword,
+                         const std::vector<EntryStore::Item>& items)
+{
     qsizetype total = defaultsLine.size() + startupPassword.size() + 4;
-    for (const auto& item : store.items())
+    for (const auto& item : items)
         total += item.line.size() + 2;
     QByteArray text;
     text.reserve(total);
@@ -71,7 +77,7 @@ QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& start
     text += "\r\n";
     text += startupPassword;
     text += "\r\n";
-    for (const auto& item : store.items()) {
+    for (const auto& item : items) {
         text += item.line;
         text += "\r\n";
     }
@@ -103,7 +109,7 @@ void keepDataFileBackup(const QString& path, const QDate& today)
     keepBackupOf(path, LoadStringFromFile(path), today);
 }
 
-QString freeBackupPath(const QString& path, const QDate& today)
+QString freeDatedBackupPath(const QString& path, const QDate& today)
 {
     const QString stamp = today.toString(QStringLiteral("yyyyMMdd"));
     QString backup = path + QStringLiteral(".%1.bak").arg(stamp);
@@ -114,7 +120,7 @@ QString freeBackupPath(const QString& path, const QDate& today)
 
 QString keepBackupOf(const QString& path, const QByteArray& bytes, const QDate& today)
 {
-    const QString backup = freeBackupPath(path, today);
+    const QString backup = freeDatedBackupPath(path, today);
     SaveStringToFile(backup, bytes);
     return backup;
 }

@@ -31,6 +31,8 @@ DataContent parseDataText(const QByteArray& text);
 // store's entry lines in order.
 QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& startupPassword,
                          const EntryStore& store);
+QByteArray buildDataText(const QByteArray& defaultsLine, const QByteArray& startupPassword,
+                         const std::vector<EntryStore::Item>& items);
 
 // The installation's key text.
 QByteArray dataKeyText();
@@ -47,8 +49,9 @@ void writeDataFile(const QString& path, QByteArray dataText);
 // Throws FileError.
 void keepDataFileBackup(const QString& path, const QDate& today);
 
-// The first free backup name of that form for the file at `path`.
-QString freeBackupPath(const QString& path, const QDate& today);
+// The first of "<path>.<yyyyMMdd>.bak", "<path>.<yyyyMMdd>-2.bak", ... that
+// does not exist yet.
+QString freeDatedBackupPath(const QString& path, const QDate& today);
 
 // Keeps `bytes` (read from the file at `path`) under the first free backup
 // name, written like every file; returns that name. Throws FileError.

@@ -24,7 +24,7 @@ QStringList findSyncConflictCopies(const QString& dataFilePath)
 
 QString moveCopyToBackup(const QString& copyPath, const QString& dataFilePath, const QDate& today)
 {
-    const QString backup = freeBackupPath(dataFilePath, today);
+    const QString backup = freeDatedBackupPath(dataFilePath, today);
     if (!QFile::rename(copyPath, backup))
         throw FileError(QDir::toNativeSeparators(copyPath) + QStringLiteral("を") +
                         QDir::toNativeSeparators(backup) + QStringLiteral("に移せません。"));

@@ -1,7 +1,7 @@
 // Writes a data file for end-to-end runs: reads a data text in UTF-8 from
 // standard input, converts it to Shift-JIS and writes it scrambled with this
-// build's key text to the path given. With --read, prints the data text of
-// the data file given, in UTF-8.
+// build's key text to the path given. With --read, prints the data text of a
+// file written that way (a data file, a journal, a backup) in UTF-8.
 #include "store/cp932.h"
 #include "store/data_file.h"
 #include "store/file_error.h"

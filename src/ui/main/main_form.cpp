@@ -268,6 +268,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
             return;
         case platform::Answer::No:
             event->accept();
+            Q_EMIT changesSettled();
             windows_.platform.process.endProgram();
             return;
         case platform::Answer::Yes:
@@ -275,6 +276,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         }
     }
     const ShutdownSave saved = saveAtShutdown();
+    if (saved != ShutdownSave::DataFileUnchanged)
+        Q_EMIT changesSettled();
     if (saved != ShutdownSave::Saved && !endAfterFailedSave(saved)) {
         event->ignore();
         return;

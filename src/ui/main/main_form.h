@@ -62,8 +62,8 @@ public:
     // Whether a window holds this one.
     bool isHeld() const { return holder_ != nullptr; }
     // The user is in (no start-up password, or a start-up window let the user
-    // in): offers the sync services' conflict copies of the data file for
-    // merging into the data.
+    // in): tells userLetIn, then offers the sync services' conflict copies of
+    // the data file for merging into the data.
     void afterLetIn();
     // The cover over the list and the detail panel (object name "Panel6").
     QWidget* coverPanel() const { return coverPanel_; }
@@ -152,8 +152,13 @@ public:
     QString counterText() const;
 
 Q_SIGNALS:
+    // The user is in; what is offered first at start-up listens here.
+    void userLetIn();
     // The user asked to lock the program (menu command or key).
     void lockRequested();
+    // At the end: this run's changes are in the data file, or the user chose
+    // to drop them, so nothing of the run is left to recover.
+    void changesSettled();
 
 protected:
     void showEvent(QShowEvent* event) override;

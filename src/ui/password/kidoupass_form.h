@@ -28,6 +28,7 @@ public:
     void ToolButton2Click();
 
 Q_SIGNALS:
+    // The right password was typed while locked: every window comes back.
     void unlocked();
 
 protected:

@@ -1,0 +1,59 @@
+#include "folder_claim.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+namespace platform {
+
+FolderClaim::FolderClaim(const QString& dataFolder)
+    : dataFolder_(dataFolder), lock_(QDir(dataFolder).filePath(QStringLiteral("tovalune.lock")))
+{
+    // A running program keeps its lock however long it runs; only a lock whose
+    // process is gone is stale.
+    lock_.setStaleLockTime(0);
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_.nextPendingConnection()) {
+            socket->disconnectFromServer();
+            socket->deleteLater();
+            Q_EMIT showRequested();
+        }
+    });
+}
+
+FolderClaim::~FolderClaim() = default;
+
+QString FolderClaim::serverNameFor(const QString& dataFolder)
+{
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash(
+        (canonical.isEmpty() ? QDir::cleanPath(dataFolder) : canonical).toUtf8(),
+        QCryptographicHash::Sha256);
+    return QStringLiteral("tovalune-") + QString::fromLatin1(hash.toHex().left(32));
+}
+
+FolderClaim::Outcome FolderClaim::take()
+{
+    if (!QFileInfo::exists(dataFolder_))
+        QDir().mkdir(dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!lock_.tryLock(0))
+        return lock_.error() == QLockFile::LockFailedError ? Outcome::HeldByAnother
+                                                           : Outcome::NotLockable;
+    // The lock is ours, so a socket left by a run that crashed is stale.
+    const QString name = serverNameFor(dataFolder_);
+    QLocalServer::removeServer(name);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    server_.listen(name);
+    return Outcome::Taken;
+}
+
+void FolderClaim::askHolderToShow()
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverNameFor(dataFolder_));
+    if (socket.waitForConnected(2000))
+        socket.waitForDisconnected(2000);
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+namespace platform {
+
+// One program per working folder. A lock file in the data folder marks the
+// folder as in use (the lock of a run that crashed is recognised and taken
+// over), and a local socket named after the folder lets a second start ask the
+// running program to come to the front.
+class FolderClaim : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Taken,         // this run holds the folder until the claim goes
+        HeldByAnother, // a running program holds it
+        NotLockable,   // no lock can be made there (a read-only folder)
+    };
+
+    // Claims the working folder whose data folder is `dataFolder`.
+    explicit FolderClaim(const QString& dataFolder);
+    ~FolderClaim() override;
+
+    // Takes the folder, creating the data folder (private) when it is missing.
+    // Once taken, every request of a later start arrives as showRequested().
+    Outcome take();
+    // Asks the program that holds the folder to come to the front.
+    void askHolderToShow();
+
+    // The socket name for a folder: a hash of its canonical path.
+    static QString serverNameFor(const QString& dataFolder);
+
+Q_SIGNALS:
+    // A second start in this folder asked for the main window.
+    void showRequested();
+
+private:
+    const QString dataFolder_;
+    QLockFile lock_;
+    QLocalServer server_;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+// One program per working folder: the lock in the data folder, the stale lock
+// of a run that crashed, and the request of a second start to come to the front.
+#include "platform/folder_claim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <thread>
+
+using platform::FolderClaim;
+
+class TestFolderClaim : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aSecondClaimOfTheSameFolderIsRefusedUntilTheFirstGoes()
+    {
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        auto first = std::make_unique<FolderClaim>(data);
+        QCOMPARE(first->take(), FolderClaim::Outcome::Taken);
+        QVERIFY(QFileInfo(data).isDir());
+        QCOMPARE(QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        {
+            FolderClaim second(data);
+            QCOMPARE(second.take(), FolderClaim::Outcome::HeldByAnother);
+        }
+        // Another folder is free.
+        QTemporaryDir other;
+        FolderClaim elsewhere(other.filePath(QStringLiteral("data")));
+        QCOMPARE(elsewhere.take(), FolderClaim::Outcome::Taken);
+        first.reset();
+        FolderClaim third(data);
+        QCOMPARE(third.take(), FolderClaim::Outcome::Taken);
+    }
+
+    void theLockOfARunThatCrashedIsTakenOver()
+    {
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(data));
+        // A process that has ended left its lock behind.
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 deadPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QFile lock(QDir(data).filePath(QStringLiteral("tovalune.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\ntovalune\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        FolderClaim claim(data);
+        QCOMPARE(claim.take(), FolderClaim::Outcome::Taken);
+    }
+
+    void aSecondStartAsksTheHolderToComeToTheFront()
+    {
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        FolderClaim holder(data);
+        QCOMPARE(holder.take(), FolderClaim::Outcome::Taken);
+        QSignalSpy requests(&holder, &FolderClaim::showRequested);
+        // The second start waits for the holder, which answers from its event
+        // loop: ask from a helper thread as a second process would.
+        std::thread second([data] {
+            FolderClaim claim(data);
+            claim.askHolderToShow();
+        });
+        QTRY_COMPARE(requests.size(), 1);
+        second.join();
+    }
+
+    void theSocketNameDependsOnTheFolderOnly()
+    {
+        QTemporaryDir one;
+        QTemporaryDir two;
+        const QString data = one.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(data));
+        QCOMPARE(FolderClaim::serverNameFor(data),
+                 FolderClaim::serverNameFor(one.path() + QStringLiteral("/./data")));
+        QVERIFY(FolderClaim::serverNameFor(data) !=
+                FolderClaim::serverNameFor(two.filePath(QStringLiteral("data"))));
+    }
+};
+
+QTEST_MAIN(TestFolderClaim)
+#include "test_folder_claim.moc"
