@@ -4,7 +4,7 @@
 
 namespace {
 using O = Options;
-const std::array<SettingBinding<Options>, 26> bindings{{
+const std::array<SettingBinding<Options>, 28> bindings{{
     {"CheckBox1", "Checked", SettingKind::Switch, &O::beepOnPasswordCopy},
     {"CheckBox2", "Checked", SettingKind::Switch, &O::showPasswordInMain},
     {"CheckBox3", "Checked", SettingKind::Switch, &O::showPasswordInEditor},

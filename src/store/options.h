@@ -78,7 +78,7 @@ struct Options {
     friend bool operator==(const Options&, const Options&) = default;
 };
 
-// The 26 persisted options in binding order (the order of the sections in a
+// The 28 persisted options in binding order (the order of the sections in a
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 

@@ -375,12 +375,15 @@ private Q_SLOTS:
         folder.write(journalFile, encoded(journalText));
         ProgramRun run(folder);
         const QString backup = QStringLiteral("data/data.tvl.unsaved.20240305.bak");
+        // Nothing is said while the first-run window holds the list.
+        QVERIFY(run.fakes.dialogs.shown().isEmpty());
+        QCOMPARE(folder.read(journalFile), encoded(journalText));
+        QVERIFY(run.passFirstRun());
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList{
                      QStringLiteral("message: 前回、保存されずに終了した変更は %1 に残しました。")
                          .arg(shown(folder, backup))});
         QCOMPARE(folder.read(backup), encoded(journalText));
-        QVERIFY(run.passFirstRun());
     }
 };
 
