@@ -90,24 +90,33 @@ unsigned lowerDoubleByte(unsigned code)
 
 QByteArray toLower(const QByteArray& text)
 {
-    QByteArray result = text;
-    for (qsizetype pos = 0; pos < result.size();) {
-        const auto byte = static_cast<unsigned char>(result[pos]);
-        if (charLength(result, pos) == 2) {
-            const unsigned code = (byte << 8) | static_cast<unsigned char>(result[pos + 1]);
+    QByteArray result;
+    appendLower(result, text);
+    return result;
+}
+
+void appendLower(QByteArray& out, QByteArrayView text)
+{
+    const qsizetype start = out.size();
+    out.append(text);
+    char* const lowered = out.data() + start;
+    const qsizetype size = text.size();
+    for (qsizetype pos = 0; pos < size;) {
+        const auto byte = static_cast<unsigned char>(lowered[pos]);
+        if (isLeadByte(byte) && pos + 1 < size) {
+            const unsigned code = (byte << 8) | static_cast<unsigned char>(lowered[pos + 1]);
             const unsigned lower = lowerDoubleByte(code);
             if (lower != code) {
-                result[pos] = static_cast<char>(lower >> 8);
-                result[pos + 1] = static_cast<char>(lower & 0xFF);
+                lowered[pos] = static_cast<char>(lower >> 8);
+                lowered[pos + 1] = static_cast<char>(lower & 0xFF);
             }
             pos += 2;
         } else {
             if (byte >= 'A' && byte <= 'Z')
-                result[pos] = static_cast<char>(byte + 0x20);
+                lowered[pos] = static_cast<char>(byte + 0x20);
             ++pos;
         }
     }
-    return result;
 }
 
 bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b)

@@ -60,6 +60,8 @@ QByteArray trimmed(const QByteArray& text);
 // Lower-cases the letters of CP932 that have case: ASCII, full-width Latin,
 // Greek and Cyrillic. Kana and width are never folded.
 QByteArray toLower(const QByteArray& text);
+// The same, appended to `out`: a caller folding many texts reuses one buffer.
+void appendLower(QByteArray& out, QByteArrayView text);
 
 // Whole-text equality ignoring letter case as toLower() folds it.
 bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b);
