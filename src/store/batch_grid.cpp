@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <numeric>
 
 BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
@@ -216,31 +215,6 @@ BatchGrid::Problem BatchGrid::firstUnencodable() const
 
 namespace {
 
-// Whether the bytes hold a comma, a CR or an LF. Most cells hold none, so
-// eight bytes are looked at at once: a word holds a zero byte exactly when
-// (word - ones) & ~word & highs is not zero.
-bool mayHoldCommaOrLineBreak(const QByteArray& bytes)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    const auto zeroIn = [](quint64 word) { return (word - ones) & ~word & highs; };
-    const char* const data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype pos = 0;
-    for (; pos + 8 <= size; pos += 8) {
-        quint64 word;
-        std::memcpy(&word, data + pos, sizeof word);
-        if (zeroIn(word ^ (ones * ',')) | zeroIn(word ^ (ones * '\r')) |
-            zeroIn(word ^ (ones * '\n')))
-            return true;
-    }
-    for (; pos < size; ++pos) {
-        if (data[pos] == ',' || data[pos] == '\r' || data[pos] == '\n')
-            return true;
-    }
-    return false;
-}
-
 // Whether a cell's bytes hold `byte` as a character of their own; a line
 // break at either end is trimmed away when the cell is written back.
 bool holdsForWriteBack(const QByteArray& bytes, char byte)
@@ -262,7 +236,7 @@ BatchGrid::Problem BatchGrid::firstCommaOrLineBreak() const
         const Row& r = rows_[static_cast<size_t>(row)];
         for (int column = 0; column < columns_; ++column) {
             const QByteArray& bytes = r.cells[static_cast<size_t>(column)];
-            if (!mayHoldCommaOrLineBreak(bytes))
+            if (!cp932::hasCommaOrLineBreakByte(bytes))
                 continue;
             for (size_t which = 0; which < searched.size(); ++which) {
                 Problem& found = first[which];

@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "entry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -228,7 +229,7 @@ QByteArray plainValue(const QByteArray& text, qsizetype& pos)
 // for the CSV reader on the next export.
 bool fitsEntryLine(const QByteArray& value)
 {
-    return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
+    return !cp932::hasCommaOrLineBreakByte(value);
 }
 
 // Refusal of a row's values, if any.
@@ -329,6 +330,8 @@ QByteArray titleKey(const QByteArray& title)
 ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles)
 {
     ImportResult result;
+    result.added.reserve(rows.size());
+    takenTitles.reserve(takenTitles.size() + qsizetype(rows.size()));
     for (const Row& row : rows) {
         const QList<QByteArray>& values = row.values;
         if (values.isEmpty() || values.first().isEmpty())
@@ -342,16 +345,16 @@ ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTit
             result.refused.push_back({row.line, *refusal});
             continue;
         }
+        const qsizetype taken = std::min<qsizetype>(Entry::fieldCount, values.size());
         qsizetype size = Entry::fieldCount - 1;
-        for (int index = 0; index < Entry::fieldCount && index < values.size(); ++index)
+        for (qsizetype index = 0; index < taken; ++index)
             size += values[index].size();
-        QByteArray line;
-        line.reserve(size);
-        for (int index = 0; index < Entry::fieldCount; ++index) {
-            if (index > 0)
-                line += ',';
-            if (index < values.size())
-                line += values[index];
+        // Written in place: the line is the one allocation of its row.
+        QByteArray line(size, ',');
+        qsizetype at = 0;
+        for (qsizetype index = 0; index < taken; ++index) {
+            std::memcpy(line.data() + at, values[index].constData(), size_t(values[index].size()));
+            at += values[index].size() + 1;
         }
         takenTitles.insert(key);
         result.added.push_back({title, line});
