@@ -349,7 +349,7 @@ ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTit
         qsizetype size = Entry::fieldCount - 1;
         for (qsizetype index = 0; index < taken; ++index)
             size += values[index].size();
-        // Written in place: the line is the one allocation of its row.
+        // Written in place, in one allocation.
         QByteArray line(size, ',');
         qsizetype at = 0;
         for (qsizetype index = 0; index < taken; ++index) {
