@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
@@ -212,41 +213,56 @@ BatchGrid::Problem BatchGrid::firstUnencodable() const
     return {};
 }
 
-BatchGrid::Problem BatchGrid::firstCellWith(Problem::Kind kind, char byte) const
+namespace {
+
+// Whether a cell's bytes hold `byte` as a character of their own; a line
+// break at either end is trimmed away when the cell is written back.
+bool holdsForWriteBack(const QByteArray& bytes, char byte)
 {
-    // One look at each cell's bytes finds the few that hold `byte` at all;
-    // only those are searched character by character.
-    Problem first;
+    return cp932::indexOfByte(bytes, byte) >= 0 &&
+           (byte == ',' || cp932::indexOfByte(cp932::trimmed(bytes), byte) >= 0);
+}
+
+} // namespace
+
+BatchGrid::Problem BatchGrid::firstCommaOrLineBreak() const
+{
+    // One look at each cell finds the few that hold any of the three bytes;
+    // only those are searched character by character. For each byte the
+    // first column holding it wins, and in that column the first row.
+    constexpr std::array<char, 3> searched = {',', '\r', '\n'};
+    std::array<Problem, 3> first;
     for (int row = 0; row < rowCount(); ++row) {
         const Row& r = rows_[static_cast<size_t>(row)];
-        const int columns = first.kind == Problem::None ? columns_ : first.column;
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < columns_; ++column) {
             const QByteArray& bytes = r.cells[static_cast<size_t>(column)];
-            if (std::find(bytes.cbegin(), bytes.cend(), byte) == bytes.cend())
+            if (!cp932::hasCommaOrLineBreakByte(bytes))
                 continue;
-            if (cp932::indexOfByte(bytes, byte) >= 0 &&
-                (byte == ',' || cp932::indexOfByte(cp932::trimmed(bytes), byte) >= 0)) {
-                first = {kind, row, column, {}};
-                break;
+            for (size_t which = 0; which < searched.size(); ++which) {
+                Problem& found = first[which];
+                if ((found.kind == Problem::None || column < found.column) &&
+                    holdsForWriteBack(bytes, searched[which]))
+                    found = {which == 0 ? Problem::Comma : Problem::LineBreak, row, column, {}};
             }
         }
     }
-    return first;
+    for (const Problem& problem : first) {
+        if (problem.kind != Problem::None)
+            return problem;
+    }
+    return {};
 }
 
-BatchGrid::Problem BatchGrid::checkWriteBack(QHash<QByteArray, int>* rowOfTitle) const
+BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
 {
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
 
-    QHash<QByteArray, int> seen;
-    seen.reserve(rowCount());
+    TitleIndex seen(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
         const QByteArray& title = cell(row, 0);
-        QByteArray key = csv::titleKey(title);
-        if (seen.contains(key))
+        if (seen.insert(title, row) >= 0)
             return {Problem::DuplicateTitle, row, 0, cp932::decode(title)};
-        seen.insert(std::move(key), row);
     }
     if (isFullLayout()) {
         const int password = columnOf(Field::Password);
@@ -258,13 +274,9 @@ BatchGrid::Problem BatchGrid::checkWriteBack(QHash<QByteArray, int>* rowOfTitle)
                 return {Problem::MissingPassword, row, password, {}};
         }
     }
-    if (Problem comma = firstCellWith(Problem::Comma, ','); comma.kind != Problem::None)
-        return comma;
     // A cell holding a line break inside would split its entry line in two.
-    if (Problem cr = firstCellWith(Problem::LineBreak, '\r'); cr.kind != Problem::None)
-        return cr;
-    if (Problem lf = firstCellWith(Problem::LineBreak, '\n'); lf.kind != Problem::None)
-        return lf;
+    if (Problem problem = firstCommaOrLineBreak(); problem.kind != Problem::None)
+        return problem;
     if (rowOfTitle)
         *rowOfTitle = std::move(seen);
     return {};

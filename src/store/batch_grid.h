@@ -2,6 +2,7 @@
 
 #include "batch_merge.h"
 #include "entry_store.h"
+#include "title_index.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -91,8 +92,8 @@ public:
         QString text;
     };
     // When nothing stops it and `rowOfTitle` is given, that receives the row of
-    // every Title by its case-folded form (csv::titleKey).
-    Problem checkWriteBack(QHash<QByteArray, int>* rowOfTitle = nullptr) const;
+    // every Title.
+    Problem checkWriteBack(TitleIndex* rowOfTitle = nullptr) const;
     // The first cell holding text CP932 cannot hold (kind None when there is none).
     Problem firstUnencodable() const;
 
@@ -125,7 +126,8 @@ private:
         unsigned typed = 0;
     };
     static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
-    Problem firstCellWith(Problem::Kind kind, char byte) const;
+    // The first comma, else the first line break, column by column.
+    Problem firstCommaOrLineBreak() const;
     // Sorts `order` (row numbers) by the column when every cell in it is
     // printable ASCII, without collation keys; false, leaving `order`, otherwise.
     bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,

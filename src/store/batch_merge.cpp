@@ -1,9 +1,6 @@
 #include "batch_merge.h"
 
-#include "csv.h"
-
 #include <QHash>
-#include <QSet>
 
 namespace write_back {
 
@@ -202,28 +199,27 @@ MainWindowChanges Merge::mainWindowChanges(Side preferred) const
     return changes;
 }
 
-std::optional<Merge::Duplicate>
-Merge::firstDuplicate(Side preferred, const QHash<QByteArray, int>& gridRowOfTitle) const
+std::optional<Merge::Duplicate> Merge::firstDuplicate(Side preferred,
+                                                      const TitleIndex& gridRowOfTitle) const
 {
     if (!mainWindowChanged_)
         return std::nullopt;
-    QSet<QByteArray> fromMainWindow;
+    TitleIndex fromMainWindow;
     for (size_t position = 0; position < current_.size(); ++position) {
         const int index = snapshotIndexOfCurrent_[position];
         if (index >= 0 && take(static_cast<size_t>(index), preferred) != Take::MainWindow)
             continue;
         const QByteArray& title = current_[position].title;
-        QByteArray key = csv::titleKey(title);
-        if (fromMainWindow.contains(key))
+        if (fromMainWindow.rowOf(title) >= 0)
             return Duplicate{title, -1};
-        const int row = gridRowOfTitle.value(key, -1);
+        const int row = gridRowOfTitle.rowOf(title);
         if (row >= 0) {
             // The grid row counts only when the result takes it from the grid.
             const int origin = grid_[static_cast<size_t>(row)].origin;
             if (origin < 0 || take(static_cast<size_t>(origin), preferred) == Take::Grid)
                 return Duplicate{title, row};
         }
-        fromMainWindow.insert(std::move(key));
+        fromMainWindow.insert(title, int(position));
     }
     return std::nullopt;
 }

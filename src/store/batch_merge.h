@@ -1,9 +1,9 @@
 #pragma once
 
 #include "entry_store.h"
+#include "title_index.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -49,6 +49,7 @@ struct MainWindowChanges {
 // they share; entries only the other side has come after, in its order.
 class Merge {
 public:
+    // `snapshot` and `current` are read, not copied: they must outlive the merge.
     Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntry> grid,
           const std::vector<EntryStore::Item>& current);
 
@@ -68,15 +69,14 @@ public:
     // A title result(preferred) would hold twice (case folded, blanks at the
     // ends ignored): the title taken from the main window, and the grid row of
     // the other one (-1 when both come from the main window). The grid's own
-    // titles are known to differ; `gridRowOfTitle` gives the grid row of each
-    // by its folded form (csv::titleKey). Looks only at the entries taken from
+    // titles are known to differ; `gridRowOfTitle` gives the grid row of each.
+    // Looks only at the entries taken from
     // the main window, so it costs little when the main window changed little.
     struct Duplicate {
         QByteArray title;
         int gridRow = -1;
     };
-    std::optional<Duplicate> firstDuplicate(Side preferred,
-                                            const QHash<QByteArray, int>& gridRowOfTitle) const;
+    std::optional<Duplicate> firstDuplicate(Side preferred, const TitleIndex& gridRowOfTitle) const;
 
 private:
     enum class State { Kept, Changed, Deleted };
@@ -84,9 +84,9 @@ private:
     Take take(size_t index, Side preferred) const;
     bool followsMainWindowOrder(Side preferred) const;
 
-    std::vector<EntryStore::Item> snapshot_;
+    const std::vector<EntryStore::Item>& snapshot_;
     std::vector<GridEntry> grid_;
-    std::vector<EntryStore::Item> current_;
+    const std::vector<EntryStore::Item>& current_;
     // Per snapshot entry: its position in the grid and in the current
     // entries (-1: deleted there) and what each side did to it.
     std::vector<int> gridPosition_;

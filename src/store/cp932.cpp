@@ -8,10 +8,37 @@ namespace cp932 {
 
 bool endsInLoneLeadByte(const QByteArray& text)
 {
+    // Only a text whose last byte is in the lead range can end in one.
+    if (text.isEmpty() || !isLeadByte(static_cast<unsigned char>(text.back())))
+        return false;
     qsizetype pos = 0;
     while (pos < text.size() && pos + charLength(text, pos) < text.size())
         pos += charLength(text, pos);
     return pos + 1 == text.size() && isLeadByte(static_cast<unsigned char>(text[pos]));
+}
+
+bool hasCommaOrLineBreakByte(QByteArrayView text)
+{
+    // A word holds a zero byte exactly when (word - ones) & ~word & highs is
+    // not zero; XOR with a repeated byte turns that byte into zero.
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto zeroIn = [](quint64 word) { return (word - ones) & ~word & highs; };
+    const char* const data = text.data();
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    for (; pos + 8 <= size; pos += 8) {
+        quint64 word;
+        std::memcpy(&word, data + pos, sizeof word);
+        if (zeroIn(word ^ (ones * ',')) | zeroIn(word ^ (ones * '\r')) |
+            zeroIn(word ^ (ones * '\n')))
+            return true;
+    }
+    for (; pos < size; ++pos) {
+        if (data[pos] == ',' || data[pos] == '\r' || data[pos] == '\n')
+            return true;
+    }
+    return false;
 }
 
 qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from)
@@ -90,24 +117,33 @@ unsigned lowerDoubleByte(unsigned code)
 
 QByteArray toLower(const QByteArray& text)
 {
-    QByteArray result = text;
-    for (qsizetype pos = 0; pos < result.size();) {
-        const auto byte = static_cast<unsigned char>(result[pos]);
-        if (charLength(result, pos) == 2) {
-            const unsigned code = (byte << 8) | static_cast<unsigned char>(result[pos + 1]);
+    QByteArray result;
+    appendLower(result, text);
+    return result;
+}
+
+void appendLower(QByteArray& out, QByteArrayView text)
+{
+    const qsizetype start = out.size();
+    out.append(text);
+    char* const lowered = out.data() + start;
+    const qsizetype size = text.size();
+    for (qsizetype pos = 0; pos < size;) {
+        const auto byte = static_cast<unsigned char>(lowered[pos]);
+        if (isLeadByte(byte) && pos + 1 < size) {
+            const unsigned code = (byte << 8) | static_cast<unsigned char>(lowered[pos + 1]);
             const unsigned lower = lowerDoubleByte(code);
             if (lower != code) {
-                result[pos] = static_cast<char>(lower >> 8);
-                result[pos + 1] = static_cast<char>(lower & 0xFF);
+                lowered[pos] = static_cast<char>(lower >> 8);
+                lowered[pos + 1] = static_cast<char>(lower & 0xFF);
             }
             pos += 2;
         } else {
             if (byte >= 'A' && byte <= 'Z')
-                result[pos] = static_cast<char>(byte + 0x20);
+                lowered[pos] = static_cast<char>(byte + 0x20);
             ++pos;
         }
     }
-    return result;
 }
 
 bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b)

@@ -41,6 +41,10 @@ inline bool startsCharacter(const char* text, qsizetype boundary, qsizetype pos)
 // text would take that byte for its second one.
 bool endsInLoneLeadByte(const QByteArray& text);
 
+// Whether any byte is a comma, CR or LF, trail bytes included. Eight bytes
+// are looked at at once: most texts checked hold none.
+bool hasCommaOrLineBreakByte(QByteArrayView text);
+
 // Position of the first single-byte character `byte` at or after `from`,
 // stepping by character; -1 when there is none.
 qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from = 0);
@@ -60,6 +64,8 @@ QByteArray trimmed(const QByteArray& text);
 // Lower-cases the letters of CP932 that have case: ASCII, full-width Latin,
 // Greek and Cyrillic. Kana and width are never folded.
 QByteArray toLower(const QByteArray& text);
+// The same, appended to `out`: a caller folding many texts reuses one buffer.
+void appendLower(QByteArray& out, QByteArrayView text);
 
 // Whole-text equality ignoring letter case as toLower() folds it.
 bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b);

@@ -3,6 +3,7 @@
 #include "cp932.h"
 #include "entry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -173,43 +174,62 @@ bool skipControls(const QByteArray& text, qsizetype& pos, int& line)
     return lineEnd;
 }
 
+// A view of text's bytes from `begin` to `end`, blanks and control bytes at
+// the ends left out.
+QByteArray trimmedView(const QByteArray& text, qsizetype begin, qsizetype end)
+{
+    while (begin < end && byteAt(text, begin) <= 0x20)
+        ++begin;
+    while (end > begin && byteAt(text, end - 1) <= 0x20)
+        --end;
+    return QByteArray::fromRawData(text.constData() + begin, end - begin);
+}
+
+// The trimmed value; a view of `text` unless a doubled quote had to be undone.
 QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
 {
     QByteArray value;
     ++pos; // the opening quote
+    const qsizetype first = pos;
     qsizetype start = pos;
     while (pos < text.size()) {
         if (text[pos] == '"') {
-            value += QByteArrayView(text).sliced(start, pos - start);
-            ++pos;
-            if (pos < text.size() && text[pos] == '"') {
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                value += QByteArrayView(text).sliced(start, pos + 1 - start);
+                pos += 2;
                 start = pos; // the second quote of a pair is kept
-                ++pos;
                 continue;
             }
-            return value;
+            ++pos;
+            if (start == first)
+                return trimmedView(text, first, pos - 1);
+            value += QByteArrayView(text).sliced(start, pos - 1 - start);
+            return cp932::trimmed(value);
         }
         if (text[pos] == '\n')
             ++line;
         pos += step(text, pos);
     }
+    if (start == first)
+        return trimmedView(text, first, pos);
     value += QByteArrayView(text).sliced(start);
-    return value;
+    return cp932::trimmed(value);
 }
 
+// The trimmed value, a view of `text`.
 QByteArray plainValue(const QByteArray& text, qsizetype& pos)
 {
     const qsizetype start = pos;
     while (pos < text.size() && text[pos] != ',' && byteAt(text, pos) >= 0x20)
         pos += step(text, pos);
-    return text.mid(start, pos - start);
+    return trimmedView(text, start, pos);
 }
 
 // Byte by byte: a comma after a broken lead byte would still split the line
 // for the CSV reader on the next export.
 bool fitsEntryLine(const QByteArray& value)
 {
-    return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
+    return !cp932::hasCommaOrLineBreakByte(value);
 }
 
 // Refusal of a row's values, if any.
@@ -281,11 +301,10 @@ std::vector<Row> read(const QByteArray& bytes)
         if (!open) {
             row.line = line;
             row.values.reserve(Entry::fieldCount);
+            row.text = text;
             open = true;
         }
-        const QByteArray value =
-            text[pos] == '"' ? quotedValue(text, pos, line) : plainValue(text, pos);
-        row.values.append(cp932::trimmed(value));
+        row.values.append(text[pos] == '"' ? quotedValue(text, pos, line) : plainValue(text, pos));
         if (skipControls(text, pos, line)) {
             endRow();
             continue;
@@ -311,11 +330,14 @@ QByteArray titleKey(const QByteArray& title)
 ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles)
 {
     ImportResult result;
+    result.added.reserve(rows.size());
+    takenTitles.reserve(takenTitles.size() + qsizetype(rows.size()));
     for (const Row& row : rows) {
         const QList<QByteArray>& values = row.values;
-        const QByteArray title = values.isEmpty() ? QByteArray() : values.first();
-        if (title.isEmpty())
+        if (values.isEmpty() || values.first().isEmpty())
             continue;
+        // Copied out of the row, whose values view the file's bytes.
+        const QByteArray title(values.first().constData(), values.first().size());
         const QByteArray key = titleKey(title);
         if (takenTitles.contains(key))
             continue;
@@ -323,16 +345,16 @@ ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTit
             result.refused.push_back({row.line, *refusal});
             continue;
         }
+        const qsizetype taken = std::min<qsizetype>(Entry::fieldCount, values.size());
         qsizetype size = Entry::fieldCount - 1;
-        for (int index = 0; index < Entry::fieldCount && index < values.size(); ++index)
+        for (qsizetype index = 0; index < taken; ++index)
             size += values[index].size();
-        QByteArray line;
-        line.reserve(size);
-        for (int index = 0; index < Entry::fieldCount; ++index) {
-            if (index > 0)
-                line += ',';
-            if (index < values.size())
-                line += values[index];
+        // Written in place, in one allocation.
+        QByteArray line(size, ',');
+        qsizetype at = 0;
+        for (qsizetype index = 0; index < taken; ++index) {
+            std::memcpy(line.data() + at, values[index].constData(), size_t(values[index].size()));
+            at += values[index].size() + 1;
         }
         takenTitles.insert(key);
         result.added.push_back({title, line});

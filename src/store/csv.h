@@ -27,10 +27,13 @@ void appendLine(QByteArray& out, std::span<const QByteArray> values);
 QByteArray exportEntryLines(const EntryStore& store);
 
 // A row of a read file: its trimmed values and the number of the file line
-// (counted from 1) it starts on.
+// (counted from 1) it starts on. So that a large file costs no allocation per
+// value, a value that needs no unquoting is a view of the read bytes, which
+// the row holds: a value kept beyond the row must be copied out of it.
 struct Row {
     QList<QByteArray> values;
     int line = 0;
+    QByteArray text;
 };
 
 // Reads CSV bytes into rows. A line end outside double quotes ends a row and

@@ -2,7 +2,6 @@
 // told apart by id, each side's change is taken, both sides' changes are
 // conflicts, and the order follows the side that reordered.
 #include "store/batch_merge.h"
-#include "store/csv.h"
 #include "store/entry.h"
 
 #include <QTest>
@@ -213,11 +212,10 @@ private Q_SLOTS:
         const std::vector<EntryStore::Item> before{item(QStringLiteral("Foo,1"), 1),
                                                    item(QStringLiteral("Bar,1"), 2)};
         std::vector<GridEntry> rows;
-        QHash<QByteArray, int> gridRowOfTitle;
+        TitleIndex gridRowOfTitle;
         for (const QString& text : grid) {
             const auto [origin, line] = parse(text);
-            gridRowOfTitle.insert(csv::titleKey(titleOfEntryLine(line.toUtf8())),
-                                  static_cast<int>(rows.size()));
+            gridRowOfTitle.insert(titleOfEntryLine(line.toUtf8()), static_cast<int>(rows.size()));
             rows.push_back({origin, item(line, origin < 0 ? 0 : quint64(origin + 1))});
         }
         std::vector<EntryStore::Item> now;

@@ -499,7 +499,7 @@ void TAllEdit::writeBack()
             "編集したものを反映させますが、よろしいですか？"
             "ソートした場合はその通りにリストに反映されてます。")) != platform::Answer::Yes)
         return;
-    QHash<QByteArray, int> rowOfTitle;
+    TitleIndex rowOfTitle;
     if (const BatchGrid::Problem problem = grid_.checkWriteBack(&rowOfTitle);
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
@@ -508,7 +508,7 @@ void TAllEdit::writeBack()
     mergeIntoStore(rowOfTitle);
 }
 
-void TAllEdit::mergeIntoStore(const QHash<QByteArray, int>& rowOfTitle)
+void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
     EntryStore& store = entries();

@@ -144,8 +144,8 @@ private:
     void reportProblem(const BatchGrid::Problem& problem);
     // Writes the checked grid into the store, merged with what the main
     // window changed since the build; hides the window when done.
-    // `rowOfTitle`: the grid row of each Title by its folded form.
-    void mergeIntoStore(const QHash<QByteArray, int>& rowOfTitle);
+    // `rowOfTitle`: the grid row of each Title.
+    void mergeIntoStore(const TitleIndex& rowOfTitle);
     void askAndPrint(PrintStart start);
     void printGridNow();
 

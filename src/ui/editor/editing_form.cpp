@@ -377,7 +377,9 @@ void TEditing::storeLine(const QByteArray& title, const QByteArray& line)
 
 void TEditing::learnComboValue(QComboBox& combo, const QByteArray& value)
 {
-    if (!value.isEmpty() && !holdsIgnoringCase(combo, value))
+    // The combo boxes carry their suggestion models from the start.
+    const auto& suggestions = static_cast<const SuggestionModel&>(*combo.model());
+    if (!value.isEmpty() && !suggestions.holdsIgnoringCase(value))
         insertItemKeepingText(combo, 0, value);
 }
 

@@ -27,15 +27,6 @@ QByteArray itemBytes(const QComboBox& combo, int index)
     return combo.itemData(index).toByteArray();
 }
 
-bool holdsIgnoringCase(const QComboBox& combo, const QByteArray& bytes)
-{
-    for (int item = 0; item < combo.count(); ++item) {
-        if (cp932::equalsIgnoreCase(itemBytes(combo, item), bytes))
-            return true;
-    }
-    return false;
-}
-
 void insertItemKeepingText(QComboBox& combo, int position, const QByteArray& bytes)
 {
     // The first item put into an empty list becomes the current one and would

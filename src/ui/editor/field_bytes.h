@@ -22,10 +22,6 @@ std::optional<QByteArray> comboBytes(const QComboBox& combo, const QByteArray& l
 // The stored bytes of a combo item.
 QByteArray itemBytes(const QComboBox& combo, int index);
 
-// Whether the combo list holds `bytes`, compared as whole texts ignoring
-// letter case.
-bool holdsIgnoringCase(const QComboBox& combo, const QByteArray& bytes);
-
 // Inserts an item for `bytes` at `position` (-1: at the end) without touching
 // the text the field shows.
 void insertItemKeepingText(QComboBox& combo, int position, const QByteArray& bytes);

@@ -65,6 +65,13 @@ private:
     std::vector<std::string_view> views_;
 };
 
+// The case-folded form of `value`, sharing its bytes where folding leaves
+// them as they are.
+QByteArray folded(const QByteArray& value)
+{
+    return foldsToItself(value) ? value : cp932::toLower(value);
+}
+
 std::string_view viewOf(const QByteArray& bytes)
 {
     return {bytes.constData(), size_t(bytes.size())};
@@ -189,9 +196,17 @@ bool SuggestionModel::setData(const QModelIndex& index, const QVariant& value, i
     case Qt::EditRole:
         texts_[index.row()] = value.toString();
         break;
-    case Qt::UserRole:
-        bytes_[index.row()] = value.toByteArray();
+    case Qt::UserRole: {
+        QByteArray& bytes = bytes_[index.row()];
+        // A new row's bytes join the folded set; a replaced value may still
+        // be held by another row, so the set is built afresh when next asked.
+        if (folded_ && bytes.isEmpty())
+            folded_->insert(folded(value.toByteArray()));
+        else
+            folded_.reset();
+        bytes = value.toByteArray();
         break;
+    }
     default:
         return false;
     }
@@ -208,6 +223,17 @@ bool SuggestionModel::insertRows(int row, int count, const QModelIndex& parent)
     bytes_.insert(row, count, QByteArray());
     endInsertRows();
     return true;
+}
+
+bool SuggestionModel::holdsIgnoringCase(const QByteArray& bytes) const
+{
+    if (!folded_) {
+        folded_.emplace();
+        folded_->reserve(bytes_.size());
+        for (const QByteArray& item : bytes_)
+            folded_->insert(folded(item));
+    }
+    return folded_->contains(folded(bytes));
 }
 
 void setSuggestions(QComboBox& combo, const QList<QByteArray>& values)

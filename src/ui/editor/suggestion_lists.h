@@ -3,7 +3,10 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
+
+#include <optional>
 
 class EntryStore;
 class QComboBox;
@@ -35,10 +38,17 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
 
+    // Whether the list holds `bytes`, compared as whole texts ignoring letter
+    // case (as cp932::toLower folds it): one lookup, not a pass over the list.
+    bool holdsIgnoringCase(const QByteArray& bytes) const;
+
 private:
     // Decoded when first asked for: most items are never shown.
     mutable QStringList texts_;
     QList<QByteArray> bytes_;
+    // The folded bytes of every item, built at the first lookup (most lists
+    // are never asked) and kept up to date as items are added.
+    mutable std::optional<QSet<QByteArray>> folded_;
 };
 
 // Puts `values` into `combo` as its whole item list, leaving the text in its
