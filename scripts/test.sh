@@ -35,9 +35,11 @@ chmod 700 "$runtime_dir"
 export XDG_RUNTIME_DIR=$runtime_dir
 (cd "${BUILD_DIR:-$repo/build}" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 $quick && exit 0
-# Leaks are reported too (detect_leaks is on by default on Linux); any
-# undefined behaviour stops the test.
+# Leaks are reported too (detect_leaks is on by default on Linux), except
+# those inside system libraries (tests/lsan.supp); any undefined behaviour
+# stops the test.
 (cd "${ASAN_BUILD_DIR:-$repo/build-asan}" &&
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp \
+        UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 FUZZ_BUILD_DIR=$fuzz_build bash "$repo/fuzz/run_all.sh" 10
