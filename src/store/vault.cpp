@@ -6,6 +6,7 @@
 #include "whole_file.h"
 
 #include <QFileInfo>
+#include <QHashFunctions>
 
 Vault::Vault(QString dataFilePath, const encrypted_file::KdfParams& sealingParams, QObject* parent)
     : QObject(parent), dataFilePath_(std::move(dataFilePath)), sealingParams_(sealingParams),
@@ -71,16 +72,31 @@ void Vault::read(bool withDefaults)
 void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults)
 {
     DataContent content = parseDataText(dataText);
+    const QByteArray fileDefaults = content.lines.isEmpty() ? QByteArray() : content.lines.first();
     if (withDefaults)
-        defaultsLine_ = content.lines.isEmpty() ? QByteArray() : content.lines.first();
+        defaultsLine_ = fileDefaults;
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
     encryptedOnDisk_ = encrypted_file::isEncryptedDataFile(bytes);
-    fileBytes_ = std::move(bytes);
-    knownText_ = dataText;
-    fileKnown_ = true;
+    know(bytes, DataSide{fileDefaults, startupPassword_, entries_.items()});
     if (withDefaults)
         Q_EMIT dataFileRead();
+}
+
+Vault::Fingerprint Vault::Fingerprint::of(const QByteArray& bytes)
+{
+    // Tells a changed file from the one this run knows; two seeds make a
+    // chance match of both hashes negligible.
+    return {bytes.size(),
+            {qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b97f4a7c15u),
+             qHashBits(bytes.constData(), size_t(bytes.size()), 0xc2b2ae3d27d4eb4fu)}};
+}
+
+void Vault::know(const QByteArray& fileBytes, std::optional<DataSide> data)
+{
+    fileFingerprint_ = Fingerprint::of(fileBytes);
+    knownData_ = std::move(data);
+    fileKnown_ = true;
 }
 
 QByteArray Vault::dataText() const
@@ -92,10 +108,10 @@ bool Vault::dataFileIsOurs() const
 {
     if (!QFileInfo::exists(dataFilePath_))
         return true;
-    if (!fileKnown_ || !knownText_)
+    if (!fileKnown_ || !knownData_)
         return false;
     try {
-        return LoadStringFromFile(dataFilePath_) == fileBytes_;
+        return Fingerprint::of(LoadStringFromFile(dataFilePath_)) == fileFingerprint_;
     } catch (const FileError&) {
         return false;
     }
@@ -111,9 +127,7 @@ void Vault::save(const QDate& today)
     SaveStringToFile(dataFilePath_, bytes);
     encryptedOnDisk_ = key != nullptr;
     setDiskKey(std::move(key));
-    fileBytes_ = std::move(bytes);
-    knownText_ = std::move(text);
-    fileKnown_ = true;
+    know(bytes, side());
 }
 
 std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
@@ -121,7 +135,7 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
     if (!fileKnown_ || !QFileInfo::exists(dataFilePath_))
         return std::nullopt;
     QByteArray onDisk = LoadStringFromFile(dataFilePath_);
-    if (knownText_ && onDisk == fileBytes_)
+    if (knownData_ && Fingerprint::of(onDisk) == fileFingerprint_)
         return std::nullopt;
     std::optional<QByteArray> theirText;
     try {
@@ -131,17 +145,15 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
     }
     DiskMerge merge;
     merge.backupPath = keepBackupOf(dataFilePath_, onDisk, today);
+    DataSide theirs;
     if (theirText) {
-        std::optional<DataSide> base;
-        if (knownText_)
-            base = dataSideOf(*knownText_);
-        DataMergeResult result = mergeData(base, side(), dataSideOf(*theirText), today);
+        theirs = dataSideOf(*theirText);
+        DataMergeResult result = mergeData(knownData_, side(), theirs, today);
         take(std::move(result.merged));
         merge.report = std::move(result.report);
     }
     // The file now holds nothing this run's data lacks.
-    fileBytes_ = std::move(onDisk);
-    knownText_ = theirText ? std::move(*theirText) : QByteArray();
+    know(onDisk, std::move(theirs));
     return merge;
 }
 

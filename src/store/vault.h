@@ -145,9 +145,6 @@ public:
     QByteArray encodeForDisk(QByteArray dataText) const;
     QByteArray decodeFromDisk(QByteArray fileBytes, const QString& path = QString()) const;
 
-    // The file bytes of the last read or write, as on disk; empty before any.
-    const QByteArray& fileBytes() const { return fileBytes_; }
-
 Q_SIGNALS:
     // The data text changed: entries added, changed, moved or removed, the
     // defaults line or the start-up password set.
@@ -195,9 +192,18 @@ private:
     QByteArray startupPassword_;
     QByteArray startupFlag_ = "0";
     // What this run knows of the data file on disk: after a read or a write
-    // its bytes and data text; with no file at start-up, known to be absent.
-    // A file there that this run did not read is not known.
+    // a fingerprint of its bytes and the data it holds, the base of a merge;
+    // with no file at start-up, known to be absent. A file there that this
+    // run did not read is not known. The data shares its lines with the
+    // entries, so it costs little while they stay as they were read.
+    struct Fingerprint {
+        qsizetype size = -1;
+        size_t hashes[2] = {};
+        static Fingerprint of(const QByteArray& bytes);
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    void know(const QByteArray& fileBytes, std::optional<DataSide> data);
     bool fileKnown_ = false;
-    QByteArray fileBytes_;
-    std::optional<QByteArray> knownText_;
+    Fingerprint fileFingerprint_;
+    std::optional<DataSide> knownData_;
 };
