@@ -1,6 +1,7 @@
 #include "vault.h"
 
 #include "data_file.h"
+#include "entry.h"
 #include "file_error.h"
 #include "scramble.h"
 #include "whole_file.h"
@@ -78,7 +79,7 @@ void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
     encryptedOnDisk_ = encrypted_file::isEncryptedDataFile(bytes);
-    know(bytes, DataSide{fileDefaults, startupPassword_, entries_.items()});
+    know(bytes, KnownData::of(fileDefaults, startupPassword_, entries_.items()));
     if (withDefaults)
         Q_EMIT dataFileRead();
 }
@@ -92,7 +93,28 @@ Vault::Fingerprint Vault::Fingerprint::of(const QByteArray& bytes)
              qHashBits(bytes.constData(), size_t(bytes.size()), 0xc2b2ae3d27d4eb4fu)}};
 }
 
-void Vault::know(const QByteArray& fileBytes, std::optional<DataSide> data)
+Vault::KnownData Vault::KnownData::of(const QByteArray& defaultsLine,
+                                      const QByteArray& startupPassword,
+                                      const std::vector<EntryStore::Item>& entries)
+{
+    KnownData data{defaultsLine, startupPassword, {}};
+    data.entryLines.reserve(entries.size());
+    for (const EntryStore::Item& item : entries)
+        data.entryLines.push_back(item.line);
+    return data;
+}
+
+DataSide Vault::KnownData::side() const
+{
+    // Each entry listed by its line's Title, as a data text read again lists it.
+    DataSide data{defaultsLine, startupPassword, {}};
+    data.entries.reserve(entryLines.size());
+    for (const QByteArray& line : entryLines)
+        data.entries.push_back({titleOfEntryLine(line), line});
+    return data;
+}
+
+void Vault::know(const QByteArray& fileBytes, KnownData data)
 {
     fileFingerprint_ = Fingerprint::of(fileBytes);
     knownData_ = std::move(data);
@@ -127,7 +149,7 @@ void Vault::save(const QDate& today)
     SaveStringToFile(dataFilePath_, bytes);
     encryptedOnDisk_ = key != nullptr;
     setDiskKey(std::move(key));
-    know(bytes, side());
+    know(bytes, KnownData::of(defaultsLine_, startupPassword_, entries_.items()));
 }
 
 std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
@@ -148,12 +170,15 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
     DataSide theirs;
     if (theirText) {
         theirs = dataSideOf(*theirText);
-        DataMergeResult result = mergeData(knownData_, side(), theirs, today);
+        std::optional<DataSide> base;
+        if (knownData_)
+            base = knownData_->side();
+        DataMergeResult result = mergeData(base, side(), theirs, today);
         take(std::move(result.merged));
         merge.report = std::move(result.report);
     }
     // The file now holds nothing this run's data lacks.
-    know(onDisk, std::move(theirs));
+    know(onDisk, KnownData::of(theirs.defaultsLine, theirs.startupPassword, theirs.entries));
     return merge;
 }
 

@@ -202,8 +202,16 @@ private:
         static Fingerprint of(const QByteArray& bytes);
         friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
     };
-    void know(const QByteArray& fileBytes, std::optional<DataSide> data);
+    struct KnownData {
+        QByteArray defaultsLine;
+        QByteArray startupPassword;
+        std::vector<QByteArray> entryLines;
+        static KnownData of(const QByteArray& defaultsLine, const QByteArray& startupPassword,
+                            const std::vector<EntryStore::Item>& entries);
+        DataSide side() const;
+    };
+    void know(const QByteArray& fileBytes, KnownData data);
     bool fileKnown_ = false;
     Fingerprint fileFingerprint_;
-    std::optional<DataSide> knownData_;
+    std::optional<KnownData> knownData_;
 };

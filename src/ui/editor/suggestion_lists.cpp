@@ -58,12 +58,22 @@ SuggestedFields suggestedFieldsOf(const QByteArray& line)
 
 } // namespace
 
-SuggestionList::SuggestionList(qsizetype capacity)
+namespace {
+
+// Open addressing stays fast while at most half the slots are taken.
+size_t tableSizeFor(qsizetype values)
 {
     size_t tableSize = 16;
-    while (tableSize < size_t(capacity) * 2)
+    while (tableSize < size_t(values) * 2)
         tableSize *= 2;
-    slots_.resize(tableSize, 0);
+    return tableSize;
+}
+
+} // namespace
+
+SuggestionList::SuggestionList(qsizetype capacity)
+{
+    slots_.resize(tableSizeFor(capacity), 0);
     ends_.reserve(size_t(capacity));
 }
 
@@ -83,8 +93,8 @@ size_t SuggestionList::slotOf(QByteArrayView folded) const
 {
     const size_t mask = slots_.size() - 1;
     for (size_t slot = hashOf(folded) & mask;; slot = (slot + 1) & mask) {
-        const qsizetype held = slots_[slot];
-        if (held == 0 || foldedValue(held - 1) == folded)
+        const quint32 held = slots_[slot];
+        if (held == 0 || foldedValue(qsizetype(held) - 1) == folded)
             return slot;
     }
 }
@@ -103,7 +113,22 @@ void SuggestionList::add(QByteArrayView value)
     ends_.push_back(bytes_.size());
     if (!changed.isNull())
         changedByFolding_.insert(size() - 1, std::move(changed));
-    slots_[slot] = size();
+    slots_[slot] = quint32(size());
+}
+
+void SuggestionList::squeeze()
+{
+    bytes_.squeeze();
+    ends_.shrink_to_fit();
+    // A list of few distinct values (genres) need not keep a table sized for
+    // every entry.
+    const size_t tableSize = tableSizeFor(size());
+    if (tableSize * 4 > slots_.size())
+        return;
+    slots_.assign(tableSize, 0);
+    slots_.shrink_to_fit();
+    for (qsizetype index = 0; index < size(); ++index)
+        slots_[slotOf(foldedValue(index))] = quint32(index + 1);
 }
 
 bool SuggestionList::holdsIgnoringCase(const QByteArray& bytes) const
@@ -129,6 +154,8 @@ SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryS
         mails->add(fields.mail);
         genres->add(fields.genre);
     }
+    for (const auto& list : {logins, mails, genres})
+        list->squeeze();
     return {std::move(logins), std::move(mails), std::move(genres)};
 }
 

@@ -29,6 +29,9 @@ public:
     // Appends `value` unless it is empty or the list holds it ignoring case;
     // at most `capacity` values in all.
     void add(QByteArrayView value);
+    // Gives back the room kept for values that did not come; the list takes
+    // no more values after.
+    void squeeze();
 
     // Whether the list holds `bytes`, compared as whole texts ignoring letter
     // case (as cp932::toLower folds it): one lookup, not a pass over the list.
@@ -45,8 +48,9 @@ private:
     // The folded forms of the values that folding changes (most values are
     // plain ASCII without capitals and fold to themselves).
     QHash<qsizetype, QByteArray> changedByFolding_;
-    // Open addressing over the folded forms: 0 free, else 1 + value index.
-    std::vector<qsizetype> slots_;
+    // Open addressing over the folded forms: 0 free, else 1 + value index
+    // (a list holds fewer values than a data file holds entries, an int).
+    std::vector<quint32> slots_;
 };
 
 // The item lists of the Login, Mail and Genre combo boxes as the editor and
