@@ -49,8 +49,14 @@ void Vault::openAtStartUp()
         holdEncrypted(std::move(bytes));
         return;
     }
-    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
-    take(dataText, std::move(bytes), true);
+    takeScrambled(std::move(bytes), true);
+}
+
+void Vault::takeScrambled(QByteArray bytes, bool withDefaults)
+{
+    const Fingerprint fingerprint = Fingerprint::of(bytes);
+    // Unscrambled in place: the file's bytes are not needed again.
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, false, withDefaults);
 }
 
 bool Vault::reloadToStartUp()
@@ -66,11 +72,16 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     fileKnown_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
-    take(dataText, std::move(bytes), withDefaults);
+    if (!encrypted_file::isEncryptedDataFile(bytes)) {
+        takeScrambled(std::move(bytes), withDefaults);
+        return;
+    }
+    const Fingerprint fingerprint = Fingerprint::of(bytes);
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, true, withDefaults);
 }
 
-void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults)
+void Vault::take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
+                 bool withDefaults)
 {
     DataContent content = parseDataText(dataText);
     const QByteArray fileDefaults = content.lines.isEmpty() ? QByteArray() : content.lines.first();
@@ -78,8 +89,8 @@ void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults
         defaultsLine_ = fileDefaults;
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
-    encryptedOnDisk_ = encrypted_file::isEncryptedDataFile(bytes);
-    know(bytes, KnownData::of(fileDefaults, startupPassword_, entries_.items()));
+    encryptedOnDisk_ = encrypted;
+    know(fingerprint, KnownData::of(fileDefaults, startupPassword_, entries_.items()));
     if (withDefaults)
         Q_EMIT dataFileRead();
 }
@@ -114,9 +125,9 @@ DataSide Vault::KnownData::side() const
     return data;
 }
 
-void Vault::know(const QByteArray& fileBytes, KnownData data)
+void Vault::know(const Fingerprint& fingerprint, KnownData data)
 {
-    fileFingerprint_ = Fingerprint::of(fileBytes);
+    fileFingerprint_ = fingerprint;
     knownData_ = std::move(data);
     fileKnown_ = true;
 }
@@ -149,7 +160,7 @@ void Vault::save(const QDate& today)
     SaveStringToFile(dataFilePath_, bytes);
     encryptedOnDisk_ = key != nullptr;
     setDiskKey(std::move(key));
-    know(bytes, KnownData::of(defaultsLine_, startupPassword_, entries_.items()));
+    know(Fingerprint::of(bytes), KnownData::of(defaultsLine_, startupPassword_, entries_.items()));
 }
 
 std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
@@ -178,7 +189,8 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
         merge.report = std::move(result.report);
     }
     // The file now holds nothing this run's data lacks.
-    know(onDisk, KnownData::of(theirs.defaultsLine, theirs.startupPassword, theirs.entries));
+    know(Fingerprint::of(onDisk),
+         KnownData::of(theirs.defaultsLine, theirs.startupPassword, theirs.entries));
     return merge;
 }
 

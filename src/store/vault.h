@@ -154,13 +154,32 @@ Q_SIGNALS:
     void dataFileRead();
 
 private:
+    // A data file's bytes told apart from others without keeping them, and
+    // the data a data file holds, kept as the base of a merge.
+    struct Fingerprint {
+        qsizetype size = -1;
+        size_t hashes[2] = {};
+        static Fingerprint of(const QByteArray& bytes);
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    struct KnownData {
+        QByteArray defaultsLine;
+        QByteArray startupPassword;
+        std::vector<QByteArray> entryLines;
+        static KnownData of(const QByteArray& defaultsLine, const QByteArray& startupPassword,
+                            const std::vector<EntryStore::Item>& entries);
+        DataSide side() const;
+    };
     // Reads the file; on success the entries and the start-up password take
     // what it holds, and the defaults line too when `withDefaults`.
     void read(bool withDefaults);
     DataSide side() const;
     void take(DataSide data);
-    // Takes the data text of the file bytes `bytes` as read.
-    void take(const QByteArray& dataText, QByteArray bytes, bool withDefaults);
+    // Takes the data text of a file read, whose bytes had `fingerprint`.
+    void take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
+              bool withDefaults);
+    // Reads the data file's bytes, which are not encrypted, and takes them.
+    void takeScrambled(QByteArray bytes, bool withDefaults);
     // Start-up over an encrypted file: Locked, or Refused with the reason thrown.
     void holdEncrypted(QByteArray bytes);
     // Throws FileError unless the access is Open: a file not read is not replaced.
@@ -196,21 +215,7 @@ private:
     // with no file at start-up, known to be absent. A file there that this
     // run did not read is not known. The data shares its lines with the
     // entries, so it costs little while they stay as they were read.
-    struct Fingerprint {
-        qsizetype size = -1;
-        size_t hashes[2] = {};
-        static Fingerprint of(const QByteArray& bytes);
-        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
-    };
-    struct KnownData {
-        QByteArray defaultsLine;
-        QByteArray startupPassword;
-        std::vector<QByteArray> entryLines;
-        static KnownData of(const QByteArray& defaultsLine, const QByteArray& startupPassword,
-                            const std::vector<EntryStore::Item>& entries);
-        DataSide side() const;
-    };
-    void know(const QByteArray& fileBytes, KnownData data);
+    void know(const Fingerprint& fingerprint, KnownData data);
     bool fileKnown_ = false;
     Fingerprint fileFingerprint_;
     std::optional<KnownData> knownData_;

@@ -74,6 +74,7 @@ size_t tableSizeFor(qsizetype values)
 SuggestionList::SuggestionList(qsizetype capacity)
 {
     slots_.resize(tableSizeFor(capacity), 0);
+    tags_.resize(slots_.size(), 0);
     ends_.reserve(size_t(capacity));
 }
 
@@ -85,16 +86,28 @@ QByteArrayView SuggestionList::value(qsizetype index) const
 
 QByteArrayView SuggestionList::foldedValue(qsizetype index) const
 {
+    if (changedByFolding_.isEmpty())
+        return value(index);
     const auto changed = changedByFolding_.constFind(index);
     return changed == changedByFolding_.cend() ? value(index) : QByteArrayView(*changed);
 }
 
-size_t SuggestionList::slotOf(QByteArrayView folded) const
+namespace {
+
+quint8 tagOf(size_t hash)
+{
+    return quint8(hash >> (8 * sizeof(size_t) - 8));
+}
+
+} // namespace
+
+size_t SuggestionList::slotOf(QByteArrayView folded, size_t hash) const
 {
     const size_t mask = slots_.size() - 1;
-    for (size_t slot = hashOf(folded) & mask;; slot = (slot + 1) & mask) {
+    const quint8 tag = tagOf(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const quint32 held = slots_[slot];
-        if (held == 0 || foldedValue(qsizetype(held) - 1) == folded)
+        if (held == 0 || (tags_[slot] == tag && foldedValue(qsizetype(held) - 1) == folded))
             return slot;
     }
 }
@@ -106,7 +119,9 @@ void SuggestionList::add(QByteArrayView value)
     QByteArray changed;
     if (!foldsToItself(value))
         cp932::appendLower(changed, value);
-    const size_t slot = slotOf(changed.isNull() ? value : QByteArrayView(changed));
+    const QByteArrayView folded = changed.isNull() ? value : QByteArrayView(changed);
+    const size_t hash = hashOf(folded);
+    const size_t slot = slotOf(folded, hash);
     if (slots_[slot] != 0)
         return;
     bytes_.append(value);
@@ -114,6 +129,7 @@ void SuggestionList::add(QByteArrayView value)
     if (!changed.isNull())
         changedByFolding_.insert(size() - 1, std::move(changed));
     slots_[slot] = quint32(size());
+    tags_[slot] = tagOf(hash);
 }
 
 void SuggestionList::squeeze()
@@ -127,13 +143,21 @@ void SuggestionList::squeeze()
         return;
     slots_.assign(tableSize, 0);
     slots_.shrink_to_fit();
-    for (qsizetype index = 0; index < size(); ++index)
-        slots_[slotOf(foldedValue(index))] = quint32(index + 1);
+    tags_.assign(tableSize, 0);
+    tags_.shrink_to_fit();
+    for (qsizetype index = 0; index < size(); ++index) {
+        const QByteArrayView folded = foldedValue(index);
+        const size_t hash = hashOf(folded);
+        const size_t slot = slotOf(folded, hash);
+        slots_[slot] = quint32(index + 1);
+        tags_[slot] = tagOf(hash);
+    }
 }
 
 bool SuggestionList::holdsIgnoringCase(const QByteArray& bytes) const
 {
-    return slots_[slotOf(folded(bytes))] != 0;
+    const QByteArray key = folded(bytes);
+    return slots_[slotOf(key, hashOf(key))] != 0;
 }
 
 SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries)

@@ -41,7 +41,7 @@ private:
     QByteArrayView foldedValue(qsizetype index) const;
     // The slot that holds the value whose folded form is `folded`, or the free
     // slot where it would go.
-    size_t slotOf(QByteArrayView folded) const;
+    size_t slotOf(QByteArrayView folded, size_t hash) const;
 
     QByteArray bytes_;
     std::vector<qsizetype> ends_;
@@ -49,8 +49,11 @@ private:
     // plain ASCII without capitals and fold to themselves).
     QHash<qsizetype, QByteArray> changedByFolding_;
     // Open addressing over the folded forms: 0 free, else 1 + value index
-    // (a list holds fewer values than a data file holds entries, an int).
+    // (a list holds fewer values than a data file holds entries, an int);
+    // beside each slot a byte of its value's hash, so that a probe compares
+    // values only when the bytes agree.
     std::vector<quint32> slots_;
+    std::vector<quint8> tags_;
 };
 
 // The item lists of the Login, Mail and Genre combo boxes as the editor and
