@@ -73,11 +73,13 @@ public:
         task.open(QIODevice::WriteOnly);
         task.write("[Kidou1]\r\nCaption=1\r\n");
         task.close();
-        text_ = dataText(entries);
-        writeDataFile(folder_ + QStringLiteral("data/data.tvl"), text_);
+        // Only the size is kept, so that the resident size is the program's.
+        const QByteArray text = dataText(entries);
+        textSize_ = text.size();
+        writeDataFile(folder_ + QStringLiteral("data/data.tvl"), text);
     }
 
-    const QByteArray& text() const { return text_; }
+    qsizetype textSize() const { return textSize_; }
 
     // Starts the program on the folder and shows its main window.
     void start()
@@ -100,7 +102,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString folder_;
-    QByteArray text_;
+    qsizetype textSize_ = 0;
     platform::FakePlatform fakes_;
     std::unique_ptr<Program> program_;
 };
@@ -219,7 +221,7 @@ std::vector<std::pair<std::string, double>> measure(int entries, qint64* residen
             *residentWithList = residentBytes();
         }
     }
-    *textSize = session.text().size();
+    *textSize = session.textSize();
     if (!session.fakes().dialogs.problems().isEmpty())
         std::fprintf(stderr, "unexpected dialogs: %s\n",
                      qPrintable(session.fakes().dialogs.problems()));

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/huge_page_heap.h"
 #include "app/program.h"
 #include "platform/folder_claim.h"
 #include "ui/main/main_form.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    huge_page_heap::restartWithHugePages(argv);
     QApplication application(argc, argv);
     setUpApplication();
 

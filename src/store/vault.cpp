@@ -1,11 +1,13 @@
 #include "vault.h"
 
 #include "data_file.h"
+#include "entry.h"
 #include "file_error.h"
 #include "scramble.h"
 #include "whole_file.h"
 
 #include <QFileInfo>
+#include <QHashFunctions>
 
 Vault::Vault(QString dataFilePath, const encrypted_file::KdfParams& sealingParams, QObject* parent)
     : QObject(parent), dataFilePath_(std::move(dataFilePath)), sealingParams_(sealingParams),
@@ -47,8 +49,14 @@ void Vault::openAtStartUp()
         holdEncrypted(std::move(bytes));
         return;
     }
-    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
-    take(dataText, std::move(bytes), true);
+    takeScrambled(std::move(bytes), true);
+}
+
+void Vault::takeScrambled(QByteArray bytes, bool withDefaults)
+{
+    const Fingerprint fingerprint = Fingerprint::of(bytes);
+    // Unscrambled in place: the file's bytes are not needed again.
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, false, withDefaults);
 }
 
 bool Vault::reloadToStartUp()
@@ -64,23 +72,64 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     fileKnown_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    const QByteArray dataText = decodeFromDisk(bytes, dataFilePath_);
-    take(dataText, std::move(bytes), withDefaults);
+    if (!encrypted_file::isEncryptedDataFile(bytes)) {
+        takeScrambled(std::move(bytes), withDefaults);
+        return;
+    }
+    const Fingerprint fingerprint = Fingerprint::of(bytes);
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, true, withDefaults);
 }
 
-void Vault::take(const QByteArray& dataText, QByteArray bytes, bool withDefaults)
+void Vault::take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
+                 bool withDefaults)
 {
     DataContent content = parseDataText(dataText);
+    const QByteArray fileDefaults = content.lines.isEmpty() ? QByteArray() : content.lines.first();
     if (withDefaults)
-        defaultsLine_ = content.lines.isEmpty() ? QByteArray() : content.lines.first();
+        defaultsLine_ = fileDefaults;
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
-    encryptedOnDisk_ = encrypted_file::isEncryptedDataFile(bytes);
-    fileBytes_ = std::move(bytes);
-    knownText_ = dataText;
-    fileKnown_ = true;
+    encryptedOnDisk_ = encrypted;
+    know(fingerprint, KnownData::of(fileDefaults, startupPassword_, entries_.items()));
     if (withDefaults)
         Q_EMIT dataFileRead();
+}
+
+Vault::Fingerprint Vault::Fingerprint::of(const QByteArray& bytes)
+{
+    // Tells a changed file from the one this run knows; two seeds make a
+    // chance match of both hashes negligible.
+    return {bytes.size(),
+            {qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b97f4a7c15u),
+             qHashBits(bytes.constData(), size_t(bytes.size()), 0xc2b2ae3d27d4eb4fu)}};
+}
+
+Vault::KnownData Vault::KnownData::of(const QByteArray& defaultsLine,
+                                      const QByteArray& startupPassword,
+                                      const std::vector<EntryStore::Item>& entries)
+{
+    KnownData data{defaultsLine, startupPassword, {}};
+    data.entryLines.reserve(entries.size());
+    for (const EntryStore::Item& item : entries)
+        data.entryLines.push_back(item.line);
+    return data;
+}
+
+DataSide Vault::KnownData::side() const
+{
+    // Each entry listed by its line's Title, as a data text read again lists it.
+    DataSide data{defaultsLine, startupPassword, {}};
+    data.entries.reserve(entryLines.size());
+    for (const QByteArray& line : entryLines)
+        data.entries.push_back({titleOfEntryLine(line), line});
+    return data;
+}
+
+void Vault::know(const Fingerprint& fingerprint, KnownData data)
+{
+    fileFingerprint_ = fingerprint;
+    knownData_ = std::move(data);
+    fileKnown_ = true;
 }
 
 QByteArray Vault::dataText() const
@@ -92,10 +141,10 @@ bool Vault::dataFileIsOurs() const
 {
     if (!QFileInfo::exists(dataFilePath_))
         return true;
-    if (!fileKnown_ || !knownText_)
+    if (!fileKnown_ || !knownData_)
         return false;
     try {
-        return LoadStringFromFile(dataFilePath_) == fileBytes_;
+        return Fingerprint::of(LoadStringFromFile(dataFilePath_)) == fileFingerprint_;
     } catch (const FileError&) {
         return false;
     }
@@ -111,9 +160,7 @@ void Vault::save(const QDate& today)
     SaveStringToFile(dataFilePath_, bytes);
     encryptedOnDisk_ = key != nullptr;
     setDiskKey(std::move(key));
-    fileBytes_ = std::move(bytes);
-    knownText_ = std::move(text);
-    fileKnown_ = true;
+    know(Fingerprint::of(bytes), KnownData::of(defaultsLine_, startupPassword_, entries_.items()));
 }
 
 std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
@@ -121,7 +168,7 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
     if (!fileKnown_ || !QFileInfo::exists(dataFilePath_))
         return std::nullopt;
     QByteArray onDisk = LoadStringFromFile(dataFilePath_);
-    if (knownText_ && onDisk == fileBytes_)
+    if (knownData_ && Fingerprint::of(onDisk) == fileFingerprint_)
         return std::nullopt;
     std::optional<QByteArray> theirText;
     try {
@@ -131,17 +178,19 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
     }
     DiskMerge merge;
     merge.backupPath = keepBackupOf(dataFilePath_, onDisk, today);
+    DataSide theirs;
     if (theirText) {
+        theirs = dataSideOf(*theirText);
         std::optional<DataSide> base;
-        if (knownText_)
-            base = dataSideOf(*knownText_);
-        DataMergeResult result = mergeData(base, side(), dataSideOf(*theirText), today);
+        if (knownData_)
+            base = knownData_->side();
+        DataMergeResult result = mergeData(base, side(), theirs, today);
         take(std::move(result.merged));
         merge.report = std::move(result.report);
     }
     // The file now holds nothing this run's data lacks.
-    fileBytes_ = std::move(onDisk);
-    knownText_ = theirText ? std::move(*theirText) : QByteArray();
+    know(Fingerprint::of(onDisk),
+         KnownData::of(theirs.defaultsLine, theirs.startupPassword, theirs.entries));
     return merge;
 }
 

@@ -145,9 +145,6 @@ public:
     QByteArray encodeForDisk(QByteArray dataText) const;
     QByteArray decodeFromDisk(QByteArray fileBytes, const QString& path = QString()) const;
 
-    // The file bytes of the last read or write, as on disk; empty before any.
-    const QByteArray& fileBytes() const { return fileBytes_; }
-
 Q_SIGNALS:
     // The data text changed: entries added, changed, moved or removed, the
     // defaults line or the start-up password set.
@@ -157,13 +154,32 @@ Q_SIGNALS:
     void dataFileRead();
 
 private:
+    // A data file's bytes told apart from others without keeping them, and
+    // the data a data file holds, kept as the base of a merge.
+    struct Fingerprint {
+        qsizetype size = -1;
+        size_t hashes[2] = {};
+        static Fingerprint of(const QByteArray& bytes);
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    struct KnownData {
+        QByteArray defaultsLine;
+        QByteArray startupPassword;
+        std::vector<QByteArray> entryLines;
+        static KnownData of(const QByteArray& defaultsLine, const QByteArray& startupPassword,
+                            const std::vector<EntryStore::Item>& entries);
+        DataSide side() const;
+    };
     // Reads the file; on success the entries and the start-up password take
     // what it holds, and the defaults line too when `withDefaults`.
     void read(bool withDefaults);
     DataSide side() const;
     void take(DataSide data);
-    // Takes the data text of the file bytes `bytes` as read.
-    void take(const QByteArray& dataText, QByteArray bytes, bool withDefaults);
+    // Takes the data text of a file read, whose bytes had `fingerprint`.
+    void take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
+              bool withDefaults);
+    // Reads the data file's bytes, which are not encrypted, and takes them.
+    void takeScrambled(QByteArray bytes, bool withDefaults);
     // Start-up over an encrypted file: Locked, or Refused with the reason thrown.
     void holdEncrypted(QByteArray bytes);
     // Throws FileError unless the access is Open: a file not read is not replaced.
@@ -195,9 +211,12 @@ private:
     QByteArray startupPassword_;
     QByteArray startupFlag_ = "0";
     // What this run knows of the data file on disk: after a read or a write
-    // its bytes and data text; with no file at start-up, known to be absent.
-    // A file there that this run did not read is not known.
+    // a fingerprint of its bytes and the data it holds, the base of a merge;
+    // with no file at start-up, known to be absent. A file there that this
+    // run did not read is not known. The data shares its lines with the
+    // entries, so it costs little while they stay as they were read.
+    void know(const Fingerprint& fingerprint, KnownData data);
     bool fileKnown_ = false;
-    QByteArray fileBytes_;
-    std::optional<QByteArray> knownText_;
+    Fingerprint fileFingerprint_;
+    std::optional<KnownData> knownData_;
 };

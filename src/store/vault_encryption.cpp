@@ -85,7 +85,7 @@ Vault::Unlock Vault::unlock(SecretBytes password)
         return Unlock::WrongPassword;
     setDiskKey(std::make_shared<const DiskKey>(DiskKey{std::move(made.key), std::move(password)}));
     access_ = Access::Open;
-    take(opened.text, std::move(lockedBytes_), true);
+    take(opened.text, Fingerprint::of(lockedBytes_), true, true);
     wipe(opened.text);
     lockedBytes_.clear();
     return Unlock::Opened;

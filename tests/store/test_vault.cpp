@@ -54,7 +54,6 @@ private Q_SLOTS:
         QCOMPARE(linesOf(vault), (QList<QByteArray>{"t1,l1,p1,,,,2024/03/05,",
                                                     "t2,l2, p2 ,,,,2024/03/05,2024/04/01"}));
         QVERIFY(vault.dataFileIsOurs());
-        QCOMPARE(vault.fileBytes(), folder.read(QStringLiteral("data/data.tvl")));
         // Nothing changed: the text written is the text read, byte for byte.
         QCOMPARE(vault.dataText(), storedText);
     }
@@ -104,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("untouched") << QByteArray(storedText) << true;
         QTest::newRow("written again alike") << QByteArray(storedText) << true;
         QTest::newRow("changed elsewhere") << QByteArray(storedText + "t3,,p,,,,,\r\n") << false;
+        QTest::newRow("changed elsewhere, same length")
+            << QByteArray(storedText).replace("t1,", "t9,") << false;
         QTest::newRow("emptied elsewhere") << QByteArray("") << false;
         QTest::newRow("removed") << QByteArray() << true;
     }
@@ -176,7 +177,7 @@ private Q_SLOTS:
         vault.entries().appendLine("t,,p,,,,2024/05/01,");
         vault.save(QDate(2024, 5, 1));
         QCOMPARE(folder.readDataText(), QByteArray("l,p,m,g\r\npw\r\nt,,p,,,,2024/05/01,\r\n"));
-        QCOMPARE(vault.fileBytes(), folder.read(QStringLiteral("data/data.tvl")));
+        QVERIFY(vault.dataFileIsOurs());
         QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("data.tvl")});
     }
@@ -212,7 +213,8 @@ private Q_SLOTS:
         write_faults::inject(write_faults::Step::Rename);
         QVERIFY_THROWS_EXCEPTION(FileError, vault.save(QDate(2024, 5, 1)));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), onDisk);
-        QCOMPARE(vault.fileBytes(), onDisk);
+        // The file on disk is still the one the vault knows.
+        QVERIFY(vault.dataFileIsOurs());
         QCOMPARE(vault.entries().size(), 1);
     }
 
@@ -256,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(encrypted_file::readHeader(onDisk, file), encrypted_file::HeaderError::None);
         QCOMPARE(file.params, testKdfParams);
         QVERIFY(vault.dataFileIsEncrypted());
-        QCOMPARE(vault.fileBytes(), onDisk);
+        QVERIFY(vault.dataFileIsOurs());
 
         const QByteArray first = vault.encodeForDisk(storedText);
         const QByteArray second = vault.encodeForDisk(storedText);

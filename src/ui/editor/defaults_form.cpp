@@ -181,11 +181,9 @@ void Tdefault::buildComboLists()
     const SuggestionLists lists =
         shared ? *shared
                : suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
-    const std::array<std::pair<Field, const QList<QByteArray>*>, 3> combos = {
-        std::pair{Login, &lists.logins}, std::pair{Mail, &lists.mails},
-        std::pair{Genre, &lists.genres}};
-    for (const auto& [field, items] : combos)
-        setSuggestions(*static_cast<QComboBox*>(fieldWidget(field)), *items);
+    for (const auto& [field, list] : {std::pair{Login, lists.logins}, std::pair{Mail, lists.mails},
+                                      std::pair{Genre, lists.genres}})
+        setSuggestions(*static_cast<QComboBox*>(fieldWidget(field)), list);
 }
 
 QByteArray Tdefault::defaultsLine() const

@@ -63,8 +63,7 @@ TEditing::TEditing(Windows& windows)
     connect(&runTimer_, &QTimer::timeout, this, &TEditing::generationPass);
     connect(&windows_.vault, &Vault::changed, this, [this] {
         takenTitlesStale_ = true;
-        startingSuggestions_ = {};
-        startingSuggestionsCurrent_ = false;
+        startingSuggestions_.reset();
     });
 }
 
@@ -212,13 +211,11 @@ void TEditing::buildComboLists()
 {
     startingSuggestions_ =
         suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
-    startingSuggestionsCurrent_ = true;
-    const SuggestionLists& lists = startingSuggestions_;
-    const std::array<std::pair<QComboBox*, const QList<QByteArray>*>, 3> combos = {
-        std::pair{loginCombo_, &lists.logins}, std::pair{mailCombo_, &lists.mails},
-        std::pair{genreCombo_, &lists.genres}};
-    for (const auto& [combo, items] : combos) {
-        setSuggestions(*combo, *items);
+    const SuggestionLists& lists = *startingSuggestions_;
+    for (const auto& [combo, list] :
+         {std::pair{loginCombo_, lists.logins}, std::pair{mailCombo_, lists.mails},
+          std::pair{genreCombo_, lists.genres}}) {
+        setSuggestions(*combo, list);
         // The fields start empty rather than with the first item.
         combo->setEditText(QString());
     }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QKeyEvent;
@@ -86,7 +87,7 @@ public:
     // rather than building the same lists again.
     const SuggestionLists* startingSuggestions() const
     {
-        return startingSuggestionsCurrent_ ? &startingSuggestions_ : nullptr;
+        return startingSuggestions_ ? &*startingSuggestions_ : nullptr;
     }
 
 Q_SIGNALS:
@@ -159,8 +160,7 @@ private:
     // rebuilt at the first check after the vault changed.
     QSet<QByteArray> takenTitles_;
     bool takenTitlesStale_ = true;
-    SuggestionLists startingSuggestions_;
-    bool startingSuggestionsCurrent_ = false;
+    std::optional<SuggestionLists> startingSuggestions_;
 
     AutoRun autoRun_ = AutoRun::Off;
     // The continuous generation: one password per pass, a pass whenever the

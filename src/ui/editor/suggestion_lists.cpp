@@ -5,15 +5,13 @@
 
 #include <QComboBox>
 
-#include <deque>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 // Whether case folding leaves the value as it is: plain ASCII without
 // capitals, the common case, checked without a copy.
-bool foldsToItself(const QByteArray& value)
+bool foldsToItself(QByteArrayView value)
 {
     for (const char byte : value) {
         const auto code = static_cast<unsigned char>(byte);
@@ -23,112 +21,36 @@ bool foldsToItself(const QByteArray& value)
     return true;
 }
 
-// A set of byte strings it does not own, in one flat table (open addressing)
-// sized once for the number of values it may take: no allocation per value.
-class FlatViewSet {
-public:
-    explicit FlatViewSet(qsizetype expected)
-    {
-        size_t capacity = 16;
-        while (capacity < size_t(expected) * 2)
-            capacity *= 2;
-        slots_.resize(capacity, 0);
-        views_.reserve(expected);
-    }
-
-    // Adds `view`, which the set must not hold yet. Its bytes must stay in
-    // place as long as the set lives.
-    void insert(std::string_view view)
-    {
-        views_.push_back(view);
-        const size_t mask = slots_.size() - 1;
-        size_t slot = std::hash<std::string_view>{}(view)&mask;
-        while (slots_[slot] != 0)
-            slot = (slot + 1) & mask;
-        slots_[slot] = quint32(views_.size());
-    }
-
-    bool contains(std::string_view view) const
-    {
-        const size_t mask = slots_.size() - 1;
-        for (size_t slot = std::hash<std::string_view>{}(view)&mask;; slot = (slot + 1) & mask) {
-            const quint32 held = slots_[slot];
-            if (held == 0)
-                return false;
-            if (views_[held - 1] == view)
-                return true;
-        }
-    }
-
-private:
-    std::vector<quint32> slots_; // 0 = free, else 1 + index into views_
-    std::vector<std::string_view> views_;
-};
-
-// The case-folded form of `value`, sharing its bytes where folding leaves
-// them as they are.
 QByteArray folded(const QByteArray& value)
 {
     return foldsToItself(value) ? value : cp932::toLower(value);
 }
 
-std::string_view viewOf(const QByteArray& bytes)
+size_t hashOf(QByteArrayView bytes)
 {
-    return {bytes.constData(), size_t(bytes.size())};
+    return std::hash<std::string_view>{}(std::string_view(bytes.data(), size_t(bytes.size())));
 }
 
-// A list under construction, with the case-folded values it holds so that
-// each addition is one lookup. A value is copied only when it joins the list;
-// the set views the list's own bytes, or a folded copy kept beside it.
-class ListBuilder {
-public:
-    ListBuilder(QList<QByteArray>& items, qsizetype expected) : items_(items), folded_(expected) {}
-
-    // `value` may point into a line that outlives the builder.
-    void add(const QByteArray& value)
-    {
-        if (value.isEmpty())
-            return;
-        if (foldsToItself(value)) {
-            if (folded_.contains(viewOf(value)))
-                return;
-            items_.append(QByteArray(value.constData(), value.size()));
-            folded_.insert(viewOf(items_.constLast()));
-            return;
-        }
-        QByteArray folded = cp932::toLower(value);
-        if (folded_.contains(viewOf(folded)))
-            return;
-        foldedCopies_.push_back(std::move(folded));
-        folded_.insert(viewOf(foldedCopies_.back()));
-        items_.append(QByteArray(value.constData(), value.size()));
-    }
-
-private:
-    QList<QByteArray>& items_;
-    FlatViewSet folded_;
-    std::deque<QByteArray> foldedCopies_;
-};
-
 // The Login, Mail and Genre of an entry line, read by the same rule as
-// parseEntryLine but without copying: each wraps the line's own bytes.
+// parseEntryLine but without copying.
 struct SuggestedFields {
-    QByteArray login;
-    QByteArray mail;
-    QByteArray genre;
+    QByteArrayView login;
+    QByteArrayView mail;
+    QByteArrayView genre;
 };
 
 SuggestedFields suggestedFieldsOf(const QByteArray& line)
 {
     SuggestedFields fields;
-    QByteArray* wanted[] = {nullptr, &fields.login, nullptr, nullptr, &fields.mail, &fields.genre};
+    QByteArrayView* wanted[] = {nullptr, &fields.login, nullptr,
+                                nullptr, &fields.mail,  &fields.genre};
     qsizetype pos = 0;
-    for (QByteArray* field : wanted) {
+    for (QByteArrayView* field : wanted) {
         const qsizetype comma = cp932::indexOfByte(line, ',', pos);
         if (comma < 0)
             break;
         if (field)
-            *field = QByteArray::fromRawData(line.constData() + pos, comma - pos);
+            *field = QByteArrayView(line.constData() + pos, comma - pos);
         pos = comma + 1;
     }
     return fields;
@@ -136,52 +58,168 @@ SuggestedFields suggestedFieldsOf(const QByteArray& line)
 
 } // namespace
 
-SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries)
+namespace {
+
+// Open addressing stays fast while at most half the slots are taken.
+size_t tableSizeFor(qsizetype values)
 {
-    SuggestionLists lists;
-    if (entries.isEmpty())
-        return lists;
-    const qsizetype expected = qsizetype(entries.items().size()) + 1;
-    ListBuilder logins(lists.logins, expected);
-    ListBuilder mails(lists.mails, expected);
-    ListBuilder genres(lists.genres, expected);
-    const QList<QByteArray> defaults = cp932::split(defaultsLine, ',');
-    logins.add(defaults.value(0));
-    mails.add(defaults.value(2));
-    genres.add(defaults.value(3));
-    for (const EntryStore::Item& item : entries.items()) {
-        const SuggestedFields fields = suggestedFieldsOf(item.line);
-        logins.add(fields.login);
-        mails.add(fields.mail);
-        genres.add(fields.genre);
-    }
-    return lists;
+    size_t tableSize = 16;
+    while (tableSize < size_t(values) * 2)
+        tableSize *= 2;
+    return tableSize;
 }
 
-SuggestionModel::SuggestionModel(const QList<QByteArray>& values, QObject* parent)
-    : QAbstractListModel(parent), texts_(values.size()), bytes_(values)
+} // namespace
+
+SuggestionList::SuggestionList(qsizetype capacity)
 {
+    slots_.resize(tableSizeFor(capacity), 0);
+    tags_.resize(slots_.size(), 0);
+    ends_.reserve(size_t(capacity));
+}
+
+QByteArrayView SuggestionList::value(qsizetype index) const
+{
+    const qsizetype begin = index == 0 ? 0 : ends_[size_t(index) - 1];
+    return QByteArrayView(bytes_).sliced(begin, ends_[size_t(index)] - begin);
+}
+
+QByteArrayView SuggestionList::foldedValue(qsizetype index) const
+{
+    if (changedByFolding_.isEmpty())
+        return value(index);
+    const auto changed = changedByFolding_.constFind(index);
+    return changed == changedByFolding_.cend() ? value(index) : QByteArrayView(*changed);
+}
+
+namespace {
+
+quint8 tagOf(size_t hash)
+{
+    return quint8(hash >> (8 * sizeof(size_t) - 8));
+}
+
+} // namespace
+
+size_t SuggestionList::slotOf(QByteArrayView folded, size_t hash) const
+{
+    const size_t mask = slots_.size() - 1;
+    const quint8 tag = tagOf(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const quint32 held = slots_[slot];
+        if (held == 0 || (tags_[slot] == tag && foldedValue(qsizetype(held) - 1) == folded))
+            return slot;
+    }
+}
+
+void SuggestionList::add(QByteArrayView value)
+{
+    if (value.isEmpty() || 2 * size() + 2 > qsizetype(slots_.size()))
+        return;
+    QByteArray changed;
+    if (!foldsToItself(value))
+        cp932::appendLower(changed, value);
+    const QByteArrayView folded = changed.isNull() ? value : QByteArrayView(changed);
+    const size_t hash = hashOf(folded);
+    const size_t slot = slotOf(folded, hash);
+    if (slots_[slot] != 0)
+        return;
+    bytes_.append(value);
+    ends_.push_back(bytes_.size());
+    if (!changed.isNull())
+        changedByFolding_.insert(size() - 1, std::move(changed));
+    slots_[slot] = quint32(size());
+    tags_[slot] = tagOf(hash);
+}
+
+void SuggestionList::squeeze()
+{
+    bytes_.squeeze();
+    ends_.shrink_to_fit();
+    // A list of few distinct values (genres) need not keep a table sized for
+    // every entry.
+    const size_t tableSize = tableSizeFor(size());
+    if (tableSize * 4 > slots_.size())
+        return;
+    slots_.assign(tableSize, 0);
+    slots_.shrink_to_fit();
+    tags_.assign(tableSize, 0);
+    tags_.shrink_to_fit();
+    for (qsizetype index = 0; index < size(); ++index) {
+        const QByteArrayView folded = foldedValue(index);
+        const size_t hash = hashOf(folded);
+        const size_t slot = slotOf(folded, hash);
+        slots_[slot] = quint32(index + 1);
+        tags_[slot] = tagOf(hash);
+    }
+}
+
+bool SuggestionList::holdsIgnoringCase(const QByteArray& bytes) const
+{
+    const QByteArray key = folded(bytes);
+    return slots_[slotOf(key, hashOf(key))] != 0;
+}
+
+SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries)
+{
+    if (entries.isEmpty())
+        return {};
+    const qsizetype capacity = qsizetype(entries.items().size()) + 1;
+    auto logins = std::make_shared<SuggestionList>(capacity);
+    auto mails = std::make_shared<SuggestionList>(capacity);
+    auto genres = std::make_shared<SuggestionList>(capacity);
+    const QList<QByteArray> defaults = cp932::split(defaultsLine, ',');
+    logins->add(defaults.value(0));
+    mails->add(defaults.value(2));
+    genres->add(defaults.value(3));
+    for (const EntryStore::Item& item : entries.items()) {
+        const SuggestedFields fields = suggestedFieldsOf(item.line);
+        logins->add(fields.login);
+        mails->add(fields.mail);
+        genres->add(fields.genre);
+    }
+    for (const auto& list : {logins, mails, genres})
+        list->squeeze();
+    return {std::move(logins), std::move(mails), std::move(genres)};
+}
+
+SuggestionModel::SuggestionModel(std::shared_ptr<const SuggestionList> list, QObject* parent)
+    : QAbstractListModel(parent), list_(std::move(list))
+{
+}
+
+qsizetype SuggestionModel::sourceOf(int row) const
+{
+    return rows_.empty() ? row : rows_[size_t(row)];
+}
+
+QByteArray SuggestionModel::bytesOf(qsizetype source) const
+{
+    return source >= 0 ? list_->value(source).toByteArray() : inserted_[-1 - source];
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(texts_.size());
+    if (parent.isValid())
+        return 0;
+    return int(rows_.empty() ? list_->size() : qsizetype(rows_.size()));
 }
 
 QVariant SuggestionModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const qsizetype source = sourceOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        QString& text = texts_[index.row()];
-        if (text.isNull())
-            text = cp932::decode(bytes_[index.row()]);
-        return text;
+        auto text = texts_.find(source);
+        if (text == texts_.end())
+            text = texts_.insert(source, cp932::decode(bytesOf(source)));
+        return *text;
     }
     case Qt::UserRole:
-        return bytes_[index.row()];
+        return bytesOf(source);
     default:
         return {};
     }
@@ -191,20 +229,31 @@ bool SuggestionModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (!index.isValid() || index.row() >= rowCount())
         return false;
+    qsizetype source = sourceOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        texts_[index.row()] = value.toString();
+        texts_.insert(source, value.toString());
         break;
     case Qt::UserRole: {
-        QByteArray& bytes = bytes_[index.row()];
-        // A new row's bytes join the folded set; a replaced value may still
-        // be held by another row, so the set is built afresh when next asked.
-        if (folded_ && bytes.isEmpty())
-            folded_->insert(folded(value.toByteArray()));
-        else
-            folded_.reset();
-        bytes = value.toByteArray();
+        const QByteArray bytes = value.toByteArray();
+        // A replaced value may still be held by another row; a new row's
+        // empty bytes are not a value.
+        if (source >= 0 || !inserted_[-1 - source].isEmpty())
+            valueReplaced_ = true;
+        if (source >= 0) {
+            // A value of the shared list is replaced for this combo box alone.
+            const QString text = texts_.take(source);
+            inserted_.append(bytes);
+            source = -qsizetype(inserted_.size());
+            rows_[size_t(index.row())] = source;
+            if (!text.isNull())
+                texts_.insert(source, text);
+        } else {
+            inserted_[-1 - source] = bytes;
+        }
+        insertedFolded_.insert(folded(bytes));
+        allFolded_.reset();
         break;
     }
     default:
@@ -219,29 +268,41 @@ bool SuggestionModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
-    texts_.insert(row, count, QString());
-    bytes_.insert(row, count, QByteArray());
+    if (rows_.empty()) {
+        rows_.resize(size_t(list_->size()));
+        for (qsizetype index = 0; index < list_->size(); ++index)
+            rows_[size_t(index)] = index;
+    }
+    std::vector<qsizetype> sources(static_cast<size_t>(count));
+    for (qsizetype& source : sources) {
+        inserted_.append(QByteArray());
+        source = -qsizetype(inserted_.size());
+    }
+    rows_.insert(rows_.begin() + row, sources.begin(), sources.end());
     endInsertRows();
     return true;
 }
 
 bool SuggestionModel::holdsIgnoringCase(const QByteArray& bytes) const
 {
-    if (!folded_) {
-        folded_.emplace();
-        folded_->reserve(bytes_.size());
-        for (const QByteArray& item : bytes_)
-            folded_->insert(folded(item));
+    if (!valueReplaced_)
+        return list_->holdsIgnoringCase(bytes) || insertedFolded_.contains(folded(bytes));
+    // The sets may hold a value no row holds any longer: ask every row.
+    if (!allFolded_) {
+        allFolded_.emplace();
+        allFolded_->reserve(rowCount());
+        for (int row = 0; row < rowCount(); ++row)
+            allFolded_->insert(folded(bytesOf(sourceOf(row))));
     }
-    return folded_->contains(folded(bytes));
+    return allFolded_->contains(folded(bytes));
 }
 
-void setSuggestions(QComboBox& combo, const QList<QByteArray>& values)
+void setSuggestions(QComboBox& combo, std::shared_ptr<const SuggestionList> list)
 {
     // A new model makes its first item the current one, which would replace
     // the field's text.
     const QString text = combo.currentText();
-    combo.setModel(new SuggestionModel(values, &combo));
+    combo.setModel(new SuggestionModel(std::move(list), &combo));
     if (combo.currentText() != text)
         combo.setEditText(text);
 }

@@ -2,55 +2,112 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
-#include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class EntryStore;
 class QComboBox;
 
-// The item lists of the Login, Mail and Genre combo boxes as the editor and
-// the defaults window start with them: the default from the defaults line
-// (Login,Password,Mail,Genre) first, then the values of the entries in their
-// order, each value once however its letters are cased (its first form
-// stands), empty values left out. With no entries all three are empty.
-struct SuggestionLists {
-    QList<QByteArray> logins;
-    QList<QByteArray> mails;
-    QList<QByteArray> genres;
-};
-
-SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries);
-
-// The items of one suggestion combo box: each shows its decoded text and
-// carries its stored bytes as the user data (Qt::UserRole), so that picking
-// an item stores exactly the bytes it came from. Filled at once rather than
-// row by row; rows the combo box inserts later take both roles.
-class SuggestionModel : public QAbstractListModel {
-    Q_OBJECT
+// One suggestion list: distinct values, each once however its letters are
+// cased (its first form stands). The values' bytes lie side by side in one
+// block, with a table of their case-folded forms, so that a list of 100,000
+// values costs a few bytes beyond the values themselves and no allocation per
+// value. Immutable once built; the editor and the defaults window share it.
+class SuggestionList {
 public:
-    explicit SuggestionModel(const QList<QByteArray>& values, QObject* parent = nullptr);
+    // An empty list that can take up to `capacity` values.
+    explicit SuggestionList(qsizetype capacity = 0);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    QByteArrayView value(qsizetype index) const;
+
+    // Appends `value` unless it is empty or the list holds it ignoring case;
+    // at most `capacity` values in all.
+    void add(QByteArrayView value);
+    // Gives back the room kept for values that did not come; the list takes
+    // no more values after.
+    void squeeze();
 
     // Whether the list holds `bytes`, compared as whole texts ignoring letter
     // case (as cp932::toLower folds it): one lookup, not a pass over the list.
     bool holdsIgnoringCase(const QByteArray& bytes) const;
 
 private:
-    // Decoded when first asked for: most items are never shown.
-    mutable QStringList texts_;
-    QList<QByteArray> bytes_;
-    // The folded bytes of every item, built at the first lookup (most lists
-    // are never asked) and kept up to date as items are added.
-    mutable std::optional<QSet<QByteArray>> folded_;
+    QByteArrayView foldedValue(qsizetype index) const;
+    // The slot that holds the value whose folded form is `folded`, or the free
+    // slot where it would go.
+    size_t slotOf(QByteArrayView folded, size_t hash) const;
+
+    QByteArray bytes_;
+    std::vector<qsizetype> ends_;
+    // The folded forms of the values that folding changes (most values are
+    // plain ASCII without capitals and fold to themselves).
+    QHash<qsizetype, QByteArray> changedByFolding_;
+    // Open addressing over the folded forms: 0 free, else 1 + value index
+    // (a list holds fewer values than a data file holds entries, an int);
+    // beside each slot a byte of its value's hash, so that a probe compares
+    // values only when the bytes agree.
+    std::vector<quint32> slots_;
+    std::vector<quint8> tags_;
 };
 
-// Puts `values` into `combo` as its whole item list, leaving the text in its
-// field as it was.
-void setSuggestions(QComboBox& combo, const QList<QByteArray>& values);
+// The item lists of the Login, Mail and Genre combo boxes as the editor and
+// the defaults window start with them: the default from the defaults line
+// (Login,Password,Mail,Genre) first, then the values of the entries in their
+// order. With no entries all three are empty.
+struct SuggestionLists {
+    std::shared_ptr<const SuggestionList> logins = std::make_shared<SuggestionList>();
+    std::shared_ptr<const SuggestionList> mails = std::make_shared<SuggestionList>();
+    std::shared_ptr<const SuggestionList> genres = std::make_shared<SuggestionList>();
+};
+
+SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries);
+
+// The items of one suggestion combo box: a shared list, and the items the
+// combo box inserts later (the values the editor learns). Each item shows its
+// decoded text and carries its stored bytes as the user data (Qt::UserRole),
+// so that picking an item stores exactly the bytes it came from.
+class SuggestionModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit SuggestionModel(std::shared_ptr<const SuggestionList> list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+
+    // Whether an item holds `bytes`, compared as whole texts ignoring letter
+    // case (as cp932::toLower folds it): one lookup, not a pass over the items.
+    bool holdsIgnoringCase(const QByteArray& bytes) const;
+
+private:
+    // What row `row` shows: an index into the list (0 or more), or -1 - i for
+    // the i-th inserted item.
+    qsizetype sourceOf(int row) const;
+    QByteArray bytesOf(qsizetype source) const;
+
+    std::shared_ptr<const SuggestionList> list_;
+    // Empty while the rows are the list's values in order; built at the first
+    // insertion.
+    std::vector<qsizetype> rows_;
+    QList<QByteArray> inserted_;
+    // The folded bytes of the inserted items.
+    QSet<QByteArray> insertedFolded_;
+    // Set once an item's value was replaced: lookups then build a set of
+    // every item's folded bytes.
+    mutable std::optional<QSet<QByteArray>> allFolded_;
+    bool valueReplaced_ = false;
+    // Decoded texts by source, made when first asked for: most items are never
+    // shown.
+    mutable QHash<qsizetype, QString> texts_;
+};
+
+// Puts the items of `list` into `combo` as its whole item list, leaving the
+// text in its field as it was.
+void setSuggestions(QComboBox& combo, std::shared_ptr<const SuggestionList> list);
