@@ -1,5 +1,7 @@
 #include "batch_merge.h"
 
+#include "prefetch.h"
+
 #include <QHash>
 
 namespace write_back {
@@ -67,7 +69,12 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
 
     gridState_.resize(count);
     mainState_.resize(count);
+    // The grid's rows in snapshot order lie scattered when the grid was
+    // sorted: each step fetches the row of a later one.
+    constexpr size_t ahead = 8;
     for (size_t index = 0; index < count; ++index) {
+        if (index + ahead < count && gridPosition_[index + ahead] >= 0)
+            prefetch(&grid_[static_cast<size_t>(gridPosition_[index + ahead])]);
         const int inGrid = gridPosition_[index];
         const int inMain = mainPosition_[index];
         // The grid makes its titles from its lines, so its lines tell.
@@ -129,28 +136,29 @@ bool Merge::followsMainWindowOrder(Side preferred) const
     return mainReordered_ && (!gridReordered_ || preferred == Side::MainWindow);
 }
 
-std::vector<EntryStore::Item> Merge::result(Side preferred) const
+template <typename TakeGridEntry>
+std::vector<EntryStore::Item> Merge::assemble(Side preferred, TakeGridEntry gridEntry) const
 {
     std::vector<EntryStore::Item> merged;
     merged.reserve(std::max(grid_.size(), current_.size()));
     if (!mainWindowChanged_) {
-        for (const GridEntry& entry : grid_)
-            merged.push_back(entry.item);
+        for (size_t position = 0; position < grid_.size(); ++position)
+            merged.push_back(gridEntry(position));
         return merged;
     }
     const auto append = [&](size_t index, Take taken) {
         if (taken == Take::Grid)
-            merged.push_back(grid_[static_cast<size_t>(gridPosition_[index])].item);
+            merged.push_back(gridEntry(static_cast<size_t>(gridPosition_[index])));
         else if (taken == Take::MainWindow)
             merged.push_back(current_[static_cast<size_t>(mainPosition_[index])]);
     };
     if (!followsMainWindowOrder(preferred)) {
-        for (const GridEntry& entry : grid_) {
-            if (entry.origin < 0)
-                merged.push_back(entry.item);
+        for (size_t position = 0; position < grid_.size(); ++position) {
+            const int origin = grid_[position].origin;
+            if (origin < 0)
+                merged.push_back(gridEntry(position));
             else
-                append(static_cast<size_t>(entry.origin),
-                       take(static_cast<size_t>(entry.origin), preferred));
+                append(static_cast<size_t>(origin), take(static_cast<size_t>(origin), preferred));
         }
         // Then what the grid does not hold: the main window's additions and
         // the entries it changed that the grid deleted, when they stay.
@@ -171,14 +179,25 @@ std::vector<EntryStore::Item> Merge::result(Side preferred) const
         else
             append(static_cast<size_t>(index), take(static_cast<size_t>(index), preferred));
     }
-    for (const GridEntry& entry : grid_) {
-        if (entry.origin < 0)
-            merged.push_back(entry.item);
-        else if (mainPosition_[static_cast<size_t>(entry.origin)] < 0 &&
-                 take(static_cast<size_t>(entry.origin), preferred) == Take::Grid)
-            merged.push_back(entry.item);
+    for (size_t position = 0; position < grid_.size(); ++position) {
+        const int origin = grid_[position].origin;
+        if (origin < 0)
+            merged.push_back(gridEntry(position));
+        else if (mainPosition_[static_cast<size_t>(origin)] < 0 &&
+                 take(static_cast<size_t>(origin), preferred) == Take::Grid)
+            merged.push_back(gridEntry(position));
     }
     return merged;
+}
+
+std::vector<EntryStore::Item> Merge::result(Side preferred) const
+{
+    return assemble(preferred, [this](size_t position) { return grid_[position].item; });
+}
+
+std::vector<EntryStore::Item> Merge::takeResult(Side preferred)
+{
+    return assemble(preferred, [this](size_t position) { return std::move(grid_[position].item); });
 }
 
 MainWindowChanges Merge::mainWindowChanges(Side preferred) const

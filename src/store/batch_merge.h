@@ -63,6 +63,10 @@ public:
     // The merged entries; `preferred` decides the conflicts and, when both
     // reordered, the order.
     std::vector<EntryStore::Item> result(Side preferred) const;
+    // The same, with the grid's entries moved into it rather than copied, so
+    // that their bytes are not touched: afterwards no result can be made, but
+    // everything else the merge tells stays.
+    std::vector<EntryStore::Item> takeResult(Side preferred);
     // What result(preferred) keeps of the main window's changes.
     MainWindowChanges mainWindowChanges(Side preferred) const;
 
@@ -83,6 +87,10 @@ private:
     enum class Take { Nothing, Grid, MainWindow };
     Take take(size_t index, Side preferred) const;
     bool followsMainWindowOrder(Side preferred) const;
+    // The merged entries; `gridEntry(position)` gives the grid's entry at a
+    // position, each one at most once.
+    template <typename TakeGridEntry>
+    std::vector<EntryStore::Item> assemble(Side preferred, TakeGridEntry gridEntry) const;
 
     const std::vector<EntryStore::Item>& snapshot_;
     std::vector<GridEntry> grid_;

@@ -176,6 +176,15 @@ private Q_SLOTS:
         for (const EntryStore::Item& merged : merge.result(Side::Grid))
             QCOMPARE(merged.id == 0,
                      grid.contains(QStringLiteral("+:") + QString::fromUtf8(merged.line)));
+        // Moving the grid's entries out gives the same entries: none is taken twice.
+        for (const Side side : {Side::Grid, Side::MainWindow}) {
+            Merge taken = merge;
+            const std::vector<EntryStore::Item> copied = merge.result(side);
+            const std::vector<EntryStore::Item> moved = taken.takeResult(side);
+            QCOMPARE(lines(moved), lines(copied));
+            for (size_t index = 0; index < moved.size(); ++index)
+                QCOMPARE(moved[index].id, copied[index].id);
+        }
     }
 
     // Titles that would be listed twice: only a pair with an entry taken from
