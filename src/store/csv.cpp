@@ -352,8 +352,8 @@ QByteArray titleKey(const QByteArray& title)
 ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles)
 {
     ImportResult result;
-    // No file has more rows than line ends; reserved, the growing lists move
-    // nothing.
+    // Sized from the file's line ends, which bound its rows, so that the lists
+    // do not move as they grow; lines ended by CR alone just let them grow.
     const qsizetype rows = lineEndCount(bytes) + 1;
     result.added.reserve(size_t(rows));
     takenTitles.reserve(rows);
