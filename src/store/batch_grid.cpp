@@ -312,10 +312,11 @@ QByteArray BatchGrid::storedField(const Row& row, int column) const
     return parseEntryLine(snapshot_[static_cast<size_t>(row.origin)].line).field(column);
 }
 
-std::vector<write_back::GridEntry> BatchGrid::writeBackEntries() const
+write_back::GridEntries BatchGrid::writeBackEntries() const
 {
-    std::vector<write_back::GridEntry> entries;
-    entries.reserve(rows_.size());
+    write_back::GridEntries entries;
+    entries.origins.reserve(rows_.size());
+    entries.items.reserve(rows_.size());
     // The snapshot entries of a sorted grid lie scattered: each row fetches
     // the entry of a row further on, and the bytes of one half as far on.
     constexpr size_t ahead = 8;
@@ -337,9 +338,9 @@ std::vector<write_back::GridEntry> BatchGrid::writeBackEntries() const
             const qsizetype comma = cp932::indexOfByte(original.line, ',');
             const QByteArrayView title =
                 QByteArrayView(original.line).first(std::max<qsizetype>(0, comma));
-            entries.push_back({row.origin,
-                               {title == original.title ? original.title : title.toByteArray(),
-                                original.line, original.id}});
+            entries.origins.push_back(row.origin);
+            entries.items.push_back({title == original.title ? original.title : title.toByteArray(),
+                                     original.line, original.id});
             continue;
         }
         const Entry original = row.origin >= 0
@@ -353,7 +354,8 @@ std::vector<write_back::GridEntry> BatchGrid::writeBackEntries() const
         }
         const quint64 id =
             row.origin >= 0 ? snapshot_[static_cast<size_t>(row.origin)].id : quint64(0);
-        entries.push_back({row.origin, {entry.title, formatEntryLine(entry), id}});
+        entries.origins.push_back(row.origin);
+        entries.items.push_back({entry.title, formatEntryLine(entry), id});
     }
     return entries;
 }

@@ -103,7 +103,7 @@ public:
     // field's bytes, and the eight are joined by commas. The listed title is
     // always the line's Title; the id is the snapshot entry's (0 for a row
     // added in the grid).
-    std::vector<write_back::GridEntry> writeBackEntries() const;
+    write_back::GridEntries writeBackEntries() const;
     // The rows in the CSV save form, the shown columns only.
     QByteArray csvBytes() const;
 

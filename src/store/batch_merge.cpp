@@ -22,7 +22,7 @@ bool sameEntry(const EntryStore::Item& a, const EntryStore::Item& b)
 
 } // namespace
 
-Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntry> grid,
+Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
              const std::vector<EntryStore::Item>& current)
     : snapshot_(snapshot), grid_(std::move(grid)), current_(current)
 {
@@ -32,8 +32,8 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
     snapshotIndexOfCurrent_.assign(current_.size(), -1);
 
     int lastOrigin = -1;
-    for (size_t position = 0; position < grid_.size(); ++position) {
-        const int origin = grid_[position].origin;
+    for (size_t position = 0; position < grid_.origins.size(); ++position) {
+        const int origin = grid_.origins[position];
         if (origin < 0)
             continue;
         gridPosition_[static_cast<size_t>(origin)] = static_cast<int>(position);
@@ -74,13 +74,13 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
     constexpr size_t ahead = 8;
     for (size_t index = 0; index < count; ++index) {
         if (index + ahead < count && gridPosition_[index + ahead] >= 0)
-            prefetch(&grid_[static_cast<size_t>(gridPosition_[index + ahead])]);
+            prefetch(&grid_.items[static_cast<size_t>(gridPosition_[index + ahead])]);
         const int inGrid = gridPosition_[index];
         const int inMain = mainPosition_[index];
         // The grid makes its titles from its lines, so its lines tell.
         gridState_[index] =
             inGrid < 0 ? State::Deleted
-            : sameBytes(grid_[static_cast<size_t>(inGrid)].item.line, snapshot_[index].line)
+            : sameBytes(grid_.items[static_cast<size_t>(inGrid)].line, snapshot_[index].line)
                 ? State::Kept
                 : State::Changed;
         mainState_[index] = inMain < 0 ? State::Deleted
@@ -95,7 +95,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
         if (grid == State::Kept || (grid == State::Deleted && main == State::Deleted))
             continue;
         if (grid == State::Changed && main == State::Changed &&
-            sameEntry(grid_[static_cast<size_t>(inGrid)].item,
+            sameEntry(grid_.items[static_cast<size_t>(inGrid)],
                       current_[static_cast<size_t>(inMain)]))
             continue;
         Conflict conflict{main == State::Deleted   ? Conflict::Kind::DeletedInMainWindow
@@ -104,7 +104,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
                           {},
                           {}};
         if (inGrid >= 0)
-            conflict.gridTitle = grid_[static_cast<size_t>(inGrid)].item.title;
+            conflict.gridTitle = grid_.items[static_cast<size_t>(inGrid)].title;
         if (inMain >= 0)
             conflict.mainTitle = current_[static_cast<size_t>(inMain)].title;
         conflicts_.push_back(std::move(conflict));
@@ -123,7 +123,7 @@ Merge::Take Merge::take(size_t index, Side preferred) const
     if (grid == State::Deleted && main == State::Deleted)
         return Take::Nothing;
     if (grid == State::Changed && main == State::Changed &&
-        sameEntry(grid_[static_cast<size_t>(gridPosition_[index])].item,
+        sameEntry(grid_.items[static_cast<size_t>(gridPosition_[index])],
                   current_[static_cast<size_t>(mainPosition_[index])]))
         return Take::Grid;
     if (preferred == Side::Grid)
@@ -140,12 +140,7 @@ template <typename TakeGridEntry>
 std::vector<EntryStore::Item> Merge::assemble(Side preferred, TakeGridEntry gridEntry) const
 {
     std::vector<EntryStore::Item> merged;
-    merged.reserve(std::max(grid_.size(), current_.size()));
-    if (!mainWindowChanged_) {
-        for (size_t position = 0; position < grid_.size(); ++position)
-            merged.push_back(gridEntry(position));
-        return merged;
-    }
+    merged.reserve(std::max(grid_.items.size(), current_.size()));
     const auto append = [&](size_t index, Take taken) {
         if (taken == Take::Grid)
             merged.push_back(gridEntry(static_cast<size_t>(gridPosition_[index])));
@@ -153,8 +148,8 @@ std::vector<EntryStore::Item> Merge::assemble(Side preferred, TakeGridEntry grid
             merged.push_back(current_[static_cast<size_t>(mainPosition_[index])]);
     };
     if (!followsMainWindowOrder(preferred)) {
-        for (size_t position = 0; position < grid_.size(); ++position) {
-            const int origin = grid_[position].origin;
+        for (size_t position = 0; position < grid_.origins.size(); ++position) {
+            const int origin = grid_.origins[position];
             if (origin < 0)
                 merged.push_back(gridEntry(position));
             else
@@ -179,8 +174,8 @@ std::vector<EntryStore::Item> Merge::assemble(Side preferred, TakeGridEntry grid
         else
             append(static_cast<size_t>(index), take(static_cast<size_t>(index), preferred));
     }
-    for (size_t position = 0; position < grid_.size(); ++position) {
-        const int origin = grid_[position].origin;
+    for (size_t position = 0; position < grid_.origins.size(); ++position) {
+        const int origin = grid_.origins[position];
         if (origin < 0)
             merged.push_back(gridEntry(position));
         else if (mainPosition_[static_cast<size_t>(origin)] < 0 &&
@@ -192,12 +187,17 @@ std::vector<EntryStore::Item> Merge::assemble(Side preferred, TakeGridEntry grid
 
 std::vector<EntryStore::Item> Merge::result(Side preferred) const
 {
-    return assemble(preferred, [this](size_t position) { return grid_[position].item; });
+    if (!mainWindowChanged_)
+        return grid_.items;
+    return assemble(preferred, [this](size_t position) { return grid_.items[position]; });
 }
 
 std::vector<EntryStore::Item> Merge::takeResult(Side preferred)
 {
-    return assemble(preferred, [this](size_t position) { return std::move(grid_[position].item); });
+    if (!mainWindowChanged_)
+        return std::move(grid_.items);
+    return assemble(preferred,
+                    [this](size_t position) { return std::move(grid_.items[position]); });
 }
 
 MainWindowChanges Merge::mainWindowChanges(Side preferred) const
@@ -234,7 +234,7 @@ std::optional<Merge::Duplicate> Merge::firstDuplicate(Side preferred,
         const int row = gridRowOfTitle.rowOf(title);
         if (row >= 0) {
             // The grid row counts only when the result takes it from the grid.
-            const int origin = grid_[static_cast<size_t>(row)].origin;
+            const int origin = grid_.origins[static_cast<size_t>(row)];
             if (origin < 0 || take(static_cast<size_t>(origin), preferred) == Take::Grid)
                 return Duplicate{title, row};
         }
