@@ -8,8 +8,6 @@
 #include "store/csv.h"
 #include "store/entry.h"
 
-#include <QSet>
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {
     const std::vector<csv::Row> rows = csv::read(fuzzBytes(data, size));
@@ -31,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     for (size_t index = 0; index < reread.size(); ++index)
         FUZZ_CHECK(reread[index].values == expected[index]);
 
-    QSet<QByteArray> taken;
-    const csv::ImportResult result = csv::importRows(rows, taken);
+    TitleIndex taken;
+    const csv::ImportResult result = csv::importEntries(fuzzBytes(data, size), taken);
     FUZZ_CHECK(result.added.size() + result.refused.size() <= rows.size());
-    FUZZ_CHECK(taken.size() == static_cast<qsizetype>(result.added.size()));
     for (const EntryStore::Item& item : result.added) {
+        FUZZ_CHECK(taken.rowOf(item.title) >= 0);
         const Entry entry = parseEntryLine(item.line);
         FUZZ_CHECK(entry.title == item.title);
         FUZZ_CHECK(formatEntryLine(entry) == item.line);
@@ -44,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 
     EntryStore store;
     store.appendItems(result.added);
-    QSet<QByteArray> retaken;
-    const csv::ImportResult again =
-        csv::importRows(csv::read(csv::exportEntryLines(store)), retaken);
+    TitleIndex retaken;
+    const csv::ImportResult again = csv::importEntries(csv::exportEntryLines(store), retaken);
     FUZZ_CHECK(again.refused.empty());
     FUZZ_CHECK(again.added.size() == result.added.size());
     for (size_t index = 0; index < again.added.size(); ++index) {

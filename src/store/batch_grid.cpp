@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "csv.h"
 #include "entry.h"
+#include "prefetch.h"
 
 #include <QCollator>
 #include <QHash>
@@ -159,14 +160,26 @@ void BatchGrid::sortByColumn(int column, SortDirection direction)
         std::reverse(order.begin(), order.end());
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> sorted;
-    sorted.reserve(rows_.size());
     std::vector<int> newRowOf(rows_.size());
-    for (size_t position = 0; position < order.size(); ++position) {
-        sorted.push_back(std::move(rows_[static_cast<size_t>(order[position])]));
+    for (size_t position = 0; position < order.size(); ++position)
         newRowOf[static_cast<size_t>(order[position])] = static_cast<int>(position);
+    // The rows move into their places in place, cycle by cycle: a sorted
+    // copy of a large grid would cost as much fresh memory again.
+    std::vector<bool> placed(rows_.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        Row first = std::move(rows_[start]);
+        size_t position = start;
+        for (auto from = static_cast<size_t>(order[position]); from != start;
+             from = static_cast<size_t>(order[position])) {
+            rows_[position] = std::move(rows_[from]);
+            placed[position] = true;
+            position = from;
+        }
+        rows_[position] = std::move(first);
+        placed[position] = true;
     }
-    rows_ = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -225,32 +238,24 @@ bool holdsForWriteBack(const QByteArray& bytes, char byte)
 
 } // namespace
 
-BatchGrid::Problem BatchGrid::firstCommaOrLineBreak() const
+void BatchGrid::noteCommaOrLineBreak(int row, std::array<Problem, 3>& first) const
 {
     // One look at each cell finds the few that hold any of the three bytes;
     // only those are searched character by character. For each byte the
     // first column holding it wins, and in that column the first row.
     constexpr std::array<char, 3> searched = {',', '\r', '\n'};
-    std::array<Problem, 3> first;
-    for (int row = 0; row < rowCount(); ++row) {
-        const Row& r = rows_[static_cast<size_t>(row)];
-        for (int column = 0; column < columns_; ++column) {
-            const QByteArray& bytes = r.cells[static_cast<size_t>(column)];
-            if (!cp932::hasCommaOrLineBreakByte(bytes))
-                continue;
-            for (size_t which = 0; which < searched.size(); ++which) {
-                Problem& found = first[which];
-                if ((found.kind == Problem::None || column < found.column) &&
-                    holdsForWriteBack(bytes, searched[which]))
-                    found = {which == 0 ? Problem::Comma : Problem::LineBreak, row, column, {}};
-            }
+    const Row& r = rows_[static_cast<size_t>(row)];
+    for (int column = 0; column < columns_; ++column) {
+        const QByteArray& bytes = r.cells[static_cast<size_t>(column)];
+        if (!cp932::hasCommaOrLineBreakByte(bytes))
+            continue;
+        for (size_t which = 0; which < searched.size(); ++which) {
+            Problem& found = first[which];
+            if ((found.kind == Problem::None || column < found.column) &&
+                holdsForWriteBack(bytes, searched[which]))
+                found = {which == 0 ? Problem::Comma : Problem::LineBreak, row, column, {}};
         }
     }
-    for (const Problem& problem : first) {
-        if (problem.kind != Problem::None)
-            return problem;
-    }
-    return {};
 }
 
 BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
@@ -258,25 +263,43 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
 
+    // Once the grid is sorted, the rows' bytes lie scattered in memory: the
+    // title index fetches the titles ahead, and one pass over the rows makes
+    // the other checks, fetching each row's cells a few rows ahead.
     TitleIndex seen(rowCount());
+    std::vector<QByteArrayView> titles;
+    titles.reserve(rows_.size());
+    for (const Row& row : rows_)
+        titles.push_back(row.cells[0]);
+    if (const qsizetype row = seen.insertAll(titles); row >= 0)
+        return {Problem::DuplicateTitle, int(row), 0, cp932::decode(cell(int(row), 0))};
+
+    const int password = isFullLayout() ? columnOf(Field::Password) : -1;
+    Problem missingPassword;
+    // The first comma, CR and LF as noteCommaOrLineBreak finds them.
+    std::array<Problem, 3> commaOrLineBreak;
+    constexpr size_t ahead = 8;
     for (int row = 0; row < rowCount(); ++row) {
-        const QByteArray& title = cell(row, 0);
-        if (seen.insert(title, row) >= 0)
-            return {Problem::DuplicateTitle, row, 0, cp932::decode(title)};
-    }
-    if (isFullLayout()) {
-        const int password = columnOf(Field::Password);
-        for (int row = 0; row < rowCount(); ++row) {
-            // An untouched cell shows its field trimmed: a password of blanks
-            // shows empty, yet is kept.
-            if (cell(row, password).isEmpty() &&
-                storedField(rows_[static_cast<size_t>(row)], password).isEmpty())
-                return {Problem::MissingPassword, row, password, {}};
+        if (size_t(row) + ahead < rows_.size()) {
+            const Row& later = rows_[size_t(row) + ahead];
+            prefetch(later.cells[0].constData());
+            prefetch(later.cells[size_t(columns_) - 1].constData());
         }
+        const Row& r = rows_[static_cast<size_t>(row)];
+        // An untouched cell shows its field trimmed: a password of blanks
+        // shows empty, yet is kept.
+        if (password >= 0 && missingPassword.kind == Problem::None &&
+            r.cells[static_cast<size_t>(password)].isEmpty() && storedField(r, password).isEmpty())
+            missingPassword = {Problem::MissingPassword, row, password, {}};
+        // A cell holding a line break inside would split its entry line in two.
+        noteCommaOrLineBreak(row, commaOrLineBreak);
     }
-    // A cell holding a line break inside would split its entry line in two.
-    if (Problem problem = firstCommaOrLineBreak(); problem.kind != Problem::None)
-        return problem;
+    if (missingPassword.kind != Problem::None)
+        return missingPassword;
+    for (Problem& problem : commaOrLineBreak) {
+        if (problem.kind != Problem::None)
+            return std::move(problem);
+    }
     if (rowOfTitle)
         *rowOfTitle = std::move(seen);
     return {};
@@ -289,20 +312,35 @@ QByteArray BatchGrid::storedField(const Row& row, int column) const
     return parseEntryLine(snapshot_[static_cast<size_t>(row.origin)].line).field(column);
 }
 
-std::vector<write_back::GridEntry> BatchGrid::writeBackEntries() const
+write_back::GridEntries BatchGrid::writeBackEntries() const
 {
-    std::vector<write_back::GridEntry> entries;
-    entries.reserve(rows_.size());
-    for (const Row& row : rows_) {
+    write_back::GridEntries entries;
+    entries.origins.reserve(rows_.size());
+    entries.items.reserve(rows_.size());
+    // The snapshot entries of a sorted grid lie scattered: each row fetches
+    // the entry of a row further on, and the bytes of one half as far on.
+    constexpr size_t ahead = 8;
+    const auto snapshotEntryAt = [this](size_t row) -> const EntryStore::Item* {
+        const int origin = row < rows_.size() ? rows_[row].origin : -1;
+        return origin >= 0 ? &snapshot_[static_cast<size_t>(origin)] : nullptr;
+    };
+    for (size_t index = 0; index < rows_.size(); ++index) {
+        if (const EntryStore::Item* later = snapshotEntryAt(index + ahead))
+            prefetch(later);
+        if (const EntryStore::Item* soon = snapshotEntryAt(index + ahead / 2)) {
+            prefetch(soon->line.constData());
+            prefetch(soon->title.constData());
+        }
+        const Row& row = rows_[index];
         if (row.typed == 0) {
             const EntryStore::Item& original = snapshot_[static_cast<size_t>(row.origin)];
             // The line's Title, without a copy when the listed title is the same.
             const qsizetype comma = cp932::indexOfByte(original.line, ',');
             const QByteArrayView title =
                 QByteArrayView(original.line).first(std::max<qsizetype>(0, comma));
-            entries.push_back({row.origin,
-                               {title == original.title ? original.title : title.toByteArray(),
-                                original.line, original.id}});
+            entries.origins.push_back(row.origin);
+            entries.items.push_back({title == original.title ? original.title : title.toByteArray(),
+                                     original.line, original.id});
             continue;
         }
         const Entry original = row.origin >= 0
@@ -316,7 +354,8 @@ std::vector<write_back::GridEntry> BatchGrid::writeBackEntries() const
         }
         const quint64 id =
             row.origin >= 0 ? snapshot_[static_cast<size_t>(row.origin)].id : quint64(0);
-        entries.push_back({row.origin, {entry.title, formatEntryLine(entry), id}});
+        entries.origins.push_back(row.origin);
+        entries.items.push_back({entry.title, formatEntryLine(entry), id});
     }
     return entries;
 }

@@ -103,7 +103,7 @@ public:
     // field's bytes, and the eight are joined by commas. The listed title is
     // always the line's Title; the id is the snapshot entry's (0 for a row
     // added in the grid).
-    std::vector<write_back::GridEntry> writeBackEntries() const;
+    write_back::GridEntries writeBackEntries() const;
     // The rows in the CSV save form, the shown columns only.
     QByteArray csvBytes() const;
 
@@ -126,8 +126,9 @@ private:
         unsigned typed = 0;
     };
     static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
-    // The first comma, else the first line break, column by column.
-    Problem firstCommaOrLineBreak() const;
+    // Notes the row's commas and line breaks in `first` (by comma, CR, LF)
+    // where they come before what it holds: by column, then by row.
+    void noteCommaOrLineBreak(int row, std::array<Problem, 3>& first) const;
     // Sorts `order` (row numbers) by the column when every cell in it is
     // printable ASCII, without collation keys; false, leaving `order`, otherwise.
     bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,

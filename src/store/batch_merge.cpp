@@ -1,5 +1,7 @@
 #include "batch_merge.h"
 
+#include "prefetch.h"
+
 #include <QHash>
 
 namespace write_back {
@@ -20,7 +22,7 @@ bool sameEntry(const EntryStore::Item& a, const EntryStore::Item& b)
 
 } // namespace
 
-Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntry> grid,
+Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
              const std::vector<EntryStore::Item>& current)
     : snapshot_(snapshot), grid_(std::move(grid)), current_(current)
 {
@@ -30,8 +32,8 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
     snapshotIndexOfCurrent_.assign(current_.size(), -1);
 
     int lastOrigin = -1;
-    for (size_t position = 0; position < grid_.size(); ++position) {
-        const int origin = grid_[position].origin;
+    for (size_t position = 0; position < grid_.origins.size(); ++position) {
+        const int origin = grid_.origins[position];
         if (origin < 0)
             continue;
         gridPosition_[static_cast<size_t>(origin)] = static_cast<int>(position);
@@ -67,13 +69,18 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
 
     gridState_.resize(count);
     mainState_.resize(count);
+    // The grid's rows in snapshot order lie scattered when the grid was
+    // sorted: each step fetches the row of a later one.
+    constexpr size_t ahead = 8;
     for (size_t index = 0; index < count; ++index) {
+        if (index + ahead < count && gridPosition_[index + ahead] >= 0)
+            prefetch(&grid_.items[static_cast<size_t>(gridPosition_[index + ahead])]);
         const int inGrid = gridPosition_[index];
         const int inMain = mainPosition_[index];
         // The grid makes its titles from its lines, so its lines tell.
         gridState_[index] =
             inGrid < 0 ? State::Deleted
-            : sameBytes(grid_[static_cast<size_t>(inGrid)].item.line, snapshot_[index].line)
+            : sameBytes(grid_.items[static_cast<size_t>(inGrid)].line, snapshot_[index].line)
                 ? State::Kept
                 : State::Changed;
         mainState_[index] = inMain < 0 ? State::Deleted
@@ -88,7 +95,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
         if (grid == State::Kept || (grid == State::Deleted && main == State::Deleted))
             continue;
         if (grid == State::Changed && main == State::Changed &&
-            sameEntry(grid_[static_cast<size_t>(inGrid)].item,
+            sameEntry(grid_.items[static_cast<size_t>(inGrid)],
                       current_[static_cast<size_t>(inMain)]))
             continue;
         Conflict conflict{main == State::Deleted   ? Conflict::Kind::DeletedInMainWindow
@@ -97,7 +104,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntr
                           {},
                           {}};
         if (inGrid >= 0)
-            conflict.gridTitle = grid_[static_cast<size_t>(inGrid)].item.title;
+            conflict.gridTitle = grid_.items[static_cast<size_t>(inGrid)].title;
         if (inMain >= 0)
             conflict.mainTitle = current_[static_cast<size_t>(inMain)].title;
         conflicts_.push_back(std::move(conflict));
@@ -116,7 +123,7 @@ Merge::Take Merge::take(size_t index, Side preferred) const
     if (grid == State::Deleted && main == State::Deleted)
         return Take::Nothing;
     if (grid == State::Changed && main == State::Changed &&
-        sameEntry(grid_[static_cast<size_t>(gridPosition_[index])].item,
+        sameEntry(grid_.items[static_cast<size_t>(gridPosition_[index])],
                   current_[static_cast<size_t>(mainPosition_[index])]))
         return Take::Grid;
     if (preferred == Side::Grid)
@@ -129,28 +136,24 @@ bool Merge::followsMainWindowOrder(Side preferred) const
     return mainReordered_ && (!gridReordered_ || preferred == Side::MainWindow);
 }
 
-std::vector<EntryStore::Item> Merge::result(Side preferred) const
+template <typename TakeGridEntry>
+std::vector<EntryStore::Item> Merge::assemble(Side preferred, TakeGridEntry gridEntry) const
 {
     std::vector<EntryStore::Item> merged;
-    merged.reserve(std::max(grid_.size(), current_.size()));
-    if (!mainWindowChanged_) {
-        for (const GridEntry& entry : grid_)
-            merged.push_back(entry.item);
-        return merged;
-    }
+    merged.reserve(std::max(grid_.items.size(), current_.size()));
     const auto append = [&](size_t index, Take taken) {
         if (taken == Take::Grid)
-            merged.push_back(grid_[static_cast<size_t>(gridPosition_[index])].item);
+            merged.push_back(gridEntry(static_cast<size_t>(gridPosition_[index])));
         else if (taken == Take::MainWindow)
             merged.push_back(current_[static_cast<size_t>(mainPosition_[index])]);
     };
     if (!followsMainWindowOrder(preferred)) {
-        for (const GridEntry& entry : grid_) {
-            if (entry.origin < 0)
-                merged.push_back(entry.item);
+        for (size_t position = 0; position < grid_.origins.size(); ++position) {
+            const int origin = grid_.origins[position];
+            if (origin < 0)
+                merged.push_back(gridEntry(position));
             else
-                append(static_cast<size_t>(entry.origin),
-                       take(static_cast<size_t>(entry.origin), preferred));
+                append(static_cast<size_t>(origin), take(static_cast<size_t>(origin), preferred));
         }
         // Then what the grid does not hold: the main window's additions and
         // the entries it changed that the grid deleted, when they stay.
@@ -171,14 +174,30 @@ std::vector<EntryStore::Item> Merge::result(Side preferred) const
         else
             append(static_cast<size_t>(index), take(static_cast<size_t>(index), preferred));
     }
-    for (const GridEntry& entry : grid_) {
-        if (entry.origin < 0)
-            merged.push_back(entry.item);
-        else if (mainPosition_[static_cast<size_t>(entry.origin)] < 0 &&
-                 take(static_cast<size_t>(entry.origin), preferred) == Take::Grid)
-            merged.push_back(entry.item);
+    for (size_t position = 0; position < grid_.origins.size(); ++position) {
+        const int origin = grid_.origins[position];
+        if (origin < 0)
+            merged.push_back(gridEntry(position));
+        else if (mainPosition_[static_cast<size_t>(origin)] < 0 &&
+                 take(static_cast<size_t>(origin), preferred) == Take::Grid)
+            merged.push_back(gridEntry(position));
     }
     return merged;
+}
+
+std::vector<EntryStore::Item> Merge::result(Side preferred) const
+{
+    if (!mainWindowChanged_)
+        return grid_.items;
+    return assemble(preferred, [this](size_t position) { return grid_.items[position]; });
+}
+
+std::vector<EntryStore::Item> Merge::takeResult(Side preferred)
+{
+    if (!mainWindowChanged_)
+        return std::move(grid_.items);
+    return assemble(preferred,
+                    [this](size_t position) { return std::move(grid_.items[position]); });
 }
 
 MainWindowChanges Merge::mainWindowChanges(Side preferred) const
@@ -215,7 +234,7 @@ std::optional<Merge::Duplicate> Merge::firstDuplicate(Side preferred,
         const int row = gridRowOfTitle.rowOf(title);
         if (row >= 0) {
             // The grid row counts only when the result takes it from the grid.
-            const int origin = grid_[static_cast<size_t>(row)].origin;
+            const int origin = grid_.origins[static_cast<size_t>(row)];
             if (origin < 0 || take(static_cast<size_t>(origin), preferred) == Take::Grid)
                 return Duplicate{title, row};
         }

@@ -14,11 +14,13 @@
 // the number of entries.
 namespace write_back {
 
-// A grid row as it is to be written back.
-struct GridEntry {
-    // The index of the snapshot entry the row shows; -1 for a row added in the grid.
-    int origin = -1;
-    EntryStore::Item item;
+// The grid's rows as they are to be written back, in grid order: by row, the
+// index of the snapshot entry it shows (-1 for a row added in the grid) and
+// its entry. The entries lie in a list of their own, so that a write-back the
+// main window did not interfere with hands that list to the store as it is.
+struct GridEntries {
+    std::vector<int> origins;
+    std::vector<EntryStore::Item> items;
 };
 
 enum class Side { Grid, MainWindow };
@@ -50,7 +52,7 @@ struct MainWindowChanges {
 class Merge {
 public:
     // `snapshot` and `current` are read, not copied: they must outlive the merge.
-    Merge(const std::vector<EntryStore::Item>& snapshot, std::vector<GridEntry> grid,
+    Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
           const std::vector<EntryStore::Item>& current);
 
     // Whether the current entries differ from the snapshot.
@@ -63,6 +65,10 @@ public:
     // The merged entries; `preferred` decides the conflicts and, when both
     // reordered, the order.
     std::vector<EntryStore::Item> result(Side preferred) const;
+    // The same, with the grid's entries moved into it rather than copied, so
+    // that their bytes are not touched: afterwards no result can be made, but
+    // everything else the merge tells stays.
+    std::vector<EntryStore::Item> takeResult(Side preferred);
     // What result(preferred) keeps of the main window's changes.
     MainWindowChanges mainWindowChanges(Side preferred) const;
 
@@ -83,9 +89,13 @@ private:
     enum class Take { Nothing, Grid, MainWindow };
     Take take(size_t index, Side preferred) const;
     bool followsMainWindowOrder(Side preferred) const;
+    // The merged entries when the main window changed them; `gridEntry(position)`
+    // gives the grid's entry at a position, each one at most once.
+    template <typename TakeGridEntry>
+    std::vector<EntryStore::Item> assemble(Side preferred, TakeGridEntry gridEntry) const;
 
     const std::vector<EntryStore::Item>& snapshot_;
-    std::vector<GridEntry> grid_;
+    GridEntries grid_;
     const std::vector<EntryStore::Item>& current_;
     // Per snapshot entry: its position in the grid and in the current
     // entries (-1: deleted there) and what each side did to it.

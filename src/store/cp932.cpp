@@ -125,9 +125,12 @@ QByteArray toLower(const QByteArray& text)
 void appendLower(QByteArray& out, QByteArrayView text)
 {
     const qsizetype start = out.size();
-    out.append(text);
-    char* const lowered = out.data() + start;
     const qsizetype size = text.size();
+    // resize() grows the buffer geometrically, and costs less than append().
+    out.resize(start + size);
+    char* const lowered = out.data() + start;
+    if (size > 0)
+        std::memcpy(lowered, text.data(), size_t(size));
     for (qsizetype pos = 0; pos < size;) {
         const auto byte = static_cast<unsigned char>(lowered[pos]);
         if (isLeadByte(byte) && pos + 1 < size) {

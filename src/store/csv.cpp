@@ -2,10 +2,12 @@
 
 #include "cp932.h"
 #include "entry.h"
+#include "title_index.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace csv {
 
@@ -250,6 +252,63 @@ std::optional<Refusal> refusalOf(const QList<QByteArray>& values)
     return std::nullopt;
 }
 
+// Reads CSV bytes as read() describes, handing each row to `take` in turn;
+// the row, reused for the next one, is valid during the call only.
+template <typename Take> void forEachRow(const QByteArray& bytes, Take take)
+{
+    const QByteArray text = normalisedLines(bytes);
+    qsizetype pos = 0;
+    int line = 1;
+    // Blanks and control bytes before the first value are no part of it.
+    while (pos < text.size() && byteAt(text, pos) >= 0x01 && byteAt(text, pos) <= 0x20) {
+        if (text[pos] == '\n')
+            ++line;
+        ++pos;
+    }
+    Row row;
+    row.text = text;
+    row.values.reserve(Entry::fieldCount);
+    bool open = false;
+    const auto endRow = [&] {
+        take(std::as_const(row));
+        row.values.clear(); // keeps its capacity for the next row
+        open = false;
+    };
+    while (pos < text.size()) {
+        if (!open) {
+            row.line = line;
+            open = true;
+        }
+        row.values.append(text[pos] == '"' ? quotedValue(text, pos, line) : plainValue(text, pos));
+        if (skipControls(text, pos, line)) {
+            endRow();
+            continue;
+        }
+        if (pos < text.size() && text[pos] == ',') {
+            ++pos;
+            if (skipControls(text, pos, line)) {
+                row.values.append(QByteArray());
+                endRow();
+            }
+        }
+    }
+    if (open)
+        endRow();
+}
+
+qsizetype lineEndCount(const QByteArray& bytes)
+{
+    qsizetype count = 0;
+    const char* const end = bytes.constData() + bytes.size();
+    for (const char* at = bytes.constData(); at < end; ++count) {
+        at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!at)
+            break;
+        ++at;
+    }
+    return count;
+}
+
 } // namespace
 
 void appendLine(QByteArray& out, std::span<const QByteArray> values)
@@ -280,45 +339,8 @@ QByteArray exportEntryLines(const EntryStore& store)
 
 std::vector<Row> read(const QByteArray& bytes)
 {
-    const QByteArray text = normalisedLines(bytes);
     std::vector<Row> rows;
-    qsizetype pos = 0;
-    int line = 1;
-    // Blanks and control bytes before the first value are no part of it.
-    while (pos < text.size() && byteAt(text, pos) >= 0x01 && byteAt(text, pos) <= 0x20) {
-        if (text[pos] == '\n')
-            ++line;
-        ++pos;
-    }
-    Row row;
-    bool open = false;
-    const auto endRow = [&] {
-        rows.push_back(std::move(row));
-        row = Row();
-        open = false;
-    };
-    while (pos < text.size()) {
-        if (!open) {
-            row.line = line;
-            row.values.reserve(Entry::fieldCount);
-            row.text = text;
-            open = true;
-        }
-        row.values.append(text[pos] == '"' ? quotedValue(text, pos, line) : plainValue(text, pos));
-        if (skipControls(text, pos, line)) {
-            endRow();
-            continue;
-        }
-        if (pos < text.size() && text[pos] == ',') {
-            ++pos;
-            if (skipControls(text, pos, line)) {
-                row.values.append(QByteArray());
-                endRow();
-            }
-        }
-    }
-    if (open)
-        endRow();
+    forEachRow(bytes, [&rows](const Row& row) { rows.push_back(row); });
     return rows;
 }
 
@@ -327,38 +349,45 @@ QByteArray titleKey(const QByteArray& title)
     return cp932::toLower(cp932::trimmed(title));
 }
 
-ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles)
+ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles)
 {
     ImportResult result;
-    result.added.reserve(rows.size());
-    takenTitles.reserve(takenTitles.size() + qsizetype(rows.size()));
-    for (const Row& row : rows) {
+    // Sized from the file's line ends, which bound its rows, so that the lists
+    // do not move as they grow; lines ended by CR alone just let them grow.
+    const qsizetype rows = lineEndCount(bytes) + 1;
+    result.added.reserve(size_t(rows));
+    takenTitles.reserve(rows);
+    forEachRow(bytes, [&](const Row& row) {
         const QList<QByteArray>& values = row.values;
         if (values.isEmpty() || values.first().isEmpty())
-            continue;
-        // Copied out of the row, whose values view the file's bytes.
-        const QByteArray title(values.first().constData(), values.first().size());
-        const QByteArray key = titleKey(title);
-        if (takenTitles.contains(key))
-            continue;
+            return;
+        const QByteArrayView title = values.first();
         if (const auto refusal = refusalOf(values)) {
-            result.refused.push_back({row.line, *refusal});
-            continue;
+            // A row under a taken title is skipped, refused or not.
+            if (takenTitles.rowOf(title) < 0)
+                result.refused.push_back({row.line, *refusal});
+            return;
         }
+        if (takenTitles.insert(title, int(result.added.size())) >= 0)
+            return;
         const qsizetype taken = std::min<qsizetype>(Entry::fieldCount, values.size());
         qsizetype size = Entry::fieldCount - 1;
         for (qsizetype index = 0; index < taken; ++index)
             size += values[index].size();
-        // Written in place, in one allocation.
-        QByteArray line(size, ',');
-        qsizetype at = 0;
-        for (qsizetype index = 0; index < taken; ++index) {
-            std::memcpy(line.data() + at, values[index].constData(), size_t(values[index].size()));
-            at += values[index].size() + 1;
+        // Written in place, in one allocation; missing values stay empty.
+        QByteArray line(size, Qt::Uninitialized);
+        char* at = line.data();
+        for (qsizetype index = 0; index < Entry::fieldCount; ++index) {
+            if (index > 0)
+                *at++ = ',';
+            if (index < taken && !values[index].isEmpty()) {
+                std::memcpy(at, values[index].constData(), size_t(values[index].size()));
+                at += values[index].size();
+            }
         }
-        takenTitles.insert(key);
-        result.added.push_back({title, line});
-    }
+        // Copied out of the row, whose values view the file's bytes.
+        result.added.push_back({title.toByteArray(), std::move(line)});
+    });
     return result;
 }
 

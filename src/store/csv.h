@@ -1,10 +1,10 @@
 #pragma once
 
 #include "entry_store.h"
+#include "title_index.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 
 #include <span>
 #include <vector>
@@ -65,10 +65,11 @@ struct ImportResult {
 // The case-folded form of a title under which titles count as the same.
 QByteArray titleKey(const QByteArray& title);
 
-// Turns read rows into entries, top to bottom. A row with an empty Title, or
-// with a Title whose key is in `takenTitles` (which grows with every entry
-// added), is skipped. Missing values are empty. A row that an entry line cannot
-// hold is refused.
-ImportResult importRows(const std::vector<Row>& rows, QSet<QByteArray>& takenTitles);
+// Reads CSV bytes as read() does and turns the rows into entries, top to
+// bottom. A row with an empty Title, or with a Title that `takenTitles` holds
+// (it grows with every entry added), is skipped. Missing values are empty. A
+// row that an entry line cannot hold is refused. Each row is taken as it is
+// read, so that a large file costs no list of rows.
+ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles);
 
 } // namespace csv

@@ -1,8 +1,11 @@
 #include "title_index.h"
 
 #include "cp932.h"
+#include "prefetch.h"
 
 #include <QHashFunctions>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,28 +28,47 @@ size_t capacityFor(qsizetype expected)
     return capacity;
 }
 
-} // namespace
-
-TitleIndex::TitleIndex(qsizetype expected) : slots_(capacityFor(expected), 0)
+quint32 tagOf(size_t hash)
 {
-    entries_.reserve(size_t(expected));
-    // Most titles are short; the buffer grows by doubling beyond this.
-    keys_.reserve(expected * 16);
+    return quint32(quint64(hash) >> 32);
 }
 
-size_t TitleIndex::find(QByteArrayView title, size_t& hash) const
+} // namespace
+
+TitleIndex::TitleIndex(qsizetype expected) : slots_(capacityFor(expected), Slot{0, 0})
 {
-    scratch_.clear();
-    cp932::appendLower(scratch_, trimmedView(title));
-    hash = qHash(QByteArrayView(scratch_));
+    reserve(expected);
+}
+
+void TitleIndex::reserve(qsizetype count)
+{
+    const size_t total = entries_.size() + size_t(count);
+    while (total * 2 > slots_.size())
+        grow();
+    entries_.reserve(total);
+    // Most titles are short; the buffer grows by doubling beyond this.
+    keys_.reserve(std::max(keys_.capacity(), keys_.size() + count * 16));
+}
+
+size_t TitleIndex::foldOnto(QByteArray& out, QByteArrayView title)
+{
+    const qsizetype start = out.size();
+    cp932::appendLower(out, trimmedView(title));
+    return qHash(QByteArrayView(out).sliced(start));
+}
+
+size_t TitleIndex::find(QByteArrayView key, size_t hash) const
+{
+    const quint32 tag = tagOf(hash);
     const size_t mask = slots_.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const quint32 held = slots_[slot];
-        if (held == 0)
+        const Slot& held = slots_[slot];
+        if (held.entry == 0)
             return slot;
-        const Key& key = entries_[held - 1];
-        if (key.hash == hash &&
-            QByteArrayView(keys_.constData() + key.offset, key.size) == QByteArrayView(scratch_))
+        if (held.tag != tag)
+            continue;
+        const Key& known = entries_[held.entry - 1];
+        if (known.hash == hash && QByteArrayView(keys_).sliced(known.offset, known.size) == key)
             return slot;
     }
 }
@@ -55,31 +77,69 @@ int TitleIndex::insert(QByteArrayView title, int row)
 {
     if ((entries_.size() + 1) * 2 > slots_.size())
         grow();
-    size_t hash = 0;
-    const size_t slot = find(title, hash);
-    if (slots_[slot] != 0)
-        return entries_[slots_[slot] - 1].row;
-    entries_.push_back({hash, keys_.size(), scratch_.size(), row});
-    keys_.append(scratch_);
-    slots_[slot] = quint32(entries_.size());
+    // Folded straight into the key buffer; taken back off when already held.
+    const qsizetype offset = keys_.size();
+    const size_t hash = foldOnto(keys_, title);
+    const qsizetype size = keys_.size() - offset;
+    const size_t slot = find(QByteArrayView(keys_).sliced(offset, size), hash);
+    if (const quint32 held = slots_[slot].entry; held != 0) {
+        keys_.truncate(offset);
+        return entries_[held - 1].row;
+    }
+    entries_.push_back({hash, offset, size, row});
+    slots_[slot] = {tagOf(hash), quint32(entries_.size())};
+    return -1;
+}
+
+qsizetype TitleIndex::insertAll(std::span<const QByteArrayView> titles)
+{
+    // How far ahead the memory of a later title is asked for: far enough for
+    // it to arrive while the titles in between are handled.
+    constexpr size_t ahead = 8;
+    const size_t first = entries_.size();
+    reserve(qsizetype(titles.size()));
+    // First every title folded into the key buffer, in order...
+    for (size_t index = 0; index < titles.size(); ++index) {
+        if (index + ahead < titles.size())
+            prefetch(titles[index + ahead].data());
+        const qsizetype offset = keys_.size();
+        const size_t hash = foldOnto(keys_, titles[index]);
+        entries_.push_back({hash, offset, keys_.size() - offset, int(index)});
+    }
+    // ...then each looked up where its hash says, in order.
+    const size_t mask = slots_.size() - 1;
+    for (size_t index = first; index < entries_.size(); ++index) {
+        if (index + ahead < entries_.size())
+            prefetch(&slots_[entries_[index + ahead].hash & mask]);
+        const Key& key = entries_[index];
+        const size_t slot = find(QByteArrayView(keys_).sliced(key.offset, key.size), key.hash);
+        if (slots_[slot].entry != 0) {
+            // The index holds what the titles before this one added.
+            keys_.truncate(key.offset);
+            entries_.resize(index);
+            return qsizetype(index - first);
+        }
+        slots_[slot] = {tagOf(key.hash), quint32(index + 1)};
+    }
     return -1;
 }
 
 int TitleIndex::rowOf(QByteArrayView title) const
 {
-    size_t hash = 0;
-    const quint32 held = slots_[find(title, hash)];
+    scratch_.truncate(0);
+    const size_t hash = foldOnto(scratch_, title);
+    const quint32 held = slots_[find(scratch_, hash)].entry;
     return held == 0 ? -1 : entries_[held - 1].row;
 }
 
 void TitleIndex::grow()
 {
-    slots_.assign(slots_.size() * 2, 0);
+    slots_.assign(slots_.size() * 2, Slot{0, 0});
     const size_t mask = slots_.size() - 1;
     for (size_t index = 0; index < entries_.size(); ++index) {
         size_t slot = entries_[index].hash & mask;
-        while (slots_[slot] != 0)
+        while (slots_[slot].entry != 0)
             slot = (slot + 1) & mask;
-        slots_[slot] = quint32(index + 1);
+        slots_[slot] = {tagOf(entries_[index].hash), quint32(index + 1)};
     }
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <span>
 #include <vector>
 
 // Rows by their titles as titles count as the same (csv::titleKey: blanks and
@@ -13,9 +14,19 @@ class TitleIndex {
 public:
     explicit TitleIndex(qsizetype expected = 0);
 
+    // Makes room for `count` more titles, so that adding them allocates nothing.
+    void reserve(qsizetype count);
+
     // Adds `title` for `row` unless the index holds it already; returns the
     // row it is held for then, else -1.
     int insert(QByteArrayView title, int row);
+    // Adds titles[0], titles[1], ... for the rows 0, 1, ... as insert() would
+    // one by one, up to the first title the index holds already (from an
+    // earlier one of them or from before): returns its position, -1 when all
+    // were added. For many titles this is faster than insert(): it folds them
+    // all first, then looks them up, each step fetching ahead the memory that
+    // the next ones read.
+    qsizetype insertAll(std::span<const QByteArrayView> titles);
     // The row `title` is held for, -1 when it is not.
     int rowOf(QByteArrayView title) const;
 
@@ -26,12 +37,20 @@ private:
         qsizetype size;
         int row;
     };
-    // Folds `title` into scratch_; returns the slot holding it or the free
-    // slot where it belongs.
-    size_t find(QByteArrayView title, size_t& hash) const;
+    // A slot of the table: the high half of its key's hash, so that most
+    // probes need not read the key, and 1 + the key's index in entries_ (0
+    // for a free slot).
+    struct Slot {
+        quint32 tag;
+        quint32 entry;
+    };
+    // Folds `title` onto the end of `out`; returns the folded bytes' hash.
+    static size_t foldOnto(QByteArray& out, QByteArrayView title);
+    // The slot holding the folded key `key`, or the free slot where it belongs.
+    size_t find(QByteArrayView key, size_t hash) const;
     void grow();
 
-    std::vector<quint32> slots_; // 0 = free, else 1 + index into entries_
+    std::vector<Slot> slots_;
     std::vector<Key> entries_;
     QByteArray keys_;
     mutable QByteArray scratch_;

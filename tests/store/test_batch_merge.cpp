@@ -7,7 +7,7 @@
 #include <QTest>
 
 using write_back::Conflict;
-using write_back::GridEntry;
+using write_back::GridEntries;
 using write_back::Merge;
 using write_back::Side;
 
@@ -149,10 +149,11 @@ private Q_SLOTS:
         std::vector<EntryStore::Item> before;
         for (int index = 0; index < snapshot.size(); ++index)
             before.push_back(item(snapshot[index], quint64(index + 1)));
-        std::vector<GridEntry> rows;
+        GridEntries rows;
         for (const QString& text : grid) {
             const auto [origin, line] = parse(text);
-            rows.push_back({origin, item(line, origin < 0 ? 0 : quint64(origin + 1))});
+            rows.origins.push_back(origin);
+            rows.items.push_back(item(line, origin < 0 ? 0 : quint64(origin + 1)));
         }
         std::vector<EntryStore::Item> now;
         quint64 nextId = 100;
@@ -176,6 +177,15 @@ private Q_SLOTS:
         for (const EntryStore::Item& merged : merge.result(Side::Grid))
             QCOMPARE(merged.id == 0,
                      grid.contains(QStringLiteral("+:") + QString::fromUtf8(merged.line)));
+        // Moving the grid's entries out gives the same entries: none is taken twice.
+        for (const Side side : {Side::Grid, Side::MainWindow}) {
+            Merge taken = merge;
+            const std::vector<EntryStore::Item> copied = merge.result(side);
+            const std::vector<EntryStore::Item> moved = taken.takeResult(side);
+            QCOMPARE(lines(moved), lines(copied));
+            for (size_t index = 0; index < moved.size(); ++index)
+                QCOMPARE(moved[index].id, copied[index].id);
+        }
     }
 
     // Titles that would be listed twice: only a pair with an entry taken from
@@ -211,12 +221,14 @@ private Q_SLOTS:
         QFETCH(QString, duplicate);
         const std::vector<EntryStore::Item> before{item(QStringLiteral("Foo,1"), 1),
                                                    item(QStringLiteral("Bar,1"), 2)};
-        std::vector<GridEntry> rows;
+        GridEntries rows;
         TitleIndex gridRowOfTitle;
         for (const QString& text : grid) {
             const auto [origin, line] = parse(text);
-            gridRowOfTitle.insert(titleOfEntryLine(line.toUtf8()), static_cast<int>(rows.size()));
-            rows.push_back({origin, item(line, origin < 0 ? 0 : quint64(origin + 1))});
+            gridRowOfTitle.insert(titleOfEntryLine(line.toUtf8()),
+                                  static_cast<int>(rows.origins.size()));
+            rows.origins.push_back(origin);
+            rows.items.push_back(item(line, origin < 0 ? 0 : quint64(origin + 1)));
         }
         std::vector<EntryStore::Item> now;
         quint64 nextId = 100;

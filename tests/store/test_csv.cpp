@@ -182,31 +182,33 @@ private Q_SLOTS:
 
     void importSkipsEmptyAndDuplicateTitles()
     {
-        QSet<QByteArray> taken{csv::titleKey("Bank")};
-        const auto rows = csv::read(sjis("bank,l,p,u,m,g,r,f\r\n"
-                                         ",l,p,u,m,g,r,f\r\n"
-                                         "Ｍａｉｌ,l,p,u,m,g,r\r\n"
-                                         "ｍａｉｌ,l2,p,u,m,g,r,f\r\n"
-                                         "short,l\r\n"));
-        const csv::ImportResult result = csv::importRows(rows, taken);
+        TitleIndex taken;
+        taken.insert("Bank", 0);
+        const csv::ImportResult result = csv::importEntries(sjis("bank,l,p,u,m,g,r,f\r\n"
+                                                                 ",l,p,u,m,g,r,f\r\n"
+                                                                 "Ｍａｉｌ,l,p,u,m,g,r\r\n"
+                                                                 "ｍａｉｌ,l2,p,u,m,g,r,f\r\n"
+                                                                 "BANK,l,p,u,m,g,r,f,extra\r\n"
+                                                                 "short,l\r\n"),
+                                                            taken);
         QCOMPARE(result.added.size(), size_t(2));
         QCOMPARE(result.added[0].title, sjis("Ｍａｉｌ"));
         QCOMPARE(result.added[0].line, sjis("Ｍａｉｌ,l,p,u,m,g,r,"));
         QCOMPARE(result.added[1].title, QByteArray("short"));
         QCOMPARE(result.added[1].line, QByteArray("short,l,,,,,,"));
         QVERIFY(result.refused.empty());
-        QVERIFY(taken.contains(csv::titleKey(sjis("ＭＡＩＬ"))));
+        QVERIFY(taken.rowOf(sjis("ＭＡＩＬ")) >= 0);
     }
 
     void importRefusesRowsAnEntryLineCannotHold()
     {
-        QSet<QByteArray> taken;
-        const auto rows = csv::read("a,l,p,u,m,g,r,f,,\r\n"
-                                    "b,l,p,u,m,g,r,f,extra\r\n"
-                                    "\"c,d\",l,p,u,m,g,r,f\r\n"
-                                    "e,\"multi\nline\",p,u,m,g,r,f\r\n"
-                                    "f,l,p,u,m,g,r,f\r\n");
-        const csv::ImportResult result = csv::importRows(rows, taken);
+        TitleIndex taken;
+        const csv::ImportResult result = csv::importEntries("a,l,p,u,m,g,r,f,,\r\n"
+                                                            "b,l,p,u,m,g,r,f,extra\r\n"
+                                                            "\"c,d\",l,p,u,m,g,r,f\r\n"
+                                                            "e,\"multi\nline\",p,u,m,g,r,f\r\n"
+                                                            "f,l,p,u,m,g,r,f\r\n",
+                                                            taken);
         QCOMPARE(result.added.size(), size_t(2));
         QCOMPARE(result.added[0].line, QByteArray("a,l,p,u,m,g,r,f"));
         QCOMPARE(result.added[1].line, QByteArray("f,l,p,u,m,g,r,f"));
@@ -218,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(result.refused[2].line, 4);
         QVERIFY(result.refused[2].reason == csv::Refusal::CommaOrLineBreak);
         // A refused title is free for a later row.
-        QVERIFY(!taken.contains(csv::titleKey("b")));
+        QCOMPARE(taken.rowOf("b"), -1);
     }
 
     // A broken double-byte character must not hide or swallow a comma: the
@@ -240,9 +242,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(csv::Refusal, reason);
-        QSet<QByteArray> taken;
-        const auto rows = csv::read(file + "\r\nok,l,p,u,m,g,r,\x81\x81\r\n");
-        const csv::ImportResult result = csv::importRows(rows, taken);
+        TitleIndex taken;
+        const csv::ImportResult result =
+            csv::importEntries(file + "\r\nok,l,p,u,m,g,r,\x81\x81\r\n", taken);
         QCOMPARE(result.refused.size(), size_t(1));
         QCOMPARE(result.refused[0].line, 1);
         QVERIFY(result.refused[0].reason == reason);
@@ -258,9 +260,8 @@ private Q_SLOTS:
         store.appendLine(sjis("ソフト,,0123,,,,2023/12/31,"));
         store.appendLine("\"Q\" site,l,\"abc,u,m\tx,g,2024/01/02,\"");
         store.appendLine("after,l,p,,,,,");
-        QSet<QByteArray> taken;
-        const csv::ImportResult result =
-            csv::importRows(csv::read(csv::exportEntryLines(store)), taken);
+        TitleIndex taken;
+        const csv::ImportResult result = csv::importEntries(csv::exportEntryLines(store), taken);
         QVERIFY(result.refused.empty());
         QCOMPARE(result.added.size(), size_t(store.size()));
         for (int index = 0; index < store.size(); ++index) {

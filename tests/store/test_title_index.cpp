@@ -48,21 +48,70 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("count");
-        QTest::newRow("sized for them") << 5000 << 5000;
-        QTest::newRow("grown from nothing") << 0 << 5000;
+        QTest::addColumn<bool>("inBulk");
+        QTest::newRow("sized for them") << 5000 << 5000 << false;
+        QTest::newRow("grown from nothing") << 0 << 5000 << false;
+        QTest::newRow("grown from nothing, in bulk") << 0 << 5000 << true;
     }
     void findsEveryTitleItHolds()
     {
         QFETCH(int, expected);
         QFETCH(int, count);
+        QFETCH(bool, inBulk);
         TitleIndex index(expected);
+        QByteArrayList titles;
         for (int row = 0; row < count; ++row)
-            QCOMPARE(index.insert("Site-" + QByteArray::number(row), row), -1);
+            titles.append("Site-" + QByteArray::number(row));
+        if (inBulk) {
+            const std::vector<QByteArrayView> views(titles.cbegin(), titles.cend());
+            QCOMPARE(index.insertAll(views), -1);
+        } else {
+            for (int row = 0; row < count; ++row)
+                QCOMPARE(index.insert(titles[row], row), -1);
+        }
         for (int row = 0; row < count; ++row) {
             QCOMPARE(index.rowOf(" site-" + QByteArray::number(row)), row);
             QCOMPARE(index.insert("SITE-" + QByteArray::number(row), count + row), row);
         }
         QCOMPARE(index.rowOf("site-" + QByteArray::number(count)), -1);
+    }
+
+    // In bulk, titles are added as insert() adds them, up to the first one
+    // held already, and the index stays whole after that stop.
+    void insertAllStopsAtTheFirstHeldTitle_data()
+    {
+        QTest::addColumn<QByteArrayList>("before");
+        QTest::addColumn<QByteArrayList>("titles");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<int>("heldFor");
+        QTest::newRow("all new") << QByteArrayList{"x"} << QByteArrayList{"a", "B", "c"} << -1
+                                 << -1;
+        QTest::newRow("one of them again")
+            << QByteArrayList{} << QByteArrayList{"a", "b", " A ", "c"} << 2 << 0;
+        QTest::newRow("one held from before")
+            << QByteArrayList{"x"} << QByteArrayList{"a", "X", "b"} << 1 << 100;
+        QTest::newRow("nothing to add") << QByteArrayList{} << QByteArrayList{} << -1 << -1;
+    }
+    void insertAllStopsAtTheFirstHeldTitle()
+    {
+        QFETCH(QByteArrayList, before);
+        QFETCH(QByteArrayList, titles);
+        QFETCH(int, stop);
+        QFETCH(int, heldFor);
+        TitleIndex index;
+        for (int row = 0; row < before.size(); ++row)
+            index.insert(before[row], 100 + row);
+        const std::vector<QByteArrayView> views(titles.cbegin(), titles.cend());
+        QCOMPARE(index.insertAll(views), qsizetype(stop));
+        const int added = stop < 0 ? int(titles.size()) : stop;
+        for (int row = 0; row < titles.size(); ++row) {
+            const int held = row < added ? row : row == stop ? heldFor : -1;
+            QCOMPARE(index.rowOf(titles[row]), held);
+        }
+        for (int row = 0; row < before.size(); ++row)
+            QCOMPARE(index.rowOf(before[row]), 100 + row);
+        QCOMPARE(index.insert("later", 50), -1);
+        QCOMPARE(index.rowOf("LATER"), 50);
     }
 };
 

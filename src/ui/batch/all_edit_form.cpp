@@ -512,7 +512,7 @@ void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
     EntryStore& store = entries();
-    const write_back::Merge merge(grid_.snapshot(), grid_.writeBackEntries(), store.items());
+    write_back::Merge merge(grid_.snapshot(), grid_.writeBackEntries(), store.items());
     write_back::Side preferred = write_back::Side::Grid;
     if (!merge.conflicts().empty() || merge.orderConflict()) {
         switch (dialogs.confirmWithCancel(write_back::conflictQuestion(merge))) {
@@ -531,7 +531,7 @@ void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
             selectRow(duplicate->gridRow);
         return;
     }
-    store.assign(merge.result(preferred));
+    store.assign(merge.takeResult(preferred));
     if (merge.mainWindowChanged())
         dialogs.message(write_back::mergedMessage(merge.mainWindowChanges(preferred),
                                                   static_cast<int>(merge.conflicts().size()),

@@ -11,7 +11,6 @@
 #include "ui/window_context.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 namespace {
 
@@ -91,13 +90,13 @@ void TMainForm::loadCsv()
     }
     guarded(dialogs, [&] {
         const QByteArray bytes = LoadStringFromFile(path);
-        QSet<QByteArray> taken;
+        TitleIndex taken;
         if (!replace) {
             taken.reserve(entries().size());
             for (const auto& item : entries().items())
-                taken.insert(csv::titleKey(item.title));
+                taken.insert(item.title, 0);
         }
-        csv::ImportResult result = csv::importRows(csv::read(bytes), taken);
+        csv::ImportResult result = csv::importEntries(bytes, taken);
         if (replace && result.added.empty()) {
             QString text = QStringLiteral("読み込める行が1行もありませんでした。"
                                           "リストは変更していません。");

@@ -1,0 +1,14 @@
+#pragma once
+
+// Asks the processor to bring the memory at `address` into its caches, so
+// that a loop over scattered data can fetch the next items while it works on
+// the current one. Only a hint: where the compiler has no such instruction it
+// does nothing.
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    static_cast<void>(address);
+#endif
+}
