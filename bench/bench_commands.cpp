@@ -3,6 +3,7 @@
 // 10,000 and 100,000 entries. The commands run on the real windows with the
 // platform fakes answering the dialogs. Also prints the resident size with
 // 100,000 entries loaded and the batch list open, against the data text.
+#include "app/huge_page_heap.h"
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
 #include "store/data_file.h"
@@ -232,6 +233,8 @@ std::vector<std::pair<std::string, double>> measure(int entries, qint64* residen
 
 int main(int argc, char** argv)
 {
+    // The heap as the program has it.
+    huge_page_heap::restartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // What the process holds before any list: Qt, the fonts, the program's code.
