@@ -7,8 +7,8 @@
 
 namespace platform {
 
-FolderClaim::FolderClaim(const QString& dataFolder)
-    : dataFolder_(dataFolder), lock_(QDir(dataFolder).filePath(QStringLiteral("tovalune.lock")))
+FolderClaim::FolderClaim(const QString& dataFolder, const QString& hostName)
+    : dataFolder_(dataFolder), lock_(QDir(dataFolder).filePath(lockFileNameFor(hostName)))
 {
     // A running program keeps its lock however long it runs; only a lock whose
     // process is gone is stale.
@@ -31,6 +31,20 @@ QString FolderClaim::serverNameFor(const QString& dataFolder)
         (canonical.isEmpty() ? QDir::cleanPath(dataFolder) : canonical).toUtf8(),
         QCryptographicHash::Sha256);
     return QStringLiteral("tovalune-") + QString::fromLatin1(hash.toHex().left(32));
+}
+
+QString FolderClaim::lockFileNameFor(const QString& hostName)
+{
+    QString host = hostName;
+    for (QChar& c : host) {
+        const char16_t code = c.unicode();
+        const bool plain = (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z') ||
+                           (code >= u'0' && code <= u'9') || code == u'-' || code == u'.';
+        if (!plain)
+            c = QLatin1Char('_');
+    }
+    return host.isEmpty() ? QStringLiteral("tovalune.lock")
+                          : QStringLiteral("tovalune.%1.lock").arg(host);
 }
 
 FolderClaim::Outcome FolderClaim::take()

@@ -4,13 +4,17 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QSysInfo>
 
 namespace platform {
 
-// One program per working folder. A lock file in the data folder marks the
-// folder as in use (the lock of a run that crashed is recognised and taken
-// over), and a local socket named after the folder lets a second start ask the
-// running program to come to the front.
+// One program per working folder on this computer. A lock file in the data
+// folder marks the folder as in use (the lock of a run that crashed is
+// recognised and taken over), and a local socket named after the folder lets a
+// second start ask the running program to come to the front. The lock file is
+// named after the computer: a working folder that a sync service shares with
+// another PC brings that PC's lock along, and the program there may run at the
+// same time (what both change is merged when each ends).
 class FolderClaim : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +24,10 @@ public:
         NotLockable,   // no lock can be made there (a read-only folder)
     };
 
-    // Claims the working folder whose data folder is `dataFolder`.
-    explicit FolderClaim(const QString& dataFolder);
+    // Claims the working folder whose data folder is `dataFolder` for the
+    // computer named `hostName`.
+    explicit FolderClaim(const QString& dataFolder,
+                         const QString& hostName = QSysInfo::machineHostName());
     ~FolderClaim() override;
 
     // Takes the folder, creating the data folder (private) when it is missing.
@@ -32,6 +38,10 @@ public:
 
     // The socket name for a folder: a hash of its canonical path.
     static QString serverNameFor(const QString& dataFolder);
+    // The lock file's name for a computer: "tovalune.HOST.lock", with any
+    // character but ASCII letters, digits, "-" and "." in HOST replaced by
+    // "_"; "tovalune.lock" for a computer without a name.
+    static QString lockFileNameFor(const QString& hostName);
 
 Q_SIGNALS:
     // A second start in this folder asked for the main window.

@@ -23,7 +23,7 @@ cd "$work"
 "$program" &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Tovalune EX$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovalune EX$' | head -n 1)
 [[ -n "$window" ]] || { echo "FAIL: the main window did not appear"; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 0.5

@@ -88,6 +88,6 @@ wait "$app_pid" || true
 app_pid=
 [[ "$("$datatool" --read "$work/data/data.tvl")" == *'Alpha Mail,alpha,alpha-pw-1,'* ]] ||
     fail "the first program's save lost the entry"
-[[ ! -e "$work/data/tovalune.lock" ]] || fail "the lock outlived the program"
+if compgen -G "$work/data/tovalune.*.lock" > /dev/null; then fail "the lock outlived the program"; fi
 
 echo "PASS: a second start in the folder was refused and changed nothing; the first ran on and saved"

@@ -1,5 +1,6 @@
 // One program per working folder: the lock in the data folder, the stale lock
-// of a run that crashed, and the request of a second start to come to the front.
+// of a run that crashed, another PC sharing the folder through a sync service,
+// and the request of a second start to come to the front.
 #include "platform/folder_claim.h"
 
 #include <QDir>
@@ -39,6 +40,40 @@ private Q_SLOTS:
         QCOMPARE(third.take(), FolderClaim::Outcome::Taken);
     }
 
+    void anotherComputerSharingTheFolderDoesNotBlock()
+    {
+        // A sync service keeps the working folder alike on two PCs, lock files
+        // included: each PC's program runs, and a second start on one PC is
+        // still refused.
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        FolderClaim onThisPc(data, QStringLiteral("desk"));
+        QCOMPARE(onThisPc.take(), FolderClaim::Outcome::Taken);
+        FolderClaim onTheOtherPc(data, QStringLiteral("laptop"));
+        QCOMPARE(onTheOtherPc.take(), FolderClaim::Outcome::Taken);
+        FolderClaim secondOnThisPc(data, QStringLiteral("desk"));
+        QCOMPARE(secondOnThisPc.take(), FolderClaim::Outcome::HeldByAnother);
+    }
+
+    void lockFileNames_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "desk-01.local"
+                               << "tovalune.desk-01.local.lock";
+        QTest::newRow("characters a file name may not hold") << "a/b\\c:d e"
+                                                             << "tovalune.a_b_c_d_e.lock";
+        QTest::newRow("not ASCII") << QStringLiteral("机") << "tovalune._.lock";
+        QTest::newRow("no name") << ""
+                                 << "tovalune.lock";
+    }
+    void lockFileNames()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, name);
+        QCOMPARE(FolderClaim::lockFileNameFor(host), name);
+    }
+
     void theLockOfARunThatCrashedIsTakenOver()
     {
         QTemporaryDir work;
@@ -50,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(ended.waitForStarted());
         const qint64 deadPid = ended.processId();
         QVERIFY(ended.waitForFinished());
-        QFile lock(QDir(data).filePath(QStringLiteral("tovalune.lock")));
+        QFile lock(QDir(data).filePath(FolderClaim::lockFileNameFor(QSysInfo::machineHostName())));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(QByteArray::number(deadPid) + "\ntovalune\n" +
                    QSysInfo::machineHostName().toUtf8() + "\n");
