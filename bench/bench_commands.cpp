@@ -22,8 +22,6 @@
 #include <QListView>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -55,9 +53,6 @@ qint64 residentBytes()
     const QList<QByteArray> pages = status.readAll().split(' ');
     return pages.size() > 1 ? pages[1].toLongLong() * 4096 : -1;
 }
-
-// The resident size right after the start with the larger list.
-qint64 residentAfterStart = 0;
 
 struct Command {
     std::string name;
@@ -203,24 +198,29 @@ std::vector<Command> commands(Session& s)
     };
 }
 
+// The resident sizes of one run: right after the start, and with the batch
+// list open.
+struct Resident {
+    qint64 afterStart = 0;
+    qint64 withList = 0;
+};
+
 // Times in milliseconds by command, in the commands' order; `start` first.
-std::vector<std::pair<std::string, double>> measure(int entries, qint64* residentWithList,
+// The resident sizes are read as the program has them, without giving freed
+// memory back to the system first.
+std::vector<std::pair<std::string, double>> measure(int entries, Resident* resident,
                                                     qsizetype* textSize)
 {
     Session session(entries);
     std::vector<std::pair<std::string, double>> times;
     times.emplace_back("start (read the data file, build the windows)",
                        millis([&session] { session.start(); }));
-    if (residentWithList) {
-        malloc_trim(0);
-        residentAfterStart = residentBytes();
-    }
+    if (resident)
+        resident->afterStart = residentBytes();
     for (const Command& command : commands(session)) {
         times.emplace_back(command.name, millis(command.run));
-        if (command.name == "open the batch list" && residentWithList) {
-            malloc_trim(0);
-            *residentWithList = residentBytes();
-        }
+        if (command.name == "open the batch list" && resident)
+            resident->withList = residentBytes();
     }
     *textSize = session.textSize();
     if (!session.fakes().dialogs.problems().isEmpty())
@@ -237,17 +237,17 @@ int main(int argc, char** argv)
     huge_page_heap::restartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // What the process holds before any list: Qt, the fonts, the program's code.
+    // What the process holds with no entries at the same points: Qt, the
+    // fonts, the program's code and its windows, the batch list's among them.
     qsizetype emptySize = 0;
-    measure(0, nullptr, &emptySize);
-    malloc_trim(0);
-    const qint64 before = residentBytes();
+    Resident empty;
+    measure(0, &empty, &emptySize);
 
     qsizetype smallSize = 0;
     qsizetype largeSize = 0;
-    qint64 withList = 0;
+    Resident large100k;
     // The larger list first, so that the resident size is not the smaller one's leftovers.
-    const auto large = measure(100000, &withList, &largeSize);
+    const auto large = measure(100000, &large100k, &largeSize);
     const auto small = measure(10000, nullptr, &smallSize);
 
     std::printf("%-46s %12s %12s\n", "command", "10,000 (ms)", "100,000 (ms)");
@@ -259,12 +259,15 @@ int main(int argc, char** argv)
                     return a.second < b.second;
                 })->second);
     std::printf("data text of 100,000 entries: %.1f MB\n", largeSize / 1e6);
+    const qint64 entriesPart = large100k.withList - empty.withList;
     std::printf("resident with 100,000 entries and the batch list open: %.1f MB (%.1f x the "
                 "data text)\n",
-                withList / 1e6, double(withList) / largeSize);
-    std::printf("  after the start, before the batch list opened: %.1f MB\n",
-                residentAfterStart / 1e6);
-    std::printf("  of which above the program with no entries (%.1f MB): %.1f MB (%.1f x)\n",
-                before / 1e6, (withList - before) / 1e6, double(withList - before) / largeSize);
+                large100k.withList / 1e6, double(large100k.withList) / largeSize);
+    std::printf("  with no entries and the batch list open: %.1f MB\n", empty.withList / 1e6);
+    std::printf("  the entries' part: %.1f MB (%.1f x the data text)\n", entriesPart / 1e6,
+                double(entriesPart) / largeSize);
+    std::printf("  after the start, before the batch list opened: %.1f MB (%.1f MB with no "
+                "entries)\n",
+                large100k.afterStart / 1e6, empty.afterStart / 1e6);
     return 0;
 }

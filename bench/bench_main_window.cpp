@@ -100,8 +100,8 @@ int main(int argc, char* argv[])
     std::size_t titleBytes = 0;
     std::size_t allBytes = 0;
     for (const EntryStore::Item& item : entries) {
-        titleBytes += static_cast<std::size_t>(item.title.size());
-        allBytes += static_cast<std::size_t>(item.title.size() + item.line.size());
+        titleBytes += static_cast<std::size_t>(item.title().size());
+        allBytes += static_cast<std::size_t>(item.title().size() + item.line.size());
     }
     std::printf("%d entries, %zu bytes of titles, %zu bytes of titles and lines\n\n", entryCount,
                 titleBytes, allBytes);
@@ -117,7 +117,7 @@ int main(int argc, char* argv[])
     const double copyPass = medianMicros(5, [&] {
         std::vector<EntryStore::Item> copy = entries;
         for (const EntryStore::Item& item : copy) {
-            sink = sink + (std::memchr(item.title.constData(), '\n', item.title.size()) != nullptr);
+            sink = sink + (std::memchr(item.title().data(), '\n', item.title().size()) != nullptr);
             sink = sink + (std::memchr(item.line.constData(), '\n', item.line.size()) != nullptr);
         }
     });
@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
     // Selecting an entry must not depend on the list's length.
     const double titlePass = medianMicros(5, [&] {
         for (const EntryStore::Item& item : entries)
-            sink = sink + (std::memchr(item.title.constData(), '\n', item.title.size()) != nullptr);
+            sink = sink + (std::memchr(item.title().data(), '\n', item.title().size()) != nullptr);
     });
     int next = 0;
     const double select = medianMicros(201, [&] {
@@ -147,7 +147,7 @@ int main(int argc, char* argv[])
     const double scan = medianMicros(9, [&] {
         for (const EntryStore::Item& item : entries)
             sink =
-                sink + (memmem(item.title.constData(), static_cast<size_t>(item.title.size()),
+                sink + (memmem(item.title().data(), static_cast<size_t>(item.title().size()),
                                needle.constData(), static_cast<size_t>(needle.size())) != nullptr);
     });
     report("full search over all titles (Search1)", search, scan, "memmem over all titles");

@@ -30,6 +30,24 @@ QByteArray trimmedView(const QByteArray& line, qsizetype begin, qsizetype end)
     return begin == end ? QByteArray() : QByteArray::fromRawData(bytes + begin, end - begin);
 }
 
+// The trimmed fields of an entry line as parseEntryLine splits them, as views
+// of the line's bytes: a line short of commas leaves the fields after its last
+// comma empty and gives its rest to the last field. Stops after field `last`.
+void fieldViews(const QByteArray& line, std::array<QByteArray, Entry::fieldCount>& fields,
+                int last = Entry::fieldCount - 1)
+{
+    qsizetype pos = 0;
+    for (int field = 0; field + 1 < Entry::fieldCount && field <= last; ++field) {
+        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
+        if (comma < 0)
+            break;
+        fields[static_cast<size_t>(field)] = trimmedView(line, pos, comma);
+        pos = comma + 1;
+    }
+    if (last == Entry::fieldCount - 1)
+        fields.back() = trimmedView(line, pos, line.size());
+}
+
 } // namespace
 
 void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
@@ -37,38 +55,46 @@ void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
     beginResetModel();
     shown_ = shown;
     shown_[static_cast<size_t>(Field::Title)] = true;
-    columns_ = static_cast<int>(std::count(shown_.begin(), shown_.end(), true));
+    columns_ = 0;
+    for (int field = 0; field < fullColumnCount; ++field) {
+        if (shown_[static_cast<size_t>(field)])
+            fieldOfColumn_[static_cast<size_t>(columns_++)] = field;
+    }
     headers_ = {};
     rows_.clear();
-    snapshot_ = store.items();
-    rows_.resize(snapshot_.size());
-    for (size_t index = 0; index < snapshot_.size(); ++index) {
-        // The fields as parseEntryLine splits them: a line short of commas
-        // leaves the fields after the last comma empty and gives its rest to
-        // the last field.
-        const QByteArray& line = snapshot_[index].line;
-        std::array<qsizetype, Entry::fieldCount> starts{};
-        std::array<qsizetype, Entry::fieldCount> ends{};
-        qsizetype pos = 0;
-        for (size_t field = 0; field + 1 < starts.size(); ++field) {
-            const qsizetype comma = cp932::indexOfByte(line, ',', pos);
-            if (comma < 0)
-                break;
-            starts[field] = pos;
-            ends[field] = comma;
-            pos = comma + 1;
-        }
-        starts.back() = pos;
-        ends.back() = line.size();
-        Row& row = rows_[index];
-        row.origin = static_cast<int>(index);
-        size_t column = 0;
-        for (size_t field = 0; field < shown_.size(); ++field) {
-            if (shown_[field])
-                row.cells[column++] = trimmedView(line, starts[field], ends[field]);
-        }
-    }
+    snapshot_ = store.sharedItems();
+    rows_.resize(snapshot_->size());
+    for (size_t index = 0; index < rows_.size(); ++index)
+        rows_[index].origin = static_cast<int>(index);
     endResetModel();
+}
+
+const QByteArray& BatchGrid::lineOf(const Row& row) const
+{
+    return (*snapshot_)[static_cast<size_t>(row.origin)].line;
+}
+
+QByteArray BatchGrid::cellOf(const Row& row, int column) const
+{
+    if (row.own)
+        return row.own->cells[static_cast<size_t>(column)];
+    const int field = fieldOfColumn_[static_cast<size_t>(column)];
+    std::array<QByteArray, Entry::fieldCount> fields;
+    fieldViews(lineOf(row), fields, field);
+    return std::move(fields[static_cast<size_t>(field)]);
+}
+
+BatchGrid::Cells BatchGrid::cellsOf(const Row& row) const
+{
+    if (row.own)
+        return row.own->cells;
+    std::array<QByteArray, Entry::fieldCount> fields;
+    fieldViews(lineOf(row), fields);
+    Cells cells;
+    for (int column = 0; column < columns_; ++column)
+        cells[static_cast<size_t>(column)] =
+            std::move(fields[static_cast<size_t>(fieldOfColumn_[static_cast<size_t>(column)])]);
+    return cells;
 }
 
 int BatchGrid::columnOf(Field field) const
@@ -83,27 +109,32 @@ void BatchGrid::setHeader(int column, const QString& text)
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-const QByteArray& BatchGrid::cell(int row, int column) const
+QByteArray BatchGrid::cell(int row, int column) const
 {
-    return rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+    return cellOf(rows_[static_cast<size_t>(row)], column);
+}
+
+BatchGrid::Cells BatchGrid::cells(int row) const
+{
+    return cellsOf(rows_[static_cast<size_t>(row)]);
 }
 
 QString BatchGrid::cellText(int row, int column) const
 {
     const Row& r = rows_[static_cast<size_t>(row)];
-    if (!r.unencodable.isEmpty()) {
-        const auto typed = r.unencodable.constFind(column);
-        if (typed != r.unencodable.cend())
+    if (r.own && !r.own->unencodable.isEmpty()) {
+        const auto typed = r.own->unencodable.constFind(column);
+        if (typed != r.own->unencodable.cend())
             return typed.value();
     }
-    return cp932::decode(r.cells[static_cast<size_t>(column)]);
+    return cp932::decode(cellOf(r, column));
 }
 
 void BatchGrid::appendRow(const Cells& cells)
 {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    rows_.push_back({cells, {}, -1, allTyped});
+    rows_.push_back({std::make_unique<OwnCells>(OwnCells{cells, {}}), -1, allTyped});
     endInsertRows();
 }
 
@@ -196,9 +227,9 @@ bool BatchGrid::sortAsciiColumn(int column, const QCollator& ignoringCase,
     std::vector<std::string> keys;
     keys.reserve(rows_.size());
     for (const Row& row : rows_) {
-        if (!row.unencodable.isEmpty() && row.unencodable.contains(column))
+        if (row.own && row.own->unencodable.contains(column))
             return false;
-        std::optional<std::string> key = ascii.key(row.cells[static_cast<size_t>(column)]);
+        std::optional<std::string> key = ascii.key(cellOf(row, column));
         if (!key)
             return false;
         keys.push_back(std::move(*key));
@@ -217,7 +248,10 @@ bool BatchGrid::sortAsciiColumn(int column, const QCollator& ignoringCase,
 BatchGrid::Problem BatchGrid::firstUnencodable() const
 {
     for (int row = 0; row < rowCount(); ++row) {
-        const auto& typed = rows_[static_cast<size_t>(row)].unencodable;
+        const std::unique_ptr<OwnCells>& own = rows_[static_cast<size_t>(row)].own;
+        if (!own)
+            continue;
+        const auto& typed = own->unencodable;
         if (!typed.isEmpty()) {
             const auto first = typed.cbegin();
             return {Problem::Unencodable, row, first.key(), cp932::firstUnencodable(first.value())};
@@ -244,9 +278,9 @@ void BatchGrid::noteCommaOrLineBreak(int row, std::array<Problem, 3>& first) con
     // only those are searched character by character. For each byte the
     // first column holding it wins, and in that column the first row.
     constexpr std::array<char, 3> searched = {',', '\r', '\n'};
-    const Row& r = rows_[static_cast<size_t>(row)];
+    const Cells cells = cellsOf(rows_[static_cast<size_t>(row)]);
     for (int column = 0; column < columns_; ++column) {
-        const QByteArray& bytes = r.cells[static_cast<size_t>(column)];
+        const QByteArray& bytes = cells[static_cast<size_t>(column)];
         if (!cp932::hasCommaOrLineBreakByte(bytes))
             continue;
         for (size_t which = 0; which < searched.size(); ++which) {
@@ -267,10 +301,11 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     // title index fetches the titles ahead, and one pass over the rows makes
     // the other checks, fetching each row's cells a few rows ahead.
     TitleIndex seen(rowCount());
+    // Views of the snapshot lines or of the rows' own cells, which outlive them.
     std::vector<QByteArrayView> titles;
     titles.reserve(rows_.size());
     for (const Row& row : rows_)
-        titles.push_back(row.cells[0]);
+        titles.push_back(cellOf(row, 0));
     if (const qsizetype row = seen.insertAll(titles); row >= 0)
         return {Problem::DuplicateTitle, int(row), 0, cp932::decode(cell(int(row), 0))};
 
@@ -282,14 +317,14 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     for (int row = 0; row < rowCount(); ++row) {
         if (size_t(row) + ahead < rows_.size()) {
             const Row& later = rows_[size_t(row) + ahead];
-            prefetch(later.cells[0].constData());
-            prefetch(later.cells[size_t(columns_) - 1].constData());
+            if (!later.own)
+                prefetch(lineOf(later).constData());
         }
         const Row& r = rows_[static_cast<size_t>(row)];
         // An untouched cell shows its field trimmed: a password of blanks
         // shows empty, yet is kept.
         if (password >= 0 && missingPassword.kind == Problem::None &&
-            r.cells[static_cast<size_t>(password)].isEmpty() && storedField(r, password).isEmpty())
+            cellOf(r, password).isEmpty() && storedField(r, password).isEmpty())
             missingPassword = {Problem::MissingPassword, row, password, {}};
         // A cell holding a line break inside would split its entry line in two.
         noteCommaOrLineBreak(row, commaOrLineBreak);
@@ -308,8 +343,8 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
 QByteArray BatchGrid::storedField(const Row& row, int column) const
 {
     if (row.typed & (1u << column))
-        return cp932::trimmed(row.cells[static_cast<size_t>(column)]);
-    return parseEntryLine(snapshot_[static_cast<size_t>(row.origin)].line).field(column);
+        return cp932::trimmed(row.own->cells[static_cast<size_t>(column)]);
+    return parseEntryLine(lineOf(row)).field(column);
 }
 
 write_back::GridEntries BatchGrid::writeBackEntries() const
@@ -322,40 +357,31 @@ write_back::GridEntries BatchGrid::writeBackEntries() const
     constexpr size_t ahead = 8;
     const auto snapshotEntryAt = [this](size_t row) -> const EntryStore::Item* {
         const int origin = row < rows_.size() ? rows_[row].origin : -1;
-        return origin >= 0 ? &snapshot_[static_cast<size_t>(origin)] : nullptr;
+        return origin >= 0 ? &(*snapshot_)[static_cast<size_t>(origin)] : nullptr;
     };
     for (size_t index = 0; index < rows_.size(); ++index) {
         if (const EntryStore::Item* later = snapshotEntryAt(index + ahead))
             prefetch(later);
-        if (const EntryStore::Item* soon = snapshotEntryAt(index + ahead / 2)) {
+        if (const EntryStore::Item* soon = snapshotEntryAt(index + ahead / 2))
             prefetch(soon->line.constData());
-            prefetch(soon->title.constData());
-        }
         const Row& row = rows_[index];
         if (row.typed == 0) {
-            const EntryStore::Item& original = snapshot_[static_cast<size_t>(row.origin)];
-            // The line's Title, without a copy when the listed title is the same.
-            const qsizetype comma = cp932::indexOfByte(original.line, ',');
-            const QByteArrayView title =
-                QByteArrayView(original.line).first(std::max<qsizetype>(0, comma));
+            const EntryStore::Item& original = (*snapshot_)[static_cast<size_t>(row.origin)];
             entries.origins.push_back(row.origin);
-            entries.items.push_back({title == original.title ? original.title : title.toByteArray(),
-                                     original.line, original.id});
+            entries.items.push_back(EntryStore::Item::ofLine(original.line, original.id));
             continue;
         }
-        const Entry original = row.origin >= 0
-                                   ? parseEntryLine(snapshot_[static_cast<size_t>(row.origin)].line)
-                                   : Entry();
+        const Entry original = row.origin >= 0 ? parseEntryLine(lineOf(row)) : Entry();
         Entry entry;
         for (int column = 0; column < fullColumnCount; ++column) {
             entry.field(column) = row.typed & (1u << column)
-                                      ? cp932::trimmed(row.cells[static_cast<size_t>(column)])
+                                      ? cp932::trimmed(row.own->cells[static_cast<size_t>(column)])
                                       : original.field(column);
         }
         const quint64 id =
-            row.origin >= 0 ? snapshot_[static_cast<size_t>(row.origin)].id : quint64(0);
+            row.origin >= 0 ? (*snapshot_)[static_cast<size_t>(row.origin)].id : quint64(0);
         entries.origins.push_back(row.origin);
-        entries.items.push_back({entry.title, formatEntryLine(entry), id});
+        entries.items.push_back(EntryStore::Item::ofLine(formatEntryLine(entry), id));
     }
     return entries;
 }
@@ -363,8 +389,10 @@ write_back::GridEntries BatchGrid::writeBackEntries() const
 QByteArray BatchGrid::csvBytes() const
 {
     QByteArray out;
-    for (const Row& row : rows_)
-        csv::appendLine(out, std::span(row.cells.data(), static_cast<size_t>(columns_)));
+    for (const Row& row : rows_) {
+        const Cells cells = cellsOf(row);
+        csv::appendLine(out, std::span(cells.data(), static_cast<size_t>(columns_)));
+    }
     return out;
 }
 
@@ -393,13 +421,16 @@ bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int rol
     if (text == cellText(index.row(), index.column()))
         return false;
     Row& row = rows_[static_cast<size_t>(index.row())];
+    if (!row.own)
+        row.own = std::make_unique<OwnCells>(OwnCells{cellsOf(row), {}});
     row.typed |= 1u << index.column();
+    QByteArray& cell = row.own->cells[static_cast<size_t>(index.column())];
     if (const auto bytes = cp932::encode(text)) {
-        row.cells[static_cast<size_t>(index.column())] = *bytes;
-        row.unencodable.remove(index.column());
+        cell = *bytes;
+        row.own->unencodable.remove(index.column());
     } else {
-        row.cells[static_cast<size_t>(index.column())].clear();
-        row.unencodable.insert(index.column(), text);
+        cell.clear();
+        row.own->unencodable.insert(index.column(), text);
     }
     Q_EMIT dataChanged(index, index);
     return true;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // The batch list's grid: every entry as a row of up to eight text cells, with
@@ -28,9 +29,12 @@
 // cannot hold is kept as typed, so the user sees it, until a write-back or a
 // CSV save refuses it (firstUnencodable()).
 //
-// A cell filled from an entry is a view of its snapshot line's bytes rather
-// than a copy, so a large list costs no allocation per cell: such bytes stay
-// valid until the next fill(), and whoever keeps one longer copies it out.
+// A row nobody typed into holds no cells: it shows the fields of its
+// snapshot entry's line, and a cell read from it is a view of that line's
+// bytes rather than a copy. So a large list costs a few bytes per row and no
+// allocation per cell; such bytes stay valid until the next fill(), and
+// whoever keeps them longer copies them out. The snapshot is shared with the
+// store it was filled from, not copied.
 class BatchGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -51,7 +55,7 @@ public:
     // line; the store's entries become the snapshot. Header texts are emptied.
     void fill(const EntryStore& store, const ShownFields& shown);
     // The entries the grid was filled from, as they were then.
-    const std::vector<EntryStore::Item>& snapshot() const { return snapshot_; }
+    const std::vector<EntryStore::Item>& snapshot() const { return *snapshot_; }
     // Every field has its column: only then can rows be added or deleted,
     // cells edited and the grid written back.
     bool isFullLayout() const { return columns_ == fullColumnCount; }
@@ -64,7 +68,10 @@ public:
 
     // The bytes of a cell (empty for a cell holding unencodable typed text),
     // valid until the next fill().
-    const QByteArray& cell(int row, int column) const;
+    QByteArray cell(int row, int column) const;
+    // The bytes of every cell of a row as cell() gives them, by column; the
+    // columns beyond the layout are empty. One look at the row for all.
+    Cells cells(int row) const;
     // The text a cell shows.
     QString cellText(int row, int column) const;
 
@@ -116,10 +123,15 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    struct Row {
+    // The cells of a row typed into or added in the grid.
+    struct OwnCells {
         Cells cells;
         // Typed texts CP932 cannot hold, by column.
         QMap<int, QString> unencodable;
+    };
+    struct Row {
+        // Null while the row shows its snapshot entry's fields.
+        std::unique_ptr<OwnCells> own;
         // The snapshot entry this row shows; -1 for a row added in the grid.
         int origin = -1;
         // Bit c: the user typed into column c.
@@ -135,10 +147,16 @@ private:
                          std::vector<int>& order) const;
     // What writing back puts into the entry line for a cell (full layout).
     QByteArray storedField(const Row& row, int column) const;
+    QByteArray cellOf(const Row& row, int column) const;
+    Cells cellsOf(const Row& row) const;
+    const QByteArray& lineOf(const Row& row) const;
 
-    std::vector<EntryStore::Item> snapshot_;
+    std::shared_ptr<const std::vector<EntryStore::Item>> snapshot_ =
+        std::make_shared<const std::vector<EntryStore::Item>>();
     std::vector<Row> rows_;
     int columns_ = fullColumnCount;
     ShownFields shown_{true, true, true, true, true, true, true, true};
+    // The field each column shows.
+    std::array<int, fullColumnCount> fieldOfColumn_{0, 1, 2, 3, 4, 5, 6, 7};
     std::array<QString, fullColumnCount> headers_;
 };

@@ -17,7 +17,7 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 bool sameEntry(const EntryStore::Item& a, const EntryStore::Item& b)
 {
-    return sameBytes(a.line, b.line) && sameBytes(a.title, b.title);
+    return sameBytes(a.line, b.line) && a.title() == b.title();
 }
 
 } // namespace
@@ -104,9 +104,9 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
                           {},
                           {}};
         if (inGrid >= 0)
-            conflict.gridTitle = grid_.items[static_cast<size_t>(inGrid)].title;
+            conflict.gridTitle = grid_.items[static_cast<size_t>(inGrid)].title().toByteArray();
         if (inMain >= 0)
-            conflict.mainTitle = current_[static_cast<size_t>(inMain)].title;
+            conflict.mainTitle = current_[static_cast<size_t>(inMain)].title().toByteArray();
         conflicts_.push_back(std::move(conflict));
     }
     mainWindowChanged_ = mainWindowChanged_ || mainReordered_;
@@ -228,15 +228,15 @@ std::optional<Merge::Duplicate> Merge::firstDuplicate(Side preferred,
         const int index = snapshotIndexOfCurrent_[position];
         if (index >= 0 && take(static_cast<size_t>(index), preferred) != Take::MainWindow)
             continue;
-        const QByteArray& title = current_[position].title;
+        const QByteArrayView title = current_[position].title();
         if (fromMainWindow.rowOf(title) >= 0)
-            return Duplicate{title, -1};
+            return Duplicate{title.toByteArray(), -1};
         const int row = gridRowOfTitle.rowOf(title);
         if (row >= 0) {
             // The grid row counts only when the result takes it from the grid.
             const int origin = grid_.origins[static_cast<size_t>(row)];
             if (origin < 0 || take(static_cast<size_t>(origin), preferred) == Take::Grid)
-                return Duplicate{title, row};
+                return Duplicate{title.toByteArray(), row};
         }
         fromMainWindow.insert(title, int(position));
     }

@@ -3,6 +3,7 @@
 #include "cp932_conversion.h"
 
 #include <cstring>
+#include <utility>
 
 namespace cp932 {
 
@@ -86,7 +87,10 @@ bool hasDoubleByteCharacter(const QByteArray& text)
     return characterCount(text) != text.size();
 }
 
-QByteArray trimmed(const QByteArray& text)
+namespace {
+
+// Where `text` begins and ends without the blanks at either end.
+std::pair<qsizetype, qsizetype> boundsWithoutBlanks(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -94,7 +98,21 @@ QByteArray trimmed(const QByteArray& text)
         ++begin;
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
         --end;
+    return {begin, end};
+}
+
+} // namespace
+
+QByteArray trimmed(const QByteArray& text)
+{
+    const auto [begin, end] = boundsWithoutBlanks(text);
     return text.mid(begin, end - begin);
+}
+
+QByteArrayView trimmedView(QByteArrayView text)
+{
+    const auto [begin, end] = boundsWithoutBlanks(text);
+    return text.sliced(begin, end - begin);
 }
 
 namespace {
@@ -115,7 +133,7 @@ unsigned lowerDoubleByte(unsigned code)
 
 } // namespace
 
-QByteArray toLower(const QByteArray& text)
+QByteArray toLower(QByteArrayView text)
 {
     QByteArray result;
     appendLower(result, text);
@@ -174,7 +192,7 @@ qsizetype indexOf(const QByteArray& haystack, const QByteArray& needle, qsizetyp
 
 namespace {
 
-bool isPlainAscii(const QByteArray& bytes)
+bool isPlainAscii(QByteArrayView bytes)
 {
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -185,11 +203,11 @@ bool isPlainAscii(const QByteArray& bytes)
 
 } // namespace
 
-QString decode(const QByteArray& bytes)
+QString decode(QByteArrayView bytes)
 {
     if (isPlainAscii(bytes))
         return QString::fromLatin1(bytes);
-    return detail::decodeWithReplacement(bytes);
+    return detail::decodeWithReplacement(bytes.toByteArray());
 }
 
 std::optional<QByteArray> encode(const QString& text)

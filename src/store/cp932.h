@@ -60,10 +60,12 @@ bool hasDoubleByteCharacter(const QByteArray& text);
 
 // Removes leading and trailing bytes 00 to 20 (blanks and control characters).
 QByteArray trimmed(const QByteArray& text);
+// The same as a view of `text`.
+QByteArrayView trimmedView(QByteArrayView text);
 
 // Lower-cases the letters of CP932 that have case: ASCII, full-width Latin,
 // Greek and Cyrillic. Kana and width are never folded.
-QByteArray toLower(const QByteArray& text);
+QByteArray toLower(QByteArrayView text);
 // The same, appended to `out`: a caller folding many texts reuses one buffer.
 void appendLower(QByteArray& out, QByteArrayView text);
 
@@ -75,7 +77,7 @@ qsizetype indexOf(const QByteArray& haystack, const QByteArray& needle, qsizetyp
 
 // Bytes to text. Bytes that are not valid CP932 become U+FFFD for display; the
 // stored bytes themselves are never changed by showing them.
-QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
 
 // Text to bytes, or nothing when a character of the text has no CP932 form.
 std::optional<QByteArray> encode(const QString& text);

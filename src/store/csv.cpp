@@ -344,9 +344,9 @@ std::vector<Row> read(const QByteArray& bytes)
     return rows;
 }
 
-QByteArray titleKey(const QByteArray& title)
+QByteArray titleKey(QByteArrayView title)
 {
-    return cp932::toLower(cp932::trimmed(title));
+    return cp932::toLower(cp932::trimmedView(title));
 }
 
 ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles)
@@ -386,7 +386,7 @@ ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles)
             }
         }
         // Copied out of the row, whose values view the file's bytes.
-        result.added.push_back({title.toByteArray(), std::move(line)});
+        result.added.emplace_back(title, std::move(line));
     });
     return result;
 }

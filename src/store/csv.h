@@ -63,7 +63,7 @@ struct ImportResult {
 };
 
 // The case-folded form of a title under which titles count as the same.
-QByteArray titleKey(const QByteArray& title);
+QByteArray titleKey(QByteArrayView title);
 
 // Reads CSV bytes as read() does and turns the rows into entries, top to
 // bottom. A row with an empty Title, or with a Title that `takenTitles` holds

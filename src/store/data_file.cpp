@@ -53,7 +53,7 @@ DataContent parseDataText(const QByteArray& text)
         content.entries.reserve(static_cast<size_t>(content.lines.size() - 2));
         for (qsizetype i = 2; i < content.lines.size(); ++i) {
             const QByteArray& line = content.lines[i];
-            content.entries.push_back({titleOfEntryLine(line), line});
+            content.entries.push_back(EntryStore::Item::ofLine(line));
         }
     }
     return content;

@@ -35,7 +35,7 @@ std::vector<MatchKey> enter(const std::vector<EntryStore::Item>& entries, PlaceM
     keys.reserve(entries.size());
     QHash<QByteArray, int> repeats; // how often a folded title came again
     for (size_t i = 0; i < entries.size(); ++i) {
-        MatchKey key{csv::titleKey(entries[i].title), 0};
+        MatchKey key{csv::titleKey(entries[i].title()), 0};
         Places* place = &places[key];
         if (place->*side >= 0) {
             key.second = ++repeats[key.first];
@@ -78,7 +78,7 @@ public:
 
     EntryStore::Item retitled(const EntryStore::Item& item)
     {
-        const QByteArray first = item.title + suffix_;
+        const QByteArray first = item.title().toByteArray() + suffix_;
         QByteArray title = first;
         for (int n = 2; isTaken(csv::titleKey(title)); ++n)
             title = first + ' ' + QByteArray::number(n);
@@ -86,7 +86,7 @@ public:
         const qsizetype comma = cp932::indexOfByte(item.line, ',');
         // A line without a comma is all RefDay; the new title goes before it.
         QByteArray line = comma < 0 ? title + ",,,,,,," + item.line : title + item.line.mid(comma);
-        return {std::move(title), std::move(line)};
+        return {title, std::move(line)};
     }
 
 private:
@@ -153,19 +153,19 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
         if (baseLine && mineLine == *baseLine) {
             if (theirLine) {
                 const auto& theirItem = theirs.entries[static_cast<size_t>(place.theirs)];
-                kept[i].title = theirItem.title;
                 kept[i].line = theirItem.line;
-                report.changedFromTheirs.push_back(theirItem.title);
+                kept[i].setTitle(theirItem.title());
+                report.changedFromTheirs.push_back(theirItem.title().toByteArray());
             } else {
                 isKept[i] = false;
-                report.deletedByTheirs.push_back(mine.entries[i].title);
+                report.deletedByTheirs.push_back(mine.entries[i].title().toByteArray());
             }
             continue;
         }
         if (!theirLine) {
             // Added by me, or changed by me and deleted by them.
             if (baseLine)
-                report.conflicts.push_back({mine.entries[i].title, {}});
+                report.conflicts.push_back({mine.entries[i].title().toByteArray(), {}});
             continue;
         }
         if (baseLine && *theirLine == *baseLine)
@@ -188,20 +188,22 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
             anchor = i;
             if (copyTheirs[i]) {
                 EntryStore::Item copy = conflictTitles.retitled(item);
-                report.conflicts.push_back({kept[i].title, copy.title});
+                report.conflicts.push_back(
+                    {kept[i].title().toByteArray(), copy.title().toByteArray()});
                 after[anchor].push_back(std::move(copy));
             }
             continue;
         }
         const QByteArray* baseLine = lineAt(baseEntries, place.base);
         if (!baseLine) {
-            report.addedFromTheirs.push_back(item.title);
-            after[anchor].push_back({item.title, item.line});
+            report.addedFromTheirs.push_back(item.title().toByteArray());
+            after[anchor].emplace_back(item.title(), item.line);
         } else if (*baseLine != item.line) {
             // Deleted by me and changed by them.
             EntryStore::Item copy = conflictTitles.retitled(item);
             const auto& baseItem = baseEntries[static_cast<size_t>(place.base)];
-            report.conflicts.push_back({baseItem.title, copy.title});
+            report.conflicts.push_back(
+                {baseItem.title().toByteArray(), copy.title().toByteArray()});
             after[anchor].push_back(std::move(copy));
         }
     }

@@ -6,18 +6,60 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The line's Title: the bytes before the first comma, empty without one.
+QByteArrayView titleInLine(const QByteArray& line)
+{
+    const qsizetype comma = cp932::indexOfByte(line, ',');
+    return comma < 0 ? QByteArrayView() : QByteArrayView(line).first(comma);
+}
+
+} // namespace
+
+EntryStore::Item::Item(QByteArrayView title, QByteArray line, quint64 id)
+    : line(std::move(line)), id(id)
+{
+    setTitle(title);
+}
+
+EntryStore::Item EntryStore::Item::ofLine(QByteArray line, quint64 id)
+{
+    Item item;
+    item.line = std::move(line);
+    item.id = id;
+    return item;
+}
+
+QByteArrayView EntryStore::Item::title() const
+{
+    return ownTitle_ ? QByteArrayView(ownTitle_->bytes) : titleInLine(line);
+}
+
+void EntryStore::Item::setTitle(QByteArrayView title)
+{
+    ownTitle_.reset();
+    if (title != titleInLine(line)) {
+        ownTitle_ = new OwnTitle;
+        ownTitle_->bytes = title.toByteArray();
+    }
+}
+
 EntryStore::EntryStore(QObject* parent) : QAbstractListModel(parent) {}
 
 void EntryStore::appendLine(const QByteArray& line)
 {
-    append(titleOfEntryLine(line), line);
+    const int row = size();
+    beginInsertRows(QModelIndex(), row, row);
+    changeableItems().push_back(Item::ofLine(line, nextId_++));
+    endInsertRows();
 }
 
-void EntryStore::append(const QByteArray& title, const QByteArray& line)
+void EntryStore::append(QByteArrayView title, const QByteArray& line)
 {
     const int row = size();
     beginInsertRows(QModelIndex(), row, row);
-    items_.push_back({title, line, nextId_++});
+    changeableItems().emplace_back(title, line, nextId_++);
     endInsertRows();
 }
 
@@ -28,16 +70,17 @@ void EntryStore::appendItems(std::vector<Item> items)
     identify(items);
     const int first = size();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(items.size()) - 1);
-    items_.insert(items_.end(), std::make_move_iterator(items.begin()),
-                  std::make_move_iterator(items.end()));
+    std::vector<Item>& mine = changeableItems();
+    mine.insert(mine.end(), std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
     endInsertRows();
 }
 
-void EntryStore::replace(int index, const QByteArray& title, const QByteArray& line)
+void EntryStore::replace(int index, QByteArrayView title, const QByteArray& line)
 {
-    Item& item = items_[static_cast<size_t>(index)];
-    item.title = title;
+    Item& item = changeableItems()[static_cast<size_t>(index)];
     item.line = line;
+    item.setTitle(title);
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed);
 }
@@ -45,7 +88,8 @@ void EntryStore::replace(int index, const QByteArray& title, const QByteArray& l
 void EntryStore::remove(int index)
 {
     beginRemoveRows(QModelIndex(), index, index);
-    items_.erase(items_.begin() + index);
+    std::vector<Item>& mine = changeableItems();
+    mine.erase(mine.begin() + index);
     endRemoveRows();
 }
 
@@ -53,7 +97,8 @@ void EntryStore::swap(int first, int second)
 {
     if (first == second)
         return;
-    std::swap(items_[static_cast<size_t>(first)], items_[static_cast<size_t>(second)]);
+    std::vector<Item>& mine = changeableItems();
+    std::swap(mine[static_cast<size_t>(first)], mine[static_cast<size_t>(second)]);
     Q_EMIT dataChanged(index(std::min(first, second)), index(std::max(first, second)));
 }
 
@@ -66,8 +111,17 @@ void EntryStore::assign(std::vector<Item> items)
 {
     identify(items);
     beginResetModel();
-    items_ = std::move(items);
+    items_ = std::make_shared<std::vector<Item>>(std::move(items));
     endResetModel();
+}
+
+std::vector<EntryStore::Item>& EntryStore::changeableItems()
+{
+    // Only this store hands out shares, from this thread: a count of one
+    // cannot grow behind its back.
+    if (items_.use_count() > 1)
+        items_ = std::make_shared<std::vector<Item>>(*items_);
+    return *items_;
 }
 
 void EntryStore::identify(std::vector<Item>& items)
@@ -90,6 +144,6 @@ QVariant EntryStore::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= size())
         return {};
     if (role == Qt::DisplayRole)
-        return cp932::decode(title(index.row()));
+        return cp932::decode(title(index.row()).toByteArray());
     return {};
 }

@@ -121,7 +121,7 @@ DataSide Vault::KnownData::side() const
     DataSide data{defaultsLine, startupPassword, {}};
     data.entries.reserve(entryLines.size());
     for (const QByteArray& line : entryLines)
-        data.entries.push_back({titleOfEntryLine(line), line});
+        data.entries.push_back(EntryStore::Item::ofLine(line));
     return data;
 }
 

@@ -192,9 +192,9 @@ private Q_SLOTS:
                                                                  "short,l\r\n"),
                                                             taken);
         QCOMPARE(result.added.size(), size_t(2));
-        QCOMPARE(result.added[0].title, sjis("Ｍａｉｌ"));
+        QCOMPARE(result.added[0].title().toByteArray(), sjis("Ｍａｉｌ"));
         QCOMPARE(result.added[0].line, sjis("Ｍａｉｌ,l,p,u,m,g,r,"));
-        QCOMPARE(result.added[1].title, QByteArray("short"));
+        QCOMPARE(result.added[1].title().toByteArray(), QByteArray("short"));
         QCOMPARE(result.added[1].line, QByteArray("short,l,,,,,,"));
         QVERIFY(result.refused.empty());
         QVERIFY(taken.rowOf(sjis("ＭＡＩＬ")) >= 0);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(result.added.size(), size_t(store.size()));
         for (int index = 0; index < store.size(); ++index) {
             QCOMPARE(result.added[size_t(index)].line, store.line(index));
-            QCOMPARE(result.added[size_t(index)].title, store.title(index));
+            QCOMPARE(result.added[size_t(index)].title(), store.title(index));
         }
     }
 };

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(content.startupPassword, password);
         QList<QByteArray> gotTitles;
         for (const auto& item : content.entries)
-            gotTitles.append(item.title);
+            gotTitles.append(item.title().toByteArray());
         QCOMPARE(gotTitles, titles);
         for (size_t i = 0; i < content.entries.size(); ++i)
             QCOMPARE(content.entries[i].line, lines[static_cast<qsizetype>(i) + 2]);
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(content.startupPassword, QByteArray("P a,ss"));
         QCOMPARE(content.entries.size(), size_t(2));
         QCOMPARE(content.entries[0].line, store.line(0));
-        QCOMPARE(content.entries[1].title, sjis("日本語"));
+        QCOMPARE(content.entries[1].title().toByteArray(), sjis("日本語"));
         QCOMPARE(content.entries[1].line, store.line(1));
     }
 

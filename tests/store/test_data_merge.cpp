@@ -240,7 +240,7 @@ void TestDataMerge::merge()
     QCOMPARE(written(result.merged), merged);
     QCOMPARE(described(result.report), report);
     for (const auto& entry : result.merged.entries)
-        QCOMPARE(entry.title, titleOfEntryLine(entry.line));
+        QCOMPARE(entry.title().toByteArray(), titleOfEntryLine(entry.line));
 }
 
 void TestDataMerge::mineKeepsItsIds()

@@ -1,11 +1,32 @@
-// Entry lines: the one reading rule and the formatter.
+// Entry lines: the one reading rule and the formatter; the entry store: its
+// listed titles, and items shared with a window that keeps them as they were.
 #include "store/entry.h"
 #include "store/entry_store.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(Entry)
+
+namespace {
+
+using StoreChange = std::function<void(EntryStore&)>;
+
+// Titles and lines, one text per item, to compare whole stores.
+QList<QByteArray> describedItems(const std::vector<EntryStore::Item>& items)
+{
+    QList<QByteArray> texts;
+    for (const EntryStore::Item& item : items)
+        texts.append(item.title().toByteArray() + '|' + item.line + '|' +
+                     QByteArray::number(item.id));
+    return texts;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StoreChange)
 
 class TestEntry : public QObject {
     Q_OBJECT
@@ -68,6 +89,76 @@ private Q_SLOTS:
         store.clear();
         QCOMPARE(reset.count(), 1);
         QCOMPARE(store.rowCount(), 0);
+    }
+
+    void listedTitleIsTheGivenOne_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("the line's Title") << QByteArray("site") << QByteArray("site,l,p,,,,,");
+        QTest::newRow("blanks at the ends") << QByteArray(" site ") << QByteArray("site,l,p,,,,,");
+        QTest::newRow("other letter case") << QByteArray("Site") << QByteArray("site,l,p,,,,,");
+        QTest::newRow("empty, the line's is not") << QByteArray() << QByteArray("site,l,p,,,,,");
+        QTest::newRow("empty, as the line's") << QByteArray() << QByteArray(",l,p,,,,,");
+        QTest::newRow("a line without comma") << QByteArray("x") << QByteArray("x");
+        QTest::newRow("both empty, no comma") << QByteArray() << QByteArray("refday only");
+        QTest::newRow("a prefix of the line's") << QByteArray("si") << QByteArray("site,l,,,,,,");
+    }
+    void listedTitleIsTheGivenOne()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, line);
+        const EntryStore::Item item(title, line);
+        QCOMPARE(item.title(), title);
+        // Copies keep it, and so does the store through append and replace.
+        const EntryStore::Item copy = item;
+        QCOMPARE(copy.title(), title);
+        EntryStore store;
+        store.append(title, line);
+        QCOMPARE(store.title(0), title);
+        store.replace(0, "other", "other,l,,,,,,");
+        store.replace(0, title, line);
+        QCOMPARE(store.title(0), title);
+        QCOMPARE(store.data(store.index(0)).toString(), QString::fromLatin1(title));
+    }
+
+    void sharedItemsStayAsTheyWere_data()
+    {
+        QTest::addColumn<StoreChange>("change");
+        QTest::newRow("append") << StoreChange([](EntryStore& s) { s.append(" d", "d,4,,,,,,"); });
+        QTest::newRow("append a line")
+            << StoreChange([](EntryStore& s) { s.appendLine("d,,,,,,,"); });
+        QTest::newRow("append items") << StoreChange(
+            [](EntryStore& s) { s.appendItems({EntryStore::Item::ofLine("d,,,,,,,")}); });
+        QTest::newRow("replace") << StoreChange(
+            [](EntryStore& s) { s.replace(1, "B", "B,9,,,,,,"); });
+        QTest::newRow("remove") << StoreChange([](EntryStore& s) { s.remove(0); });
+        QTest::newRow("swap") << StoreChange([](EntryStore& s) { s.swap(0, 2); });
+        QTest::newRow("assign") << StoreChange(
+            [](EntryStore& s) { s.assign({EntryStore::Item::ofLine("z,,,,,,,")}); });
+        QTest::newRow("clear") << StoreChange([](EntryStore& s) { s.clear(); });
+    }
+    void sharedItemsStayAsTheyWere()
+    {
+        QFETCH(StoreChange, change);
+        EntryStore store;
+        store.appendLine("a,1,,,,,,");
+        store.append(" b ", "b,2,,,,,,");
+        store.appendLine("c,3,,,,,,");
+        const std::shared_ptr<const std::vector<EntryStore::Item>> shared = store.sharedItems();
+        // Shared, not copied, while the store is unchanged.
+        QCOMPARE(shared.get(), &store.items());
+        const QList<QByteArray> before = describedItems(*shared);
+
+        change(store);
+        QCOMPARE(describedItems(*shared), before);
+        QVERIFY(describedItems(store.items()) != before);
+
+        // A store no longer shared changes its items in place again.
+        const std::vector<EntryStore::Item>* own = &store.items();
+        store.appendLine("e,,,,,,,");
+        QCOMPARE(&store.items(), own);
+        QCOMPARE(describedItems(*shared), before);
     }
 };
 

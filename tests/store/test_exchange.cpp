@@ -50,8 +50,8 @@ QStringList described(const exchange::ImportResult& result)
 {
     QStringList lines;
     for (const EntryStore::Item& item : result.added) {
-        if (item.title != titleOfEntryLine(item.line))
-            lines << QStringLiteral("listed title differs: ") + cp932::decode(item.title);
+        if (item.title() != titleOfEntryLine(item.line))
+            lines << QStringLiteral("listed title differs: ") + cp932::decode(item.title());
         lines << QStringLiteral("added: ") + cp932::decode(item.line);
     }
     for (const exchange::RefusedRow& row : result.refused) {

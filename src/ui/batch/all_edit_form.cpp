@@ -669,9 +669,8 @@ QList<int> TAllEdit::textWidths() const
         }
         return width;
     };
-    const auto cellWidth = [&](int row, int column) {
+    const auto cellWidth = [&](const QByteArray& bytes, int row, int column) {
         // Empty bytes may stand for typed text CP932 cannot hold.
-        const QByteArray& bytes = grid_.cell(row, column);
         int width = 0;
         for (const char byte : bytes) {
             const auto code = static_cast<unsigned char>(byte);
@@ -682,11 +681,14 @@ QList<int> TAllEdit::textWidths() const
         return bytes.isEmpty() ? textWidth(grid_.cellText(row, column)) : width;
     };
     QList<int> widths;
-    for (int column = 0; column < grid_.columnCount(); ++column) {
-        int widest = metrics.horizontalAdvance(grid_.header(column));
-        for (int row = 0; row < grid_.rowCount(); ++row)
-            widest = std::max(widest, cellWidth(row, column));
-        widths.append(widest);
+    for (int column = 0; column < grid_.columnCount(); ++column)
+        widths.append(metrics.horizontalAdvance(grid_.header(column)));
+    for (int row = 0; row < grid_.rowCount(); ++row) {
+        const BatchGrid::Cells cells = grid_.cells(row);
+        for (int column = 0; column < grid_.columnCount(); ++column) {
+            widths[column] = std::max(widths[column],
+                                      cellWidth(cells[static_cast<size_t>(column)], row, column));
+        }
     }
     return widths;
 }

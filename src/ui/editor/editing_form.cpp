@@ -252,7 +252,7 @@ void TEditing::openChange(int index)
     continueButton_->hide();
     toolBar_->move(85, 0);
     const EntryStore& store = windows_.vault.entries();
-    openedTitle_ = store.title(index);
+    openedTitle_ = store.title(index).toByteArray();
     openedLine_ = store.line(index);
     // Taken apart from the left: a value without a comma after it reads as
     // empty, and so does every value after it. RefDay is not loaded.
@@ -341,7 +341,7 @@ bool TEditing::titleTaken(const QByteArray& title)
         takenTitles_.clear();
         takenTitles_.reserve(store.size());
         for (const EntryStore::Item& item : store.items())
-            takenTitles_.insert(cp932::toLower(item.title));
+            takenTitles_.insert(cp932::toLower(item.title()));
         takenTitlesStale_ = false;
     }
     return takenTitles_.contains(cp932::toLower(title));

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -60,18 +62,27 @@ SuggestedFields suggestedFieldsOf(const QByteArray& line)
 
 namespace {
 
-// Open addressing stays fast while at most half the slots are taken.
+// Linear probing stays fast while at most two thirds of the slots are taken.
 size_t tableSizeFor(qsizetype values)
 {
-    size_t tableSize = 16;
-    while (tableSize < size_t(values) * 2)
-        tableSize *= 2;
-    return tableSize;
+    return std::max<size_t>(16, size_t(values) + size_t(values) / 2 + 1);
+}
+
+// The slot a hash starts probing at: its low half scaled to the table's size,
+// which need not be a power of two.
+size_t homeSlot(size_t hash, size_t tableSize)
+{
+    return size_t((quint64(quint32(hash)) * tableSize) >> 32);
+}
+
+quint8 tagOf(size_t hash)
+{
+    return quint8(hash >> (8 * sizeof(size_t) - 8));
 }
 
 } // namespace
 
-SuggestionList::SuggestionList(qsizetype capacity)
+SuggestionList::SuggestionList(qsizetype capacity) : capacity_(capacity)
 {
     slots_.resize(tableSizeFor(capacity), 0);
     tags_.resize(slots_.size(), 0);
@@ -92,29 +103,22 @@ QByteArrayView SuggestionList::foldedValue(qsizetype index) const
     return changed == changedByFolding_.cend() ? value(index) : QByteArrayView(*changed);
 }
 
-namespace {
-
-quint8 tagOf(size_t hash)
-{
-    return quint8(hash >> (8 * sizeof(size_t) - 8));
-}
-
-} // namespace
-
 size_t SuggestionList::slotOf(QByteArrayView folded, size_t hash) const
 {
-    const size_t mask = slots_.size() - 1;
     const quint8 tag = tagOf(hash);
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = homeSlot(hash, slots_.size());;) {
         const quint32 held = slots_[slot];
         if (held == 0 || (tags_[slot] == tag && foldedValue(qsizetype(held) - 1) == folded))
             return slot;
+        if (++slot == slots_.size())
+            slot = 0;
     }
 }
 
 void SuggestionList::add(QByteArrayView value)
 {
-    if (value.isEmpty() || 2 * size() + 2 > qsizetype(slots_.size()))
+    if (value.isEmpty() || size() >= capacity_ ||
+        bytes_.size() + value.size() > qsizetype(std::numeric_limits<quint32>::max()))
         return;
     QByteArray changed;
     if (!foldsToItself(value))
@@ -125,7 +129,7 @@ void SuggestionList::add(QByteArrayView value)
     if (slots_[slot] != 0)
         return;
     bytes_.append(value);
-    ends_.push_back(bytes_.size());
+    ends_.push_back(quint32(bytes_.size()));
     if (!changed.isNull())
         changedByFolding_.insert(size() - 1, std::move(changed));
     slots_[slot] = quint32(size());
@@ -138,8 +142,9 @@ void SuggestionList::squeeze()
     ends_.shrink_to_fit();
     // A list of few distinct values (genres) need not keep a table sized for
     // every entry.
+    capacity_ = size();
     const size_t tableSize = tableSizeFor(size());
-    if (tableSize * 4 > slots_.size())
+    if (tableSize * 4 > slots_.size() * 3)
         return;
     slots_.assign(tableSize, 0);
     slots_.shrink_to_fit();

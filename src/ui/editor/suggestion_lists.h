@@ -16,8 +16,9 @@ class QComboBox;
 // One suggestion list: distinct values, each once however its letters are
 // cased (its first form stands). The values' bytes lie side by side in one
 // block, with a table of their case-folded forms, so that a list of 100,000
-// values costs a few bytes beyond the values themselves and no allocation per
-// value. Immutable once built; the editor and the defaults window share it.
+// values costs about 10 bytes per value beyond the values themselves and no
+// allocation per value. Immutable once built; the editor and the defaults
+// window share it.
 class SuggestionList {
 public:
     // An empty list that can take up to `capacity` values.
@@ -27,7 +28,7 @@ public:
     QByteArrayView value(qsizetype index) const;
 
     // Appends `value` unless it is empty or the list holds it ignoring case;
-    // at most `capacity` values in all.
+    // at most `capacity` values and 4 GiB of bytes in all.
     void add(QByteArrayView value);
     // Gives back the room kept for values that did not come; the list takes
     // no more values after.
@@ -44,14 +45,15 @@ private:
     size_t slotOf(QByteArrayView folded, size_t hash) const;
 
     QByteArray bytes_;
-    std::vector<qsizetype> ends_;
+    std::vector<quint32> ends_;
+    qsizetype capacity_ = 0;
     // The folded forms of the values that folding changes (most values are
     // plain ASCII without capitals and fold to themselves).
     QHash<qsizetype, QByteArray> changedByFolding_;
-    // Open addressing over the folded forms: 0 free, else 1 + value index
-    // (a list holds fewer values than a data file holds entries, an int);
-    // beside each slot a byte of its value's hash, so that a probe compares
-    // values only when the bytes agree.
+    // Open addressing over the folded forms, at most two thirds full, its
+    // size any number: 0 free, else 1 + value index; beside each slot a byte
+    // of its value's hash, so that a probe compares values only when the
+    // bytes agree.
     std::vector<quint32> slots_;
     std::vector<quint8> tags_;
 };

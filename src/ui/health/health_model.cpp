@@ -38,7 +38,7 @@ void HealthModel::setReport(const HealthReport& report,
     rows_.clear();
     rows_.reserve(report.rows.size());
     for (const HealthRow& row : report.rows)
-        rows_.push_back({row, cp932::decode(entries[static_cast<size_t>(row.index)].title)});
+        rows_.push_back({row, cp932::decode(entries[static_cast<size_t>(row.index)].title())});
     endResetModel();
 }
 

@@ -164,7 +164,7 @@ void Tsuccess::Button1Click()
     QSet<QByteArray> listed;
     listed.reserve(static_cast<qsizetype>(items.size()));
     for (const auto& item : items)
-        listed.insert(cp932::toLower(item.title));
+        listed.insert(cp932::toLower(item.title()));
 
     QStringList refused;
     for (const PredecessorRecord& record : readPredecessorRecords(bytes, version)) {

@@ -94,7 +94,7 @@ void TMainForm::loadCsv()
         if (!replace) {
             taken.reserve(entries().size());
             for (const auto& item : entries().items())
-                taken.insert(item.title, 0);
+                taken.insert(item.title(), 0);
         }
         csv::ImportResult result = csv::importEntries(bytes, taken);
         if (replace && result.added.empty()) {

@@ -123,7 +123,7 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
     if (!replace) {
         taken.reserve(store.size());
         for (const auto& item : store.items())
-            taken.insert(csv::titleKey(item.title));
+            taken.insert(csv::titleKey(item.title()));
     }
     const QByteArray today = dayText(platform.clock.today());
     exchange::ImportResult result = exchange::importTable(table, columns, taken, today);
