@@ -272,13 +272,13 @@ bool holdsForWriteBack(const QByteArray& bytes, char byte)
 
 } // namespace
 
-void BatchGrid::noteCommaOrLineBreak(int row, std::array<Problem, 3>& first) const
+void BatchGrid::noteCommaOrLineBreak(int row, const Cells& cells,
+                                     std::array<Problem, 3>& first) const
 {
     // One look at each cell finds the few that hold any of the three bytes;
     // only those are searched character by character. For each byte the
     // first column holding it wins, and in that column the first row.
     constexpr std::array<char, 3> searched = {',', '\r', '\n'};
-    const Cells cells = cellsOf(rows_[static_cast<size_t>(row)]);
     for (int column = 0; column < columns_; ++column) {
         const QByteArray& bytes = cells[static_cast<size_t>(column)];
         if (!cp932::hasCommaOrLineBreakByte(bytes))
@@ -297,38 +297,36 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
 
-    // Once the grid is sorted, the rows' bytes lie scattered in memory: the
-    // title index fetches the titles ahead, and one pass over the rows makes
-    // the other checks, fetching each row's cells a few rows ahead.
-    TitleIndex seen(rowCount());
-    // Views of the snapshot lines or of the rows' own cells, which outlive them.
-    std::vector<QByteArrayView> titles;
-    titles.reserve(rows_.size());
-    for (const Row& row : rows_)
-        titles.push_back(cellOf(row, 0));
-    if (const qsizetype row = seen.insertAll(titles); row >= 0)
-        return {Problem::DuplicateTitle, int(row), 0, cp932::decode(cell(int(row), 0))};
-
+    // One pass over the rows reads each row's cells once for every check.
+    // Once the grid is sorted, the rows' snapshot entries and lines lie
+    // scattered in memory: each is fetched a few rows ahead of its use.
     const int password = isFullLayout() ? columnOf(Field::Password) : -1;
     Problem missingPassword;
     // The first comma, CR and LF as noteCommaOrLineBreak finds them.
     std::array<Problem, 3> commaOrLineBreak;
+    // Views of the snapshot lines or of the rows' own cells, which outlive them.
+    std::vector<QByteArrayView> titles;
+    titles.reserve(rows_.size());
     constexpr size_t ahead = 8;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (size_t(row) + ahead < rows_.size()) {
-            const Row& later = rows_[size_t(row) + ahead];
-            if (!later.own)
-                prefetch(lineOf(later).constData());
-        }
-        const Row& r = rows_[static_cast<size_t>(row)];
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (row + 2 * ahead < rows_.size() && !rows_[row + 2 * ahead].own)
+            prefetch(&(*snapshot_)[size_t(rows_[row + 2 * ahead].origin)]);
+        if (row + ahead < rows_.size() && !rows_[row + ahead].own)
+            prefetch(lineOf(rows_[row + ahead]).constData());
+        const Row& r = rows_[row];
+        const Cells cells = cellsOf(r);
+        titles.push_back(cells[0]);
         // An untouched cell shows its field trimmed: a password of blanks
         // shows empty, yet is kept.
         if (password >= 0 && missingPassword.kind == Problem::None &&
-            cellOf(r, password).isEmpty() && storedField(r, password).isEmpty())
-            missingPassword = {Problem::MissingPassword, row, password, {}};
+            cells[size_t(password)].isEmpty() && storedField(r, password).isEmpty())
+            missingPassword = {Problem::MissingPassword, int(row), password, {}};
         // A cell holding a line break inside would split its entry line in two.
-        noteCommaOrLineBreak(row, commaOrLineBreak);
+        noteCommaOrLineBreak(int(row), cells, commaOrLineBreak);
     }
+    TitleIndex seen(rowCount());
+    if (const qsizetype row = seen.insertAll(titles); row >= 0)
+        return {Problem::DuplicateTitle, int(row), 0, cp932::decode(titles[size_t(row)])};
     if (missingPassword.kind != Problem::None)
         return missingPassword;
     for (Problem& problem : commaOrLineBreak) {

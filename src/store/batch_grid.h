@@ -140,7 +140,7 @@ private:
     static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
     // Notes the row's commas and line breaks in `first` (by comma, CR, LF)
     // where they come before what it holds: by column, then by row.
-    void noteCommaOrLineBreak(int row, std::array<Problem, 3>& first) const;
+    void noteCommaOrLineBreak(int row, const Cells& cells, std::array<Problem, 3>& first) const;
     // Sorts `order` (row numbers) by the column when every cell in it is
     // printable ASCII, without collation keys; false, leaving `order`, otherwise.
     bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,

@@ -17,7 +17,8 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 bool sameEntry(const EntryStore::Item& a, const EntryStore::Item& b)
 {
-    return sameBytes(a.line, b.line) && a.title() == b.title();
+    return sameBytes(a.line, b.line) &&
+           ((a.listsTheLinesTitle() && b.listsTheLinesTitle()) || a.title() == b.title());
 }
 
 } // namespace

@@ -37,6 +37,8 @@ public:
 
         // The title as listed, valid while the item's line is unchanged.
         QByteArrayView title() const;
+        // Whether the listed title is the line's Title.
+        bool listsTheLinesTitle() const { return !ownTitle_; }
         void setTitle(QByteArrayView title);
 
         QByteArray line;
