@@ -31,34 +31,51 @@ make_folder() { # folder entry-count
 }
 
 # Seconds from the start to the main window being visible. xdotool's own
-# --sync waits in half-second steps, too coarse here, so the window is polled.
+# --sync waits in half-second steps, too coarse here, so the window is polled;
+# each poll is a new connection to the X server, which now and then refuses
+# the program's own connection under that load. Such a start, which never
+# reached the program's code, is tried again.
 time_one_start() { # folder
-    rm -rf "$work/run"
-    cp -r "$1" "$work/run"
-    local start end
-    start=$(date +%s.%N)
-    (cd "$work/run" && exec "$program") &
-    app_pid=$!
-    until xdotool search --onlyvisible --name "$title" > /dev/null 2>&1; do
-        if ! kill -0 "$app_pid" 2> /dev/null; then
-            local status=0
-            wait "$app_pid" || status=$?
-            app_pid=
-            echo "FAIL: the program ended with status $status before its window showed" >&2
-            exit 1
-        fi
-        sleep 0.005
+    for _ in 1 2 3; do
+        rm -rf "$work/run"
+        cp -r "$1" "$work/run"
+        local start end
+        start=$(date +%s.%N)
+        (cd "$work/run" && exec "$program" 2> "$work/stderr") &
+        app_pid=$!
+        until xdotool search --onlyvisible --name "$title" > /dev/null 2>&1; do
+            if ! kill -0 "$app_pid" 2> /dev/null; then
+                local status=0
+                wait "$app_pid" || status=$?
+                app_pid=
+                if grep -q 'could not connect to display' "$work/stderr"; then
+                    continue 2
+                fi
+                echo "FAIL: the program ended with status $status before its window showed;" \
+                    "what it wrote:" >&2
+                cat "$work/stderr" >&2
+                exit 1
+            fi
+            sleep 0.01
+        done
+        end=$(date +%s.%N)
+        kill "$app_pid"
+        wait "$app_pid" 2> /dev/null || true
+        app_pid=
+        echo "$end - $start" | bc -l
+        return
     done
-    end=$(date +%s.%N)
-    kill "$app_pid"
-    wait "$app_pid" 2> /dev/null || true
-    app_pid=
-    echo "$end - $start" | bc -l
+    echo "FAIL: the program could not connect to the X server in three tries" >&2
+    exit 1
 }
 
 median_start() { # folder
     local times=()
-    for _ in $(seq 1 "$runs"); do times+=("$(time_one_start "$1")"); done
+    local time
+    for _ in $(seq 1 "$runs"); do
+        time=$(time_one_start "$1") || exit 1
+        times+=("$time")
+    done
     printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END {
         printf "%.3f\n", (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
@@ -68,8 +85,8 @@ make_folder "$work/full" "$entries"
 # One start of each first, so that neither pays for cold caches.
 time_one_start "$work/empty" > /dev/null
 time_one_start "$work/full" > /dev/null
-empty=$(median_start "$work/empty")
-full=$(median_start "$work/full")
+empty=$(median_start "$work/empty") || exit 1
+full=$(median_start "$work/full") || exit 1
 echo "start to visible main window, median of $runs runs:"
 printf '  empty data file            %6.3f s\n' "$empty"
 printf '  %d entries, distinct   %6.3f s\n' "$entries" "$full"
