@@ -101,7 +101,16 @@ QByteArray LoadStringFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(shown(path) + QStringLiteral(": ") + file.errorString());
-    QByteArray bytes = file.readAll();
+    // Read into a buffer of the file's size: readAll() would look for more at
+    // the end and grow the buffer by half again, copying it.
+    QByteArray bytes(info.size(), Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0)
+        throw FileError(shown(path) + QStringLiteral(": ") + file.errorString());
+    bytes.truncate(read);
+    // A file that grew since its size was taken is read to its end.
+    if (const QByteArray rest = file.readAll(); !rest.isEmpty())
+        bytes += rest;
     if (file.error() != QFileDevice::NoError)
         throw FileError(shown(path) + QStringLiteral(": ") + file.errorString());
     return bytes;
