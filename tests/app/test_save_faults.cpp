@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
@@ -183,8 +184,16 @@ private Q_SLOTS:
         const QString path = run.folder.file(relative);
         const QMap<QString, QByteArray> before = run.files();
 
+        // No error box appears under the wait cursor of the work it reports.
+        QStringList boxesUnderWaitCursor;
+        run.dialogs().watcher = [&](const QString& box) {
+            if (QApplication::overrideCursor())
+                boxesUnderWaitCursor.append(box);
+        };
         write_faults::inject(step, bytesBeforeFailure, path);
         run.save(target, true);
+        QCOMPARE(boxesUnderWaitCursor, QStringList());
+        QVERIFY(!QApplication::overrideCursor());
 
         QCOMPARE(run.folder.read(relative), before.value(relative));
         QStringList shown = run.dialogs().shown();

@@ -6,9 +6,9 @@
 #include "store/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shared_steps.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/window_context.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -99,13 +99,14 @@ THealthReport::THealthReport(Windows& windows, QWidget* parent)
 
 void THealthReport::refresh()
 {
-    // A long list takes a few seconds (zxcvbn for each distinct password).
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::vector<EntryStore::Item>& entries = windows_.vault.entries().items();
-    const HealthReport report = buildHealthReport(entries, windows_.platform.clock.today(),
-                                                  windows_.options.healthMaxAgeDays);
-    model_->setReport(report, entries);
-    QApplication::restoreOverrideCursor();
+    {
+        // A long list takes a few seconds (zxcvbn for each distinct password).
+        const WaitCursor waiting;
+        const HealthReport report = buildHealthReport(entries, windows_.platform.clock.today(),
+                                                      windows_.options.healthMaxAgeDays);
+        model_->setReport(report, entries);
+    }
     entryCount_ = static_cast<int>(entries.size());
     stale_ = false;
     showSummary();

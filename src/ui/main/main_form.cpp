@@ -5,6 +5,7 @@
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_flags.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
@@ -291,8 +292,11 @@ TMainForm::ShutdownSave TMainForm::saveAtShutdown()
     platform::Dialogs& dialogs = windows_.platform.dialogs;
     if (!guarded(dialogs, [this] { takeInChangesOnDisk(); }))
         return ShutdownSave::DataFileUnchanged;
-    const bool dataSaved =
-        guarded(dialogs, [this] { windows_.vault.save(windows_.platform.clock.today()); });
+    const bool dataSaved = guarded(dialogs, [this] {
+        // An encrypted data file derives a new key, about a second.
+        const WaitCursor waiting;
+        windows_.vault.save(windows_.platform.clock.today());
+    });
     if (!dataSaved)
         return ShutdownSave::DataFileUnchanged;
     task_.left = x();

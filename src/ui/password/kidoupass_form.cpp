@@ -6,10 +6,10 @@
 #include "store/secret_bytes.h"
 #include "store/vault.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -107,12 +107,12 @@ void Tkidoupass::ToolButton1Click()
 
 bool Tkidoupass::unlock(SecretBytes password)
 {
-    // The key derivation takes about a second.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     Vault::Unlock result = Vault::Unlock::WrongPassword;
-    guarded(windows_.platform.dialogs,
-            [&] { result = windows_.vault.unlock(std::move(password)); });
-    QApplication::restoreOverrideCursor();
+    guarded(windows_.platform.dialogs, [&] {
+        // The key derivation takes about a second.
+        const WaitCursor waiting;
+        result = windows_.vault.unlock(std::move(password));
+    });
     return result == Vault::Unlock::Opened;
 }
 
