@@ -69,6 +69,16 @@ void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
     endResetModel();
 }
 
+void BatchGrid::prefetchSnapshotAhead(size_t row) const
+{
+    // The entry two steps ahead, then its line once the entry is there.
+    constexpr size_t ahead = 8;
+    if (row + 2 * ahead < rows_.size() && !rows_[row + 2 * ahead].own)
+        prefetch(&(*snapshot_)[size_t(rows_[row + 2 * ahead].origin)]);
+    if (row + ahead < rows_.size() && !rows_[row + ahead].own)
+        prefetch(lineOf(rows_[row + ahead]).constData());
+}
+
 const QByteArray& BatchGrid::lineOf(const Row& row) const
 {
     return (*snapshot_)[static_cast<size_t>(row.origin)].line;
@@ -307,12 +317,8 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     // Views of the snapshot lines or of the rows' own cells, which outlive them.
     std::vector<QByteArrayView> titles;
     titles.reserve(rows_.size());
-    constexpr size_t ahead = 8;
     for (size_t row = 0; row < rows_.size(); ++row) {
-        if (row + 2 * ahead < rows_.size() && !rows_[row + 2 * ahead].own)
-            prefetch(&(*snapshot_)[size_t(rows_[row + 2 * ahead].origin)]);
-        if (row + ahead < rows_.size() && !rows_[row + ahead].own)
-            prefetch(lineOf(rows_[row + ahead]).constData());
+        prefetchSnapshotAhead(row);
         const Row& r = rows_[row];
         const Cells cells = cellsOf(r);
         titles.push_back(cells[0]);
@@ -387,8 +393,9 @@ write_back::GridEntries BatchGrid::writeBackEntries() const
 QByteArray BatchGrid::csvBytes() const
 {
     QByteArray out;
-    for (const Row& row : rows_) {
-        const Cells cells = cellsOf(row);
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        prefetchSnapshotAhead(row);
+        const Cells cells = cellsOf(rows_[row]);
         csv::appendLine(out, std::span(cells.data(), static_cast<size_t>(columns_)));
     }
     return out;
