@@ -392,7 +392,13 @@ write_back::GridEntries BatchGrid::writeBackEntries() const
 
 QByteArray BatchGrid::csvBytes() const
 {
+    // Room for every snapshot line and its line end up front: quoting or
+    // typed cells may still grow it, but a large grid is not copied as it grows.
+    qsizetype room = 0;
+    for (const EntryStore::Item& item : *snapshot_)
+        room += item.line.size() + 2;
     QByteArray out;
+    out.reserve(room + room / 16);
     for (size_t row = 0; row < rows_.size(); ++row) {
         prefetchSnapshotAhead(row);
         const Cells cells = cellsOf(rows_[row]);
