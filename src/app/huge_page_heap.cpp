@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <fstream>
 #include <unistd.h>
 #endif
 

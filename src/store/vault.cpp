@@ -72,12 +72,9 @@ void Vault::read(bool withDefaults)
     entries_.clear();
     fileKnown_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    if (!encrypted_file::isEncryptedDataFile(bytes)) {
-        takeScrambled(std::move(bytes), withDefaults);
-        return;
-    }
+    const bool encrypted = encrypted_file::isEncryptedDataFile(bytes);
     const Fingerprint fingerprint = Fingerprint::of(bytes);
-    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, true, withDefaults);
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, encrypted, withDefaults);
 }
 
 void Vault::take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
