@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     const csv::ImportResult result = csv::importEntries(fuzzBytes(data, size), taken);
     FUZZ_CHECK(result.added.size() + result.refused.size() <= rows.size());
     for (const EntryStore::Item& item : result.added) {
-        FUZZ_CHECK(taken.rowOf(item.title) >= 0);
+        FUZZ_CHECK(taken.rowOf(item.title()) >= 0);
         const Entry entry = parseEntryLine(item.line);
-        FUZZ_CHECK(entry.title == item.title);
+        FUZZ_CHECK(entry.title == item.title());
         FUZZ_CHECK(formatEntryLine(entry) == item.line);
         FUZZ_CHECK(item.line.count(',') == Entry::fieldCount - 1);
     }
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     FUZZ_CHECK(again.refused.empty());
     FUZZ_CHECK(again.added.size() == result.added.size());
     for (size_t index = 0; index < again.added.size(); ++index) {
-        FUZZ_CHECK(again.added[index].title == result.added[index].title);
+        FUZZ_CHECK(again.added[index].title() == result.added[index].title());
         FUZZ_CHECK(again.added[index].line == result.added[index].line);
     }
     return 0;

@@ -26,7 +26,7 @@ ReadBack readAndWrite(const QByteArray& fileBytes)
     for (size_t index = 0; index < content.entries.size(); ++index) {
         const auto& item = content.entries[index];
         FUZZ_CHECK(item.line == content.lines[static_cast<qsizetype>(index) + 2]);
-        FUZZ_CHECK(item.title == parseEntryLine(item.line).title);
+        FUZZ_CHECK(item.title() == parseEntryLine(item.line).title);
     }
     FUZZ_CHECK(content.startupPassword ==
                (content.lines.size() >= 2 ? content.lines[1] : QByteArray()));

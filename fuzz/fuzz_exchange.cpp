@@ -42,8 +42,8 @@ void importedEntriesAreWellFormed(const QByteArray& bytes)
                table.rows.size());
     FUZZ_CHECK(taken.size() == static_cast<qsizetype>(result.added.size()));
     for (const EntryStore::Item& item : result.added) {
-        FUZZ_CHECK(!cp932::trimmed(item.title).isEmpty());
-        FUZZ_CHECK(item.title == titleOfEntryLine(item.line));
+        FUZZ_CHECK(!cp932::trimmedView(item.title()).isEmpty());
+        FUZZ_CHECK(item.title() == titleOfEntryLine(item.line));
         FUZZ_CHECK(item.line.count(',') == Entry::fieldCount - 1);
         FUZZ_CHECK(!item.line.contains('\r') && !item.line.contains('\n'));
         FUZZ_CHECK(formatEntryLine(parseEntryLine(item.line)) == item.line);
