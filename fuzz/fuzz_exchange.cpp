@@ -110,8 +110,7 @@ void exportReadsBack(const QByteArray& bytes)
         if (!comesBack(entry, keys))
             continue;
         FUZZ_CHECK(next < result.added.size());
-        FUZZ_CHECK(cp932::decode(result.added[next].line) ==
-                   cp932::decode(formatEntryLine(entry)));
+        FUZZ_CHECK(cp932::decode(result.added[next].line) == cp932::decode(formatEntryLine(entry)));
         ++next;
     }
     FUZZ_CHECK(next == result.added.size());

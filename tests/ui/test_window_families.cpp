@@ -142,11 +142,11 @@ private Q_SLOTS:
         for (const QString& header : projectIncludes(file)) {
             if (includeAllowed(familyOf(file), header))
                 continue;
-            const bool listed = std::any_of(std::begin(doors), std::end(doors),
-                                            [&](const CrossInclude& entry) {
-                                                return file == QLatin1String(entry.file) &&
-                                                       header == QLatin1String(entry.header);
-                                            });
+            const bool listed =
+                std::any_of(std::begin(doors), std::end(doors), [&](const CrossInclude& entry) {
+                    return file == QLatin1String(entry.file) &&
+                           header == QLatin1String(entry.header);
+                });
             if (!listed)
                 crossing.append(header);
         }
