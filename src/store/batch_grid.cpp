@@ -22,12 +22,8 @@ namespace {
 // as a view of the line's own bytes: no copy.
 QByteArray trimmedView(const QByteArray& line, qsizetype begin, qsizetype end)
 {
-    const char* const bytes = line.constData();
-    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 0x20)
-        --end;
-    return begin == end ? QByteArray() : QByteArray::fromRawData(bytes + begin, end - begin);
+    const QByteArrayView kept = cp932::trimmedView(QByteArrayView(line).sliced(begin, end - begin));
+    return kept.isEmpty() ? QByteArray() : QByteArray::fromRawData(kept.data(), kept.size());
 }
 
 // The trimmed fields of an entry line as parseEntryLine splits them, as views

@@ -35,8 +35,13 @@ Entry parseEntryLine(const QByteArray& line)
 
 QByteArray titleOfEntryLine(const QByteArray& line)
 {
+    return titleViewOfEntryLine(line).toByteArray();
+}
+
+QByteArrayView titleViewOfEntryLine(const QByteArray& line)
+{
     const qsizetype comma = cp932::indexOfByte(line, ',');
-    return comma < 0 ? QByteArray() : line.left(comma);
+    return comma < 0 ? QByteArrayView() : QByteArrayView(line).first(comma);
 }
 
 QByteArray formatEntryLine(const Entry& entry)

@@ -33,6 +33,8 @@ Entry parseEntryLine(const QByteArray& line);
 
 // The Title alone: the text before the first comma, empty without a comma.
 QByteArray titleOfEntryLine(const QByteArray& line);
+// The same as a view of the line's bytes.
+QByteArrayView titleViewOfEntryLine(const QByteArray& line);
 
 // The eight fields joined by commas.
 QByteArray formatEntryLine(const Entry& entry);

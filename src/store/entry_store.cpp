@@ -6,17 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// The line's Title: the bytes before the first comma, empty without one.
-QByteArrayView titleInLine(const QByteArray& line)
-{
-    const qsizetype comma = cp932::indexOfByte(line, ',');
-    return comma < 0 ? QByteArrayView() : QByteArrayView(line).first(comma);
-}
-
-} // namespace
-
 EntryStore::Item::Item(QByteArrayView title, QByteArray line, quint64 id)
     : line(std::move(line)), id(id)
 {
@@ -33,13 +22,13 @@ EntryStore::Item EntryStore::Item::ofLine(QByteArray line, quint64 id)
 
 QByteArrayView EntryStore::Item::title() const
 {
-    return ownTitle_ ? QByteArrayView(ownTitle_->bytes) : titleInLine(line);
+    return ownTitle_ ? QByteArrayView(ownTitle_->bytes) : titleViewOfEntryLine(line);
 }
 
 void EntryStore::Item::setTitle(QByteArrayView title)
 {
     ownTitle_.reset();
-    if (title != titleInLine(line)) {
+    if (title != titleViewOfEntryLine(line)) {
         ownTitle_ = new OwnTitle;
         ownTitle_->bytes = title.toByteArray();
     }
@@ -49,10 +38,7 @@ EntryStore::EntryStore(QObject* parent) : QAbstractListModel(parent) {}
 
 void EntryStore::appendLine(const QByteArray& line)
 {
-    const int row = size();
-    beginInsertRows(QModelIndex(), row, row);
-    changeableItems().push_back(Item::ofLine(line, nextId_++));
-    endInsertRows();
+    appendItems({Item::ofLine(line)});
 }
 
 void EntryStore::append(QByteArrayView title, const QByteArray& line)
