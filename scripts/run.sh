@@ -3,7 +3,8 @@
 # is the working folder: the data folder, the copy sound and the help file live
 # there.
 set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+repo=$(cd -P "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$repo/scripts/build_paths.sh"
 bash "$repo/scripts/install-deps.sh"
 bash "$repo/scripts/build.sh"
 
@@ -12,4 +13,4 @@ bash "$repo/scripts/build.sh"
 [[ -e data/cp.wav || ! -e "$repo/resources/cp.wav" ]] || cp "$repo/resources/cp.wav" data/cp.wav
 [[ -e tvlx.hlp || ! -e "$repo/resources/tvlx.hlp" ]] || cp "$repo/resources/tvlx.hlp" tvlx.hlp
 
-exec "${BUILD_DIR:-$repo/build}/tovalune"
+exec "$program"

@@ -4,9 +4,10 @@
 # menu shortcut, in a fresh copy of a prepared working folder.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (needs xvfb-run, xauth, xdotool, imagemagick)
 set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$(cd "${1:-$repo/build}" && pwd)
-program=$build/src/tovalune
+repo=$(cd -P "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+[[ -z "${1:-}" ]] || BUILD_DIR=$(cd "$1" && pwd)
+source "$repo/scripts/build_paths.sh"
+build=$build_dir
 datatool=$build/tests/tovalune_datatool
 out=$repo/docs/screenshots
 
