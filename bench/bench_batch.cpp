@@ -3,7 +3,6 @@
 // write-back that merges with an entry the main window added meanwhile, each
 // as a ratio to a plain pass over the same bytes, and how each grows when the
 // number of entries doubles. Each figure is the best of three runs.
-#include "app/huge_page_heap.h"
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
 #include "store/data_file.h"
@@ -112,8 +111,6 @@ std::map<std::string, double> measure(int entries)
 
 int main(int argc, char** argv)
 {
-    // The heap as the program has it.
-    huge_page_heap::restartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     constexpr int entries = 100000;

@@ -3,7 +3,6 @@
 // 10,000 and 100,000 entries. The commands run on the real windows with the
 // platform fakes answering the dialogs. Also prints the resident size with
 // 100,000 entries loaded and the batch list open, against the data text.
-#include "app/huge_page_heap.h"
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
 #include "store/data_file.h"
@@ -233,8 +232,6 @@ std::vector<std::pair<std::string, double>> measure(int entries, Resident* resid
 
 int main(int argc, char** argv)
 {
-    // The heap as the program has it.
-    huge_page_heap::restartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // What the process holds with no entries at the same points: Qt, the

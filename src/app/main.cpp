@@ -1,5 +1,4 @@
 #include "app/application.h"
-#include "app/huge_page_heap.h"
 #include "app/program.h"
 #include "platform/folder_claim.h"
 #include "ui/main/main_form.h"
@@ -9,7 +8,6 @@
 
 int main(int argc, char* argv[])
 {
-    huge_page_heap::restartWithHugePages(argv);
     QApplication application(argc, argv);
     setUpApplication();
 

@@ -47,12 +47,6 @@ prepare "$other"
 (cd "$work" && exec "$program") &
 app_pid=$!
 first=$(window_of "$app_pid")
-# Where the kernel has transparent huge pages, the program started itself again
-# in the same process with its heap in them.
-if grep -qE '\[(always|madvise)\]' /sys/kernel/mm/transparent_hugepage/enabled 2> /dev/null; then
-    tr '\0' '\n' < "/proc/$app_pid/environ" | grep -q '^GLIBC_TUNABLES=.*glibc\.malloc\.hugetlb=1' ||
-        fail "the program did not start again with its heap in huge pages"
-fi
 sleep 0.5
 before=$(snapshot "$work")
 
