@@ -14,6 +14,10 @@ namespace {
 
 const QColor captionColor(0, 0, 128); // navy
 const QColor dateColor(0, 128, 0);    // dark green
+// The shadow labels' default offset, which their widths include.
+constexpr int shadowOffset = 1;
+// The date line shrinks no further: below this it would not be read.
+constexpr qreal minimumDateLinePointSize = 6;
 
 // Masks a password box with "*" whatever the platform's own mask character is.
 class AsteriskMaskStyle : public QProxyStyle {
@@ -49,13 +53,14 @@ DetailPanel::DetailPanel(QWidget* parent) : QFrame(parent)
     genreBox_ = addRow(QStringLiteral("genre1"), QStringLiteral("・ジャンル"));
     rows->addStretch(1);
 
-    dates_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    dates_->setSpacing(0);
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(0);
     regDayRow_ = dateRow(QStringLiteral("・登録日："), QStringLiteral("Regday1"), regDayLabel_);
     refDayRow_ = dateRow(QStringLiteral("・更新日："), QStringLiteral("RefDay1"), refDayLabel_);
-    dates_->addWidget(regDayRow_, 0, Qt::AlignLeft);
-    dates_->addWidget(refDayRow_, 0, Qt::AlignRight);
-    rows->addLayout(dates_);
+    dates->addWidget(regDayRow_);
+    dates->addStretch(1);
+    dates->addWidget(refDayRow_);
+    rows->addLayout(dates);
 
     auto* style = new AsteriskMaskStyle;
     style->setParent(passwordBox_);
@@ -107,10 +112,7 @@ QWidget* DetailPanel::dateRow(const QString& caption, const QString& dateName, S
     date = new ShadowLabel(QString(), dateColor, row);
     date->setObjectName(dateName);
     line->addWidget(date);
-    // A hidden row keeps its place, so the other one does not move.
-    QSizePolicy policy = row->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    row->setSizePolicy(policy);
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return row;
 }
 
@@ -135,12 +137,26 @@ void DetailPanel::showEntry(const Entry& entry)
 
 void DetailPanel::fitDateLine()
 {
-    // Both dates share the foot line; a wide font that would clip them puts
-    // the RefDay below the RegDay instead.
-    const int needed = regDayRow_->sizeHint().width() + refDayRow_->sizeHint().width();
+    // Both dates share the foot line and show whole: where the panel's font
+    // makes them wider than the panel, the line takes a smaller one.
     const QMargins margins = layout()->contentsMargins();
     const int available = contentsRect().width() - margins.left() - margins.right();
-    dates_->setDirection(needed <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    QFont font = this->font();
+    const auto needed = [&] {
+        const QFontMetrics metrics(font);
+        int width = 0;
+        for (const QWidget* row : {regDayRow_, refDayRow_}) {
+            if (row->isHidden())
+                continue;
+            for (const ShadowLabel* label : row->findChildren<ShadowLabel*>())
+                width += metrics.horizontalAdvance(label->text()) + shadowOffset + 1;
+        }
+        return width;
+    };
+    while (needed() > available && font.pointSizeF() > minimumDateLinePointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (QWidget* row : {regDayRow_, refDayRow_})
+        row->setFont(font);
 }
 
 void DetailPanel::clear()

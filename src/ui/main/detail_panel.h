@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QLineEdit>
 
-class QBoxLayout;
 class ShadowLabel;
 struct Entry;
 
@@ -57,5 +56,4 @@ private:
     ShadowLabel* refDayLabel_ = nullptr; // object name "RefDay1"
     QWidget* regDayRow_ = nullptr;
     QWidget* refDayRow_ = nullptr;
-    QBoxLayout* dates_ = nullptr;
 };

@@ -185,6 +185,40 @@ private Q_SLOTS:
         QVERIFY(!refDayLabel->isVisible());
     }
 
+    // Each shown date is drawn whole, and both share the foot line, whatever
+    // was shown before.
+    void datesShowWholeOnOneLine_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("both dates") << QList<int>{0};
+        QTest::newRow("RegDay alone") << QList<int>{1};
+        QTest::newRow("RegDay alone after both") << QList<int>{0, 1};
+        QTest::newRow("both after RegDay alone") << QList<int>{1, 0};
+    }
+    void datesShowWholeOnOneLine()
+    {
+        QFETCH(QList<int>, rows);
+        MainWindowRun run;
+        QVERIFY(run.showWithListFocus());
+        for (int row : rows)
+            run.clickTitle(row);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* panel = run.main->detailPanel();
+        const QRect inside = panel->contentsRect();
+        int line = -1;
+        for (const char* name : {"Regday1", "RefDay1"}) {
+            auto* date = panel->findChild<ShadowLabel*>(name);
+            if (!date->isVisibleTo(panel))
+                continue;
+            QVERIFY2(date->width() >= date->sizeHint().width(), name);
+            const QRect placed(date->mapTo(panel, QPoint()), date->size());
+            QVERIFY2(inside.contains(placed), name);
+            QVERIFY2(line == -1 || placed.y() == line, name);
+            line = placed.y();
+        }
+        QVERIFY(line != -1);
+    }
+
     void maskedPasswordIsNotReadableByAccessibilityClients()
     {
         MainWindowRun run;
