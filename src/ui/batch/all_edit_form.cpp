@@ -696,9 +696,10 @@ QList<int> TAllEdit::textWidths() const
 void TAllEdit::applyWidths(int padding)
 {
     const QList<int> widths = textWidths();
+    const int lines = GridLineDelegate::lineAllowance(gridLineWidth());
     for (int column = 0; column < widths.size(); ++column) {
         view_->horizontalHeader()->resizeSection(
-            column, widths[column] > 0 ? widths[column] + padding : defaultColumnWidth_);
+            column, widths[column] > 0 ? widths[column] + padding + lines : defaultColumnWidth_);
     }
 }
 
@@ -706,19 +707,20 @@ void TAllEdit::fitWidthsTight()
 {
     view_->commitEditor();
     applyWidths(5);
-    setRowHeight(fontPixelSize + 4);
+    setRowHeight(fontPixelSize + 4 + GridLineDelegate::lineAllowance(gridLineWidth()));
 }
 
 void TAllEdit::fitWidthsComfortable()
 {
     view_->commitEditor();
     applyWidths(15);
+    const int lines = GridLineDelegate::lineAllowance(gridLineWidth());
     int total = 0;
     for (int column = 0; column < grid_.columnCount(); ++column)
         total += view_->horizontalHeader()->sectionSize(column);
     // Never so narrow that tool buttons hide behind the tool bar's overflow arrow.
     resize(std::max(total + 20, toolBar_->sizeHint().width()), height());
-    setRowHeight(fontPixelSize + 6);
+    setRowHeight(fontPixelSize + 6 + lines);
 }
 
 void TAllEdit::setEqualWidths()
@@ -733,6 +735,13 @@ void TAllEdit::setEqualWidths()
 void TAllEdit::setGridLineWidth(int width)
 {
     view_->commitEditor();
+    // Wider lines get room of their own between the cells.
+    const int growth =
+        GridLineDelegate::lineAllowance(width) - GridLineDelegate::lineAllowance(gridLineWidth());
+    QHeaderView* columns = view_->horizontalHeader();
+    for (int column = 0; column < grid_.columnCount(); ++column)
+        columns->resizeSection(column, std::max(columns->sectionSize(column) + growth, 1));
+    setRowHeight(std::max(rowHeight() + growth, 1));
     delegate_->setLineWidth(width);
     view_->horizontalHeader()->setStyleSheet(headerStyle(width));
     view_->viewport()->update();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTableView>
 #include <QToolButton>
 
@@ -22,6 +23,19 @@ QStringList column(BatchGrid& grid, int column)
 const QList<QByteArray> mixedEntries{
     "banana,l,p,u,m,g,2024/01/10,2024/02/01", "Apple,l,p,u,m,g,2023/12/31,",
     "cherry,l,p,u,m,g,2024/01/02,2024/01/15", "apple2,l,p,u,m,g,2024/01/09,"};
+
+// The bounds of the dark pixels (text, not lines or background) in `area`.
+QRect inkBounds(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 96)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
 
 } // namespace
 
@@ -248,6 +262,44 @@ private Q_SLOTS:
         QCOMPARE(countLine({right, header->height() / 2}, {-1, 0}), width);
         QCOMPARE(countLine({header->sectionViewportPosition(1) + 1, header->height() - 1}, {0, -1}),
                  width);
+        run.expectNoProblems();
+    }
+
+    // At the tightest widths and any line width, the widest text of a column
+    // is drawn whole: as wide and as tall (descenders included) as the same
+    // text drawn alone in the grid's font.
+    void tightColumnShowsItsWidestTextWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("standard lines") << 1;
+        QTest::newRow("no lines") << 0;
+        QTest::newRow("lines of three") << 3;
+        QTest::newRow("lines of five") << 5;
+    }
+    void tightColumnShowsItsWidestTextWhole()
+    {
+        QFETCH(int, width);
+        const QString widest = QStringLiteral("gjpqy@alice.example");
+        BatchRun run({"t1,gjpqy@alice.example,p,,,,,", "t2,bob,p,,,,,"});
+        run.main().openBatchList();
+        run.list().gridLineItem(width)->trigger();
+        run.list().fitWidthsTight();
+        QTableView* view = run.list().gridView();
+        view->setCurrentIndex(run.grid().index(1, 0));
+        view->clearSelection();
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect drawn = inkBounds(image, view->visualRect(run.grid().index(0, 1)));
+
+        QImage alone(400, 60, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        QPainter painter(&alone);
+        painter.setFont(view->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 0, 380, 60), Qt::AlignLeft | Qt::AlignVCenter, widest);
+        painter.end();
+        const QRect expected = inkBounds(alone, alone.rect());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(drawn.size(), expected.size());
         run.expectNoProblems();
     }
 
