@@ -89,6 +89,19 @@ QString writeTemporaryFile(const QString& path, const QByteArray& bytes)
     return name;
 }
 
+// The file a save of `path` replaces: the target of a symbolic link (a data
+// file linked into a sync folder, say), so that the link stays and its target
+// is updated; `path` itself otherwise.
+QString fileReplacedBy(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymbolicLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    // A link whose target is missing yet gets it made.
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
 } // namespace
 
 QByteArray LoadStringFromFile(const QString& path)
@@ -116,8 +129,9 @@ QByteArray LoadStringFromFile(const QString& path)
     return bytes;
 }
 
-void SaveStringToFile(const QString& path, const QByteArray& bytes)
+void SaveStringToFile(const QString& requestedPath, const QByteArray& bytes)
 {
+    const QString path = fileReplacedBy(requestedPath);
     const QFileInfo target(path);
     makeFolders(target.path());
     // A read-only file stays protected although the rename could replace it.

@@ -18,6 +18,8 @@ QByteArray LoadStringFromFile(const QString& path);
 // the target, so a failure at any step leaves the old file whole and removes
 // the temporary one. With POSIX modes the folders it creates are 0700 and the
 // file is 0600, or keeps the mode of the file it replaces where that is stricter.
+// A `path` that is a symbolic link is saved through it: the temporary file goes
+// beside the link's target and is renamed over the target, so the link stays.
 // Throws FileError: "ディレクトリ<folder>が作れません。" when a folder cannot be made,
 // "ファイル <path> を作成できません" when the file cannot be created, and
 // "ファイル <path> に書き込めません。" with the system's reason on a later failure.

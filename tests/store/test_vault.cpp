@@ -1,5 +1,6 @@
 // The data owner without any window: start-up read, reload, save and the
 // backup of a data file the run did not read.
+#include "file_mode.h"
 #include "fixtures.h"
 #include "write_faults.h"
 
@@ -199,6 +200,40 @@ private Q_SLOTS:
         // Once written, the file is ours: the next save keeps no further copy.
         vault.save(QDate(2024, 5, 1));
         QVERIFY(!folder.exists(QStringLiteral("data/data.tvl.20240501-3.bak")));
+    }
+
+    void saveGoesThroughASymbolicLink()
+    {
+        if (!hasPosixModes())
+            QSKIP("symbolic links need POSIX here");
+        WorkFolder folder;
+        WorkFolder synced; // where the link points, a sync folder say
+        synced.writeDataText(storedText);
+        folder.write(QStringLiteral("data/task.tvl"), "");
+        const QString target = synced.file(QStringLiteral("data/data.tvl"));
+        QVERIFY(QFile::link(target, dataFile(folder)));
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.entries().appendLine("t3,,p,,,,2024/05/01,");
+        vault.save(QDate(2024, 5, 1));
+        vault.entries().appendLine("t4,,p,,,,2024/05/01,");
+        vault.save(QDate(2024, 5, 1));
+
+        QVERIFY(QFileInfo(dataFile(folder)).isSymbolicLink());
+        QCOMPARE(QFileInfo(dataFile(folder)).symLinkTarget(), target);
+        QCOMPARE(synced.readDataText(),
+                 storedText + "t3,,p,,,,2024/05/01,\r\nt4,,p,,,,2024/05/01,\r\n");
+        QCOMPARE(fileMode(target), 0600);
+        // No temporary file or backup stays on either side of the link.
+        const auto files = [](const WorkFolder& at) {
+            return QDir(at.file(QStringLiteral("data")))
+                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        };
+        QCOMPARE(files(folder),
+                 (QStringList{QStringLiteral("data.tvl"), QStringLiteral("task.tvl")}));
+        QCOMPARE(files(synced), QStringList{QStringLiteral("data.tvl")});
+        QVERIFY(vault.dataFileIsOurs());
     }
 
     void failedSaveLeavesTheFileAndTheVaultAsTheyWere()
