@@ -150,7 +150,7 @@ void SaveStringToFile(const QString& requestedPath, const QByteArray& bytes)
 
 void removeStaleSaveFiles(const QString& path)
 {
-    const QFileInfo target(path);
+    const QFileInfo target(fileReplacedBy(path));
     const QString prefix = savingPrefix(target.fileName());
     const QRegularExpression tempName(
         QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(prefix)));

@@ -26,7 +26,8 @@ QByteArray LoadStringFromFile(const QString& path);
 void SaveStringToFile(const QString& path, const QByteArray& bytes);
 
 // Removes the temporary files a save of `path` leaves behind when the program
-// is killed before its rename (".<name>.saving-XXXXXX" beside it). Nothing
+// is killed before its rename (".<name>.saving-XXXXXX" beside it, or beside
+// the target of a symbolic link). Nothing
 // else is touched: not the file itself, which the rename always leaves either
 // old or new, nor any file of the user's whose name merely starts like it.
 void removeStaleSaveFiles(const QString& path);

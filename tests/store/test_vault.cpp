@@ -234,6 +234,14 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("data.tvl"), QStringLiteral("task.tvl")}));
         QCOMPARE(files(synced), QStringList{QStringLiteral("data.tvl")});
         QVERIFY(vault.dataFileIsOurs());
+
+        // A save killed before its rename leaves its file beside the target,
+        // where the next start finds it.
+        write_faults::inject(write_faults::Step::Crash);
+        QVERIFY_THROWS_EXCEPTION(FileError, vault.save(QDate(2024, 5, 1)));
+        QCOMPARE(files(synced).size(), 2);
+        removeStaleSaveFiles(dataFile(folder));
+        QCOMPARE(files(synced), QStringList{QStringLiteral("data.tvl")});
     }
 
     void failedSaveLeavesTheFileAndTheVaultAsTheyWere()
