@@ -129,7 +129,13 @@ QByteArray LoadStringFromFile(const QString& path)
     return bytes;
 }
 
-void SaveStringToFile(const QString& requestedPath, const QByteArray& bytes)
+void SaveStringToFile(const QString& path, const QByteArray& bytes)
+{
+    SaveStringToFile(path, bytes, {});
+}
+
+bool SaveStringToFile(const QString& requestedPath, const QByteArray& bytes,
+                      const std::function<bool()>& mayReplace)
 {
     const QString path = fileReplacedBy(requestedPath);
     const QFileInfo target(path);
@@ -139,10 +145,14 @@ void SaveStringToFile(const QString& requestedPath, const QByteArray& bytes)
         throw FileError(cannotCreate(path));
 
     const QString temporary = writeTemporaryFile(path, bytes);
+    if (mayReplace && !mayReplace()) {
+        QFile::remove(temporary);
+        return false;
+    }
     QString reason;
     if (saveSteps().replace(temporary, path, reason)) {
         disk_io::syncFolder(target.path());
-        return;
+        return true;
     }
     QFile::remove(temporary);
     throw FileError(cannotWrite(path, reason));

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Whole-file helpers. Paths are shown to the user with the platform's
 // separators.
 
@@ -24,6 +26,13 @@ QByteArray LoadStringFromFile(const QString& path);
 // "ファイル <path> を作成できません" when the file cannot be created, and
 // "ファイル <path> に書き込めません。" with the system's reason on a later failure.
 void SaveStringToFile(const QString& path, const QByteArray& bytes);
+
+// As above, but asks `mayReplace` right before the rename, once the new bytes
+// are on the disk, so that nothing slow comes between its look at the old file
+// and the rename. When it says no, the temporary file is removed, nothing is
+// changed, and the result is false.
+bool SaveStringToFile(const QString& path, const QByteArray& bytes,
+                      const std::function<bool()>& mayReplace);
 
 // Removes the temporary files a save of `path` leaves behind when the program
 // is killed before its rename (".<name>.saving-XXXXXX" beside it, or beside
