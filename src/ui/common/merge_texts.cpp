@@ -108,10 +108,16 @@ QString unencryptedDiskFileQuestion()
         "「いいえ」を選ぶと、まとめずに日付付きのバックアップとして残します。");
 }
 
-QString conflictCopiesQuestion(const QStringList& copyNames)
+QString conflictCopiesQuestion(const QStringList& copyNames, const QStringList& unencryptedNames)
 {
+    const QString unencrypted =
+        unencryptedNames.isEmpty()
+            ? QString()
+            : QStringLiteral("\n\n次のコピーは暗号化されていません。まとめても、起動時の"
+                             "パスワードは取り込まず、データファイルは暗号化したままです。\n・") +
+                  unencryptedNames.join(QStringLiteral("\n・"));
     return QStringLiteral("同期サービスが作ったデータファイルの競合コピーがあります。\n\n") +
-           QStringLiteral("・") + copyNames.join(QStringLiteral("\n・")) +
+           QStringLiteral("・") + copyNames.join(QStringLiteral("\n・")) + unencrypted +
            QStringLiteral("\n\nこの内容をいまのデータにまとめますか？\n"
                           "削除される登録はありません。まとめたコピーは日付付きのバックアップ"
                           "として残します。");

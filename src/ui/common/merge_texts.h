@@ -16,8 +16,11 @@ QString diskMergeText(const Vault::DiskMerge& merge);
 // written without encryption while this run's data file is encrypted.
 QString unencryptedDiskFileQuestion();
 
-// The start-up question offering the conflict copies (file names) for merging.
-QString conflictCopiesQuestion(const QStringList& copyNames);
+// The start-up question offering the conflict copies (file names) for merging;
+// `unencryptedNames` are those written without encryption while this run's
+// data file is encrypted.
+QString conflictCopiesQuestion(const QStringList& copyNames,
+                               const QStringList& unencryptedNames = {});
 
 // One merged conflict copy, for the message after the merge.
 struct MergedCopy {

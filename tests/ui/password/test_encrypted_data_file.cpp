@@ -462,6 +462,44 @@ private Q_SLOTS:
                     .contains("[Encryption]\r\nEnabled=1\r\n"));
     }
 
+    // A conflict copy written without encryption is named as such before it
+    // is merged, and brings entries, never its start-up password.
+    void anUnencryptedConflictCopyBringsNoPassword()
+    {
+        WorkFolder folder;
+        encryptedFolder(folder);
+        const QString copy = QStringLiteral("data.sync-conflict-20240304-101010-ABCDEFG.tvl");
+        WorkFolder scratch;
+        scratch.writeDataText("me,dp,me@example.jp,web\r\n\r\ncopied,c,p4,,,,2024/03/04,\r\n");
+        folder.write(QStringLiteral("data/") + copy, scratch.read(QStringLiteral("data/data.tvl")));
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        login(run, QStringLiteral("pw"));
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            (QStringList{
+                QStringLiteral(
+                    "confirm: 同期サービスが作ったデータファイルの競合コピーがあります。\n\n"
+                    "・data.sync-conflict-20240304-101010-ABCDEFG.tvl\n\n"
+                    "次のコピーは暗号化されていません。まとめても、起動時のパスワードは取り込まず、"
+                    "データファイルは暗号化したままです。\n"
+                    "・data.sync-conflict-20240304-101010-ABCDEFG.tvl\n\n"
+                    "この内容をいまのデータにまとめますか？\n"
+                    "削除される登録はありません。まとめたコピーは日付付きのバックアップとして"
+                    "残します。"),
+                QStringLiteral(
+                    "message: 競合コピーをまとめました。まとめた内容は終了時に保存されます。\n\n"
+                    "「data.sync-conflict-20240304-101010-ABCDEFG.tvl」:\n"
+                    "ほかの場所から取り込んだ変更:\n"
+                    "・追加: 「copied」\n"
+                    "両方で違う内容だったため、こちらの内容を残しました: 起動時パスワード\n"
+                    "このコピーは「data.tvl.20240305.bak」として残しました。")}));
+        run.fakes.dialogs.clearShown();
+        QCOMPARE(run.vault().startupPassword(), QByteArray("pw"));
+        shutDownSaving(run);
+        QCOMPARE(folder.readEncryptedDataText("pw"), dataText + "copied,c,p4,,,,2024/03/04,\r\n");
+    }
+
     // The defaults button resets no protection: switching off is always asked.
     void defaultsButtonKeepsTheEncryption()
     {
