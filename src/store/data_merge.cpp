@@ -26,32 +26,27 @@ Pairing pairUp(const std::vector<EntryStore::Item>& left, const std::vector<bool
                const std::vector<EntryStore::Item>& right, const std::vector<bool>& rightOpen)
 {
     Pairing pairing{std::vector<int>(left.size(), -1), std::vector<int>(right.size(), -1)};
-    // Each key's open entries of the right side, in order, with how many of
-    // them are taken already.
-    struct Queue {
-        std::vector<int> places;
-        size_t taken = 0;
-    };
     const auto match = [&](const auto& keyOf) {
-        QHash<QByteArray, Queue> queues;
-        for (size_t j = 0; j < right.size(); ++j) {
-            if (rightOpen[j] && pairing.right[j] < 0)
-                queues[keyOf(right[j])].places.push_back(static_cast<int>(j));
+        // The right side's open entries of each key, in order: the first in
+        // `first`, each one's next in `next`.
+        QHash<QByteArray, int> first;
+        first.reserve(static_cast<qsizetype>(right.size()));
+        std::vector<int> next(right.size(), -1);
+        for (size_t j = right.size(); j-- > 0;) {
+            if (!rightOpen[j] || pairing.right[j] >= 0)
+                continue;
+            int& head = first[keyOf(right[j])];
+            next[j] = head == 0 ? -1 : head - 1;
+            head = static_cast<int>(j) + 1; // 0 stands for none
         }
         for (size_t i = 0; i < left.size(); ++i) {
             if (!leftOpen[i] || pairing.left[i] >= 0)
                 continue;
-            const auto found = queues.find(keyOf(left[i]));
-            if (found == queues.end())
+            const auto found = first.find(keyOf(left[i]));
+            if (found == first.end() || *found == 0)
                 continue;
-            Queue& queue = *found;
-            // Places paired by an earlier key are skipped.
-            while (queue.taken < queue.places.size() &&
-                   pairing.right[static_cast<size_t>(queue.places[queue.taken])] >= 0)
-                ++queue.taken;
-            if (queue.taken == queue.places.size())
-                continue;
-            const int j = queue.places[queue.taken++];
+            const int j = *found - 1;
+            *found = next[static_cast<size_t>(j)] + 1;
             pairing.left[i] = j;
             pairing.right[static_cast<size_t>(j)] = static_cast<int>(i);
         }
