@@ -12,47 +12,78 @@
 
 namespace {
 
+// Each key's entries of a side, in order: the first in `first`, the one after
+// each in `next` (both as index + 1, 0 standing for none left).
+struct Chains {
+    QHash<QByteArray, int> first;
+    std::vector<int> next;
+};
+
+template <typename KeyOf>
+Chains chained(const std::vector<EntryStore::Item>& entries, const std::vector<bool>& open,
+               const std::vector<int>& partners, const KeyOf& keyOf)
+{
+    Chains chains{{}, std::vector<int>(entries.size(), 0)};
+    chains.first.reserve(static_cast<qsizetype>(entries.size()));
+    for (size_t j = entries.size(); j-- > 0;) {
+        if (!open[j] || partners[j] >= 0)
+            continue;
+        int& head = chains.first[keyOf(entries[j])];
+        chains.next[j] = head;
+        head = static_cast<int>(j) + 1;
+    }
+    return chains;
+}
+
+const QByteArray& lineKey(const EntryStore::Item& item)
+{
+    return item.line;
+}
+
+QByteArray titleKey(const EntryStore::Item& item)
+{
+    return csv::titleKey(item.title());
+}
+
 // Pairs the entries of two sides: first each with an identical line on the
 // other (a line the user left alone is the same entry wherever it moved), then
 // the rest by title, in turn among those of one folded title. Each side's
 // array gives the index of its partner on the other, -1 where there is none.
 // Only entries whose index in `leftOpen` / `rightOpen` is true take part.
+// `rightLines`: the right side's chains by line, when made already.
 struct Pairing {
     std::vector<int> left;
     std::vector<int> right;
 };
 
 Pairing pairUp(const std::vector<EntryStore::Item>& left, const std::vector<bool>& leftOpen,
-               const std::vector<EntryStore::Item>& right, const std::vector<bool>& rightOpen)
+               const std::vector<EntryStore::Item>& right, const std::vector<bool>& rightOpen,
+               const Chains* rightLines = nullptr)
 {
     Pairing pairing{std::vector<int>(left.size(), -1), std::vector<int>(right.size(), -1)};
-    const auto match = [&](const auto& keyOf) {
-        // The right side's open entries of each key, in order: the first in
-        // `first`, each one's next in `next`.
-        QHash<QByteArray, int> first;
-        first.reserve(static_cast<qsizetype>(right.size()));
-        std::vector<int> next(right.size(), -1);
-        for (size_t j = right.size(); j-- > 0;) {
-            if (!rightOpen[j] || pairing.right[j] >= 0)
-                continue;
-            int& head = first[keyOf(right[j])];
-            next[j] = head == 0 ? -1 : head - 1;
-            head = static_cast<int>(j) + 1; // 0 stands for none
-        }
+    const auto match = [&](const Chains& chains, const auto& keyOf) {
+        // Where each key's chain goes on (by its first entry): index + 1, 0
+        // when used up; -1 while untouched.
+        std::vector<int> goesOn(right.size(), -1);
         for (size_t i = 0; i < left.size(); ++i) {
             if (!leftOpen[i] || pairing.left[i] >= 0)
                 continue;
-            const auto found = first.find(keyOf(left[i]));
-            if (found == first.end() || *found == 0)
+            const auto found = chains.first.constFind(keyOf(left[i]));
+            if (found == chains.first.cend())
                 continue;
-            const int j = *found - 1;
-            *found = next[static_cast<size_t>(j)] + 1;
-            pairing.left[i] = j;
-            pairing.right[static_cast<size_t>(j)] = static_cast<int>(i);
+            int& place = goesOn[static_cast<size_t>(*found - 1)];
+            if (place < 0)
+                place = *found;
+            if (place == 0)
+                continue;
+            const auto j = static_cast<size_t>(place - 1);
+            place = chains.next[j];
+            pairing.left[i] = static_cast<int>(j);
+            pairing.right[j] = static_cast<int>(i);
         }
     };
-    match([](const EntryStore::Item& item) { return item.line; });
-    match([](const EntryStore::Item& item) { return csv::titleKey(item.title()); });
+    match(rightLines ? *rightLines : chained(right, rightOpen, pairing.right, lineKey), lineKey);
+    match(chained(right, rightOpen, pairing.right, titleKey), titleKey);
     return pairing;
 }
 
@@ -146,8 +177,13 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
     const std::vector<bool> allBase(baseEntries.size(), true);
     const std::vector<bool> allMine(mine.entries.size(), true);
     const std::vector<bool> allTheirs(theirs.entries.size(), true);
-    const Pairing baseMine = pairUp(baseEntries, allBase, mine.entries, allMine);
-    const Pairing baseTheirs = pairUp(baseEntries, allBase, theirs.entries, allTheirs);
+    // Made once for both sides: most lines are the same on all three.
+    const Chains baseLines =
+        chained(baseEntries, allBase, std::vector<int>(baseEntries.size(), -1), lineKey);
+    const Pairing mineBase = pairUp(mine.entries, allMine, baseEntries, allBase, &baseLines);
+    const Pairing theirsBase = pairUp(theirs.entries, allTheirs, baseEntries, allBase, &baseLines);
+    const Pairing baseMine{mineBase.right, mineBase.left};
+    const Pairing baseTheirs{theirsBase.right, theirsBase.left};
     std::vector<bool> mineAdded(mine.entries.size());
     for (size_t i = 0; i < mineAdded.size(); ++i)
         mineAdded[i] = baseMine.right[i] < 0;
