@@ -52,16 +52,27 @@ struct MainWindow {
         QTest::mouseClick(editor.findChild<QToolButton*>(QStringLiteral("ToolButton1")),
                           Qt::LeftButton);
     }
-    // Appends the entries of a CSV file with the import command.
-    void importCsv(const QByteArray& bytes)
+    // Appends the entries of a CSV file with the import command, or makes
+    // the list anew from them.
+    void importCsv(const QByteArray& bytes, platform::Answer append = platform::Answer::Yes)
     {
         run.folder.write(QStringLiteral("in.csv"), bytes);
-        run.dialogs().queueAnswer(platform::Answer::Yes);
+        run.dialogs().queueAnswer(append);
         run.dialogs().queueText(run.folder.file(QStringLiteral("in.csv")));
         run.main().action(QStringLiteral("CSV2"))->trigger();
         run.dialogs().clearShown();
     }
+    // Puts back the data file's entries ("ﾃﾞｰﾀを起動時に戻す").
+    void reloadToStartUp()
+    {
+        run.dialogs().queueAnswer(platform::Answer::Yes);
+        run.main().action(QStringLiteral("N4"))->trigger();
+        run.dialogs().clearShown();
+    }
 };
+
+// How the main window's list was replaced while the batch list was open.
+enum class Replacement { Reload, CsvImport };
 
 const QString conflictQuestion = QStringLiteral(
     "confirmWithCancel: 一括リストを開いた後に、メインウィンドウでも次の登録が変更されています。"
@@ -157,6 +168,61 @@ private Q_SLOTS:
         if (!message.isEmpty())
             shown.append(message);
         run.expectShown(shown);
+        run.expectNoProblems();
+    }
+
+    // A replaced list gives every entry a new id: the write-back then finds
+    // the grid's entries by their contents, so rows deleted in the grid stay
+    // deleted and a changed row is no duplicate of itself.
+    void aReplacedListIsMatchedByContent_data()
+    {
+        QTest::addColumn<Replacement>("replacement");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reload") << Replacement::Reload
+                                << QList<QByteArray>{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
+                                                     "Shop,id3,pw3,u3,m3,g3,2023/12/31,"}
+                                << QStringLiteral("message: メインウィンドウでの変更と合わせて"
+                                                  "反映しました。\n・メインウィンドウで変更：1件");
+        QTest::newRow("replacing CSV import")
+            << Replacement::CsvImport
+            << QList<QByteArray>{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
+                                 "Shop,id3,pw3z,u3,m3,g3,2023/12/31,", "Club,l,p,,,,,"}
+            << QStringLiteral("message: メインウィンドウでの変更と合わせて反映しました。\n"
+                              "・メインウィンドウで追加：1件\n・メインウィンドウで変更：1件");
+    }
+    void aReplacedListIsMatchedByContent()
+    {
+        QFETCH(Replacement, replacement);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QString, message);
+        BatchRun run(entries, withoutQuestions());
+        MainWindow main{run};
+        if (replacement == Replacement::Reload)
+            main.changeEntry(2, QStringLiteral("id3x")); // not saved: the reload takes it back
+        run.main().openBatchList();
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
+        QVERIFY(run.typeInto(0, 2, QStringLiteral("new1")));
+        // Down leaves the editor, which commits it, for the row of Mail.
+        QTest::keyClick(run.openCellEditor(), Qt::Key_Down);
+        QVERIFY(!run.openCellEditor());
+        QCOMPARE(run.list().currentRow(), 1);
+        QTest::mouseClick(run.list().deleteRowButton(), Qt::LeftButton);
+
+        if (replacement == Replacement::Reload)
+            main.reloadToStartUp();
+        else
+            main.importCsv("Bank,id1,pw1,u1,m1,g1,2024/01/02,\r\n"
+                           "Mail,id2,pw2,,m2@x,,2024/01/05,\r\n"
+                           "Shop,id3,pw3z,u3,m3,g3,2023/12/31,\r\n"
+                           "Club,l,p\r\n",
+                           platform::Answer::No);
+        QCOMPARE(run.store().size(), replacement == Replacement::Reload ? 3 : 4);
+        QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
+
+        QCOMPARE(run.storeLines(), lines);
+        QVERIFY(!run.list().isVisible());
+        run.expectShown({message});
         run.expectNoProblems();
     }
 
