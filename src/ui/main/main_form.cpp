@@ -2,6 +2,7 @@
 
 #include "store/options.h"
 #include "store/vault.h"
+#include "ui/batch/all_edit_form.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
@@ -259,6 +260,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (heldByStartUpWindow()) {
         event->ignore();
         windows_.platform.process.endProgram();
+        return;
+    }
+    // Edits in the batch list are written back or dropped as the user says
+    // before the data are saved.
+    if (!windows_.allEdit->settleBeforeProgramEnds()) {
+        event->ignore();
         return;
     }
     if (windows_.options.confirmActions) {

@@ -74,6 +74,23 @@ struct MainWindow {
 // How the main window's list was replaced while the batch list was open.
 enum class Replacement { Reload, CsvImport };
 
+// How a grid edit stands when the main window is closed.
+enum class GridEdit { None, Committed, InOpenEditor, MissingPassword };
+
+const QString unwrittenQuestion =
+    QStringLiteral("confirmWithCancel: "
+                   "一括リストに、まだ反映していない編集があります。反映してから終了しますか？\n"
+                   "・はい→反映してから終了　　・いいえ→一括リストの編集を破棄して終了　　"
+                   "・キャンセル→終了しない");
+
+QByteArray dataText(const QList<QByteArray>& lines)
+{
+    QByteArray text = "dl,dp,dm,dg\r\n\r\n";
+    for (const QByteArray& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
 const QString conflictQuestion = QStringLiteral(
     "confirmWithCancel: 一括リストを開いた後に、メインウィンドウでも次の登録が変更されています。"
     "どちらの内容を残しますか？\n"
@@ -223,6 +240,85 @@ private Q_SLOTS:
         QCOMPARE(run.storeLines(), lines);
         QVERIFY(!run.list().isVisible());
         run.expectShown({message});
+        run.expectNoProblems();
+    }
+
+    // Closing the main window while the batch list holds edits not written
+    // back asks first: write them back and end, drop them and end, or stay.
+    void closingAsksAboutEditsNotWrittenBack_data()
+    {
+        QTest::addColumn<GridEdit>("edit");
+        QTest::addColumn<platform::Answer>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QList<QByteArray>>("saved"); // the data file's lines after the close
+        QTest::addColumn<QStringList>("shown");
+        const QList<QByteArray> edited{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
+                                       "Shop,id3,pw3,u3,m3,g3,2023/12/31,"};
+        const QList<QByteArray> typed{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
+                                      "Mail,id2,pw2,,m2@x,,2024/01/05,",
+                                      "Shop,id3,pw3,u3,m3,g3,2023/12/31,"};
+        const platform::Answer none = platform::Answer::Cancel; // not asked
+        QTest::newRow("nothing edited")
+            << GridEdit::None << none << true << entries << QStringList{};
+        QTest::newRow("write back") << GridEdit::Committed << platform::Answer::Yes << true
+                                    << edited << QStringList{unwrittenQuestion};
+        QTest::newRow("drop") << GridEdit::Committed << platform::Answer::No << true << entries
+                              << QStringList{unwrittenQuestion};
+        QTest::newRow("stay") << GridEdit::Committed << platform::Answer::Cancel << false << entries
+                              << QStringList{unwrittenQuestion};
+        QTest::newRow("typed in an open editor, written back")
+            << GridEdit::InOpenEditor << platform::Answer::Yes << true << typed
+            << QStringList{unwrittenQuestion};
+        QTest::newRow("typed in an open editor, stay")
+            << GridEdit::InOpenEditor << platform::Answer::Cancel << false << entries
+            << QStringList{unwrittenQuestion};
+        QTest::newRow("write-back refused")
+            << GridEdit::MissingPassword << platform::Answer::Yes << false << entries
+            << QStringList{unwrittenQuestion,
+                           QStringLiteral("message: パスワードが抜けている個所があります。")};
+    }
+    void closingAsksAboutEditsNotWrittenBack()
+    {
+        QFETCH(GridEdit, edit);
+        QFETCH(platform::Answer, answer);
+        QFETCH(bool, ends);
+        QFETCH(QList<QByteArray>, saved);
+        QFETCH(QStringList, shown);
+        BatchRun run(entries, withoutQuestions());
+        run.main().openBatchList();
+        QTest::mouseClick(run.list().editModeButton(), Qt::LeftButton);
+        switch (edit) {
+        case GridEdit::None:
+            break;
+        case GridEdit::Committed:
+            QVERIFY(run.typeInto(0, 2, QStringLiteral("new1")));
+            QTest::keyClick(run.openCellEditor(), Qt::Key_Down);
+            QVERIFY(!run.openCellEditor());
+            QTest::mouseClick(run.list().deleteRowButton(), Qt::LeftButton); // Mail
+            break;
+        case GridEdit::InOpenEditor:
+            QVERIFY(run.typeInto(0, 2, QStringLiteral("new1")));
+            break;
+        case GridEdit::MissingPassword:
+            QVERIFY(run.typeInto(1, 2, QString()));
+            QTest::keyClick(run.openCellEditor(), Qt::Key_Down);
+            break;
+        }
+        if (!shown.isEmpty())
+            run.dialogs().queueAnswer(answer);
+        const QByteArray before = run.folder.readDataText();
+
+        QCOMPARE(run.main().close(), ends);
+
+        run.expectShown(shown);
+        QCOMPARE(run.run->fakes.process.endCount, ends ? 1 : 0);
+        QCOMPARE(run.folder.readDataText(), ends ? dataText(saved) : before);
+        if (!ends) {
+            // Staying keeps the grid as it was, edits and all.
+            QVERIFY(run.list().isVisible());
+            QVERIFY(run.list().writeBackButton()->isEnabled());
+            QCOMPARE(run.storeLines(), entries);
+        }
         run.expectNoProblems();
     }
 
