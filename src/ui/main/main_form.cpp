@@ -2,7 +2,6 @@
 
 #include "store/options.h"
 #include "store/vault.h"
-#include "ui/batch/all_edit_form.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
@@ -264,7 +263,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     // Edits in the batch list are written back or dropped as the user says
     // before the data are saved.
-    if (!windows_.allEdit->settleBeforeProgramEnds()) {
+    if (!settleBatchListEdits()) {
         event->ignore();
         return;
     }
