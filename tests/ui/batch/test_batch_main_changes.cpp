@@ -62,6 +62,15 @@ struct MainWindow {
         run.main().action(QStringLiteral("CSV2"))->trigger();
         run.dialogs().clearShown();
     }
+    // Makes the list anew from a file another program wrote (KeePassXC's layout).
+    void replaceFromOtherProgram(const QByteArray& bytes)
+    {
+        run.folder.write(QStringLiteral("kp.csv"), bytes);
+        run.dialogs().queueText(run.folder.file(QStringLiteral("kp.csv")));
+        run.dialogs().queueAnswer(platform::Answer::No);
+        run.main().action(QStringLiteral("Import1"))->trigger();
+        run.dialogs().clearShown();
+    }
     // Puts back the data file's entries ("ﾃﾞｰﾀを起動時に戻す").
     void reloadToStartUp()
     {
@@ -72,7 +81,7 @@ struct MainWindow {
 };
 
 // How the main window's list was replaced while the batch list was open.
-enum class Replacement { Reload, CsvImport };
+enum class Replacement { Reload, CsvImport, OtherProgramsImport };
 
 // How a grid edit stands when the main window is closed.
 enum class GridEdit { None, Committed, InOpenEditor, MissingPassword };
@@ -195,24 +204,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<Replacement>("replacement");
         QTest::addColumn<QList<QByteArray>>("lines");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("shown"); // a question is answered Yes: the grid's
+        const QString merged =
+            QStringLiteral("message: メインウィンドウでの変更と合わせて反映しました。");
         QTest::newRow("reload") << Replacement::Reload
                                 << QList<QByteArray>{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
                                                      "Shop,id3,pw3,u3,m3,g3,2023/12/31,"}
-                                << QStringLiteral("message: メインウィンドウでの変更と合わせて"
-                                                  "反映しました。\n・メインウィンドウで変更：1件");
+                                << QStringList{merged +
+                                               QStringLiteral("\n・メインウィンドウで変更：1件")};
         QTest::newRow("replacing CSV import")
             << Replacement::CsvImport
             << QList<QByteArray>{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
                                  "Shop,id3,pw3z,u3,m3,g3,2023/12/31,", "Club,l,p,,,,,"}
-            << QStringLiteral("message: メインウィンドウでの変更と合わせて反映しました。\n"
-                              "・メインウィンドウで追加：1件\n・メインウィンドウで変更：1件");
+            << QStringList{merged +
+                           QStringLiteral(
+                               "\n・メインウィンドウで追加：1件\n・メインウィンドウで変更：1件")};
+        QTest::newRow("replacing import from another program")
+            << Replacement::OtherProgramsImport
+            << QList<QByteArray>{"Bank,id1,new1,u1,m1,g1,2024/01/02,",
+                                 "Shop,id3,pw3z,u3,,,2024/03/05,"}
+            << QStringList{QStringLiteral(
+                               "confirmWithCancel: 一括リストを開いた後に、メインウィンドウでも"
+                               "次の登録が変更されています。どちらの内容を残しますか？\n"
+                               "　『Bank』\n"
+                               "　『Mail』（一括リストで削除）\n"
+                               "・はい→一括リストの内容を残す　　・いいえ→メインウィンドウの内容を"
+                               "残す　　・キャンセル→反映を中止"),
+                           merged + QStringLiteral("\n・メインウィンドウで変更：1件\n"
+                                                   "・両方で変更：2件（一括リストの内容）")};
     }
     void aReplacedListIsMatchedByContent()
     {
         QFETCH(Replacement, replacement);
         QFETCH(QList<QByteArray>, lines);
-        QFETCH(QString, message);
+        QFETCH(QStringList, shown);
         BatchRun run(entries, withoutQuestions());
         MainWindow main{run};
         if (replacement == Replacement::Reload)
@@ -226,20 +251,33 @@ private Q_SLOTS:
         QCOMPARE(run.list().currentRow(), 1);
         QTest::mouseClick(run.list().deleteRowButton(), Qt::LeftButton);
 
-        if (replacement == Replacement::Reload)
+        switch (replacement) {
+        case Replacement::Reload:
             main.reloadToStartUp();
-        else
+            break;
+        case Replacement::CsvImport:
             main.importCsv("Bank,id1,pw1,u1,m1,g1,2024/01/02,\r\n"
                            "Mail,id2,pw2,,m2@x,,2024/01/05,\r\n"
                            "Shop,id3,pw3z,u3,m3,g3,2023/12/31,\r\n"
                            "Club,l,p\r\n",
                            platform::Answer::No);
-        QCOMPARE(run.store().size(), replacement == Replacement::Reload ? 3 : 4);
+            break;
+        case Replacement::OtherProgramsImport:
+            main.replaceFromOtherProgram(
+                "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+                "\"Last Modified\",\"Created\"\r\n"
+                "\"Root\",\"Bank\",\"id1\",\"pw1\",\"u1\",\"\",\"\",\"0\",\"\",\"\"\r\n"
+                "\"Root\",\"Mail\",\"id2\",\"pw2\",\"\",\"\",\"\",\"0\",\"\",\"\"\r\n"
+                "\"Root\",\"Shop\",\"id3\",\"pw3z\",\"u3\",\"\",\"\",\"0\",\"\",\"\"\r\n");
+            break;
+        }
+        if (shown.size() > 1)
+            run.dialogs().queueAnswer(platform::Answer::Yes);
         QTest::mouseClick(run.list().writeBackButton(), Qt::LeftButton);
 
         QCOMPARE(run.storeLines(), lines);
         QVERIFY(!run.list().isVisible());
-        run.expectShown({message});
+        run.expectShown(shown);
         run.expectNoProblems();
     }
 
