@@ -54,6 +54,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
     } else {
         matchCurrentEntries();
     }
+
     gridState_.resize(count);
     mainState_.resize(count);
     // The grid's rows in snapshot order lie scattered when the grid was

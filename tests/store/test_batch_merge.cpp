@@ -1,6 +1,7 @@
 // Merging the batch grid's rows with the main window's changes: entries are
-// told apart by id, each side's change is taken, both sides' changes are
-// conflicts, and the order follows the side that reordered.
+// told apart by id (by line, then title, where the list was replaced), each
+// side's change is taken, both sides' changes are conflicts, and the order
+// follows the side that reordered.
 #include "store/batch_merge.h"
 #include "store/entry.h"
 

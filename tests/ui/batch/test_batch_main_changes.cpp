@@ -1,6 +1,7 @@
 // A write-back while the main window changed the list: the main window's
 // additions, deletions and changes stay, entries changed on both sides are
-// asked about, and one message tells what was merged.
+// asked about, and one message tells what was merged; also after the list was
+// replaced, and when the program ends before the write-back.
 #include "batch_fixture.h"
 
 #include "ui/editor/editing_form.h"
