@@ -1,9 +1,9 @@
 #include "exchange_import.h"
 
 #include "cp932.h"
-#include "csv.h"
 #include "day_text.h"
 #include "entry.h"
+#include "title_index.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -139,6 +139,24 @@ bool isBlank(const QByteArray& value)
     return true;
 }
 
+// The title tried at `attempt` for an entry whose own title is taken: the
+// title itself first, then with the login, then numbered.
+QByteArray titleAttempt(const Entry& entry, int attempt)
+{
+    if (attempt == 0)
+        return entry.title;
+    const QByteArray base =
+        entry.login.isEmpty() ? entry.title : entry.title + " (" + entry.login + ")";
+    const int number = entry.login.isEmpty() ? attempt + 1 : attempt;
+    return number == 1 ? base : base + " (" + QByteArray::number(number) + ")";
+}
+
+bool sameAccount(const Entry& listed, const Entry& entry)
+{
+    return listed.login == entry.login && listed.password == entry.password &&
+           listed.url == entry.url;
+}
+
 } // namespace
 
 bool looksLikeMailAddress(const QByteArray& text)
@@ -155,9 +173,16 @@ bool looksLikeMailAddress(const QByteArray& text)
 }
 
 ImportResult importTable(const Table& table, const QList<Column>& columns,
-                         QSet<QByteArray>& takenTitles, const QByteArray& today)
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today)
 {
     ImportResult result;
+    // Titles of the list, then of the entries added, by their row there.
+    TitleIndex taken(static_cast<qsizetype>(listed.size() + table.rows.size()));
+    for (size_t row = 0; row < listed.size(); ++row)
+        taken.insert(listed[row].title(), static_cast<int>(row));
+    const auto lineOf = [&](size_t row) -> const QByteArray& {
+        return row < listed.size() ? listed[row].line : result.added[row - listed.size()].line;
+    };
     // Where each kind of column is (the first of its kind), -1 when absent.
     const auto where = [&](Column column) { return columns.indexOf(column); };
     const qsizetype titleAt = where(Column::Title);
@@ -181,6 +206,7 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
 
     const QByteArray none;
     for (const rfc4180::Record& row : table.rows) {
+        const int rowLine = row.line;
         const auto value = [&](qsizetype index) -> const QByteArray& {
             return index >= 0 && index < row.values.size() ? row.values[index] : none;
         };
@@ -215,14 +241,6 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
                                   cp932::firstUnencodable(shownTitle)};
             }
         }
-        if (!failure) {
-            const QByteArray key = csv::titleKey(entry.title);
-            if (takenTitles.contains(key)) {
-                result.duplicates.push_back({row.line, shownTitle});
-                continue;
-            }
-        }
-
         for (int field = 1; field < Entry::fieldCount && !failure; ++field) {
             if (plainAt[field] < 0)
                 continue;
@@ -255,6 +273,27 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             continue;
         }
 
+        bool duplicate = false;
+        for (int attempt = 0;; ++attempt) {
+            const QByteArray title = titleAttempt(entry, attempt);
+            const int row = taken.rowOf(title);
+            if (row < 0) {
+                if (attempt > 0) {
+                    result.renamed.push_back({rowLine, shownTitle, cp932::decode(title)});
+                    entry.title = title;
+                }
+                break;
+            }
+            if (sameAccount(parseEntryLine(lineOf(static_cast<size_t>(row))), entry)) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate) {
+            result.duplicates.push_back({rowLine, shownTitle});
+            continue;
+        }
+
         if (!mailColumn && looksLikeMailAddress(entry.login)) {
             entry.mail = entry.login;
             ++result.mailFromLogin;
@@ -266,7 +305,7 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             if (column == Column::None && !isBlank(row.values[index]))
                 ++unstoredCounts[index];
         }
-        takenTitles.insert(csv::titleKey(entry.title));
+        taken.insert(entry.title, static_cast<int>(listed.size() + result.added.size()));
         result.added.push_back({entry.title, formatEntryLine(entry)});
     }
 

@@ -64,6 +64,11 @@ QStringList described(const exchange::ImportResult& result)
     }
     for (const exchange::SkippedRow& row : result.duplicates)
         lines << QStringLiteral("duplicate: line %1 \"%2\"").arg(row.line).arg(row.title);
+    for (const exchange::RenamedRow& row : result.renamed) {
+        lines << QStringLiteral("renamed: line %1 \"%2\" as \"%3\"")
+                     .arg(row.line)
+                     .arg(row.title, row.givenTitle);
+    }
     if (result.notLogins > 0)
         lines << QStringLiteral("not logins: %1").arg(result.notLogins);
     if (result.mailFromLogin > 0)
@@ -74,9 +79,17 @@ QStringList described(const exchange::ImportResult& result)
 }
 
 exchange::ImportResult importBytes(const QByteArray& bytes, const QList<Column>& columns,
-                                   QSet<QByteArray>& taken)
+                                   const std::vector<EntryStore::Item>& listed = {})
 {
-    return exchange::importTable(exchange::readTable(bytes), columns, taken, today);
+    return exchange::importTable(exchange::readTable(bytes), columns, listed, today);
+}
+
+std::vector<EntryStore::Item> itemsOf(const QByteArrayList& lines)
+{
+    std::vector<EntryStore::Item> items;
+    for (const QByteArray& line : lines)
+        items.push_back({titleOfEntryLine(line), line});
+    return items;
 }
 
 // Imports a file of one value column per kind given, after a header row.
@@ -86,8 +99,7 @@ QStringList importOne(const QList<Column>& columns, const QByteArray& row)
     for (qsizetype index = 0; index < columns.size(); ++index)
         file += (index > 0 ? "," : "") + QByteArray("c") + QByteArray::number(index);
     file += "\r\n" + row + "\r\n";
-    QSet<QByteArray> taken;
-    return described(importBytes(file, columns, taken));
+    return described(importBytes(file, columns));
 }
 
 } // namespace
@@ -212,13 +224,14 @@ private Q_SLOTS:
                    "https://example.com/login,taro@example.com,,2024/03/05,",
                    "added: 銀行サイト,yamada,p\"q\"r,https://bank.example.jp/,,,"
                    "2024/03/05,",
+                   "added: EXAMPLE.COM (jiro),jiro,pw2,https://example.com/other,,,2024/03/05,",
                    "added: com.example.app,app-user,apw,"
                    "android://Xy12@com.example.app/,,,2024/03/05,",
                    "refused: line 3 \"accounts.example.org\" comma or line "
                    "break in field 2",
                    "refused: line 6 \"emoji.example\" not in Shift-JIS in field "
                    "1 😀",
-                   "duplicate: line 7 \"EXAMPLE.COM\"",
+                   "renamed: line 7 \"EXAMPLE.COM\" as \"EXAMPLE.COM (jiro)\"",
                    "mail from login: 1",
                    "unstored: note 1",
                };
@@ -230,12 +243,14 @@ private Q_SLOTS:
                    "added: 日本語.jp,bob,pw,https://日本語.jp,,,2023/11/15,2023/11/15",
                    "added: auth.example.net,carol,x,https://auth.example.net:8443,,,2024/01/01,"
                    "2024/01/01",
-                   "duplicate: line 5 \"www.example.com\"",
+                   "added: www.example.com (alice2),alice2,pw,https://www.example.com,,,"
+                   "2024/01/01,2024/01/01",
+                   "renamed: line 5 \"www.example.com\" as \"www.example.com (alice2)\"",
                    "mail from login: 1",
                    "unstored: httpRealm 1",
-                   "unstored: formActionOrigin 2",
-                   "unstored: guid 3",
-                   "unstored: timeLastUsed 3",
+                   "unstored: formActionOrigin 3",
+                   "unstored: guid 4",
+                   "unstored: timeLastUsed 4",
                };
         QTest::newRow("Bitwarden: folders, items that are no logins")
             << "bitwarden.csv" << Format::Bitwarden
@@ -286,8 +301,7 @@ private Q_SLOTS:
         const exchange::Table table = exchange::readTable(fixture(qPrintable(file)));
         const exchange::Layout layout = exchange::recognise(table.header);
         QCOMPARE(layout.format, format);
-        QSet<QByteArray> taken;
-        QCOMPARE(described(exchange::importTable(table, layout.columns, taken, today)), result);
+        QCOMPARE(described(exchange::importTable(table, layout.columns, {}, today)), result);
     }
 
     void importsShiftJisWithChosenColumns()
@@ -298,10 +312,9 @@ private Q_SLOTS:
         QCOMPARE(exchange::guessColumns(table.header),
                  (QList<Column>{Column::Title, Column::Login, Column::Password, Column::None,
                                 Column::None}));
-        QSet<QByteArray> taken;
         const QList<Column> chosen{Column::Title, Column::Login, Column::Password, Column::None,
                                    Column::Created};
-        QCOMPARE(described(exchange::importTable(table, chosen, taken, today)),
+        QCOMPARE(described(exchange::importTable(table, chosen, {}, today)),
                  (QStringList{
                      "added: ゆうちょ,u1,p1,,,,2024/01/02,", "added: 表計算,u2,p2,,,,2024/02/03,",
                      "refused: line 4 \"改行あり\" comma or line break in field 2",
@@ -397,9 +410,8 @@ private Q_SLOTS:
     void brokenUtf8AtTheEndOfAValueIsRefused()
     {
         // The byte-order mark makes the file UTF-8 whatever follows.
-        QSet<QByteArray> taken;
         QCOMPARE(described(importBytes("\xEF\xBB\xBFname,url\r\nt\xE9,u\r\n\xE9",
-                                       {Column::Title, Column::Url}, taken)),
+                                       {Column::Title, Column::Url})),
                  (QStringList{"refused: line 2 \"t\uFFFD\" not in Shift-JIS in field 0 \uFFFD",
                               "refused: line 3 \"\uFFFD\" not in Shift-JIS in field 0 \uFFFD"}));
     }
@@ -425,21 +437,74 @@ private Q_SLOTS:
         QCOMPARE(exchange::looksLikeMailAddress(text), mail);
     }
 
-    void duplicatesFollowTheListAndTheFile()
+    void titlesTakenByOtherAccounts_data()
     {
-        QSet<QByteArray> taken{csv::titleKey(sjis("ＢＡＮＫ"))};
-        const auto result =
-            importBytes(sjis("name,url,username,password\r\n"
-                             "ｂａｎｋ,u,l,p\r\n"
-                             "Shop,u,l,p\r\n"
-                             "SHOP,u,l,p\r\n"
-                             "ｼｮｯﾌﾟ,u,l,p\r\n"),
-                        {Column::Title, Column::Url, Column::Login, Column::Password}, taken);
+        QTest::addColumn<QByteArrayList>("listed");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("the same site without names: the login tells them apart")
+            << QByteArrayList{}
+            << QByteArray(",https://example.com/,alice,p1\r\n"
+                          ",https://example.com/,bob,p2\r\n"
+                          ",https://example.com/,,p3\r\n")
+            << QStringList{"added: example.com,alice,p1,https://example.com/,,,2024/03/05,",
+                           "added: example.com (bob),bob,p2,https://example.com/,,,2024/03/05,",
+                           "added: example.com (2),,p3,https://example.com/,,,2024/03/05,",
+                           "renamed: line 3 \"example.com\" as \"example.com (bob)\"",
+                           "renamed: line 4 \"example.com\" as \"example.com (2)\""};
+        QTest::newRow("the same login again with another password is numbered")
+            << QByteArrayList{} << QByteArray("site,u,bob,p1\r\nsite,u,bob,p2\r\nsite,u,bob,p3\r\n")
+            << QStringList{"added: site,bob,p1,u,,,2024/03/05,",
+                           "added: site (bob),bob,p2,u,,,2024/03/05,",
+                           "added: site (bob) (2),bob,p3,u,,,2024/03/05,",
+                           "renamed: line 3 \"site\" as \"site (bob)\"",
+                           "renamed: line 4 \"site\" as \"site (bob) (2)\""};
+        QTest::newRow("the same account as a listed entry or an earlier row is a duplicate")
+            << QByteArrayList{"Bank,me,pw,https://bank.example/,,,2024/01/01,"}
+            << QByteArray("BANK,https://bank.example/,me,pw\r\n"
+                          "Shop,u,l,p\r\n"
+                          "shop,u,l,p\r\n")
+            << QStringList{"added: Shop,l,p,u,,,2024/03/05,", "duplicate: line 2 \"BANK\"",
+                           "duplicate: line 4 \"shop\""};
+        QTest::newRow("a made title that is taken by the same account is a duplicate")
+            << QByteArrayList{"site,alice,p1,u,,,2024/01/01,", "site (bob),bob,p2,u,,,2024/01/01,"}
+            << QByteArray("site,u,bob,p2\r\n") << QStringList{"duplicate: line 2 \"site\""};
+        QTest::newRow("a made title taken by another account is numbered")
+            << QByteArrayList{"site,alice,p1,u,,,2024/01/01,", "SITE (BOB),x,y,z,,,2024/01/01,"}
+            << QByteArray("site,u,bob,p2\r\n")
+            << QStringList{"added: site (bob) (2),bob,p2,u,,,2024/03/05,",
+                           "renamed: line 2 \"site\" as \"site (bob) (2)\""};
         // Letter case folds (also full-width), kana width does not.
-        QCOMPARE(described(result),
-                 (QStringList{"added: Shop,l,p,u,,,2024/03/05,", "added: ｼｮｯﾌﾟ,l,p,u,,,2024/03/05,",
-                              "duplicate: line 2 \"ｂａｎｋ\"", "duplicate: line 4 \"SHOP\""}));
-        QCOMPARE(taken.size(), 3);
+        QTest::newRow("titles compared as the list compares them")
+            << QByteArrayList{sjis("ＢＡＮＫ,l,p,u,,,2024/01/01,")}
+            << sjis("ｂａｎｋ,u,l,p\r\nｼｮｯﾌﾟ,u,l,p\r\nショップ,u,l,p\r\n")
+            << QStringList{"added: ｼｮｯﾌﾟ,l,p,u,,,2024/03/05,",
+                           "added: ショップ,l,p,u,,,2024/03/05,", "duplicate: line 2 \"ｂａｎｋ\""};
+    }
+    void titlesTakenByOtherAccounts()
+    {
+        QFETCH(QByteArrayList, listed);
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, result);
+        QCOMPARE(
+            described(importBytes("name,url,username,password\r\n" + rows,
+                                  {Column::Title, Column::Url, Column::Login, Column::Password},
+                                  itemsOf(listed))),
+            result);
+    }
+
+    void importingAFileTwiceAddsNothing()
+    {
+        const exchange::Table table = exchange::readTable(fixture("firefox.csv"));
+        const exchange::Layout layout = exchange::recognise(table.header);
+        const exchange::ImportResult first =
+            exchange::importTable(table, layout.columns, {}, today);
+        QCOMPARE(first.added.size(), size_t(4));
+        const exchange::ImportResult second =
+            exchange::importTable(table, layout.columns, first.added, today);
+        QVERIFY(second.added.empty());
+        QCOMPARE(second.duplicates.size(), size_t(4));
+        QVERIFY(second.renamed.empty());
     }
 
     void exportWritesEveryEntryQuotedInUtf8()
@@ -489,9 +554,8 @@ private Q_SLOTS:
         const exchange::Table table = exchange::readTable(exchange::exportEntries(items).bytes);
         const exchange::Layout layout = exchange::recognise(table.header);
         QCOMPARE(layout.format, Format::Tovalune);
-        QSet<QByteArray> taken;
         const exchange::ImportResult result =
-            exchange::importTable(table, layout.columns, taken, "2000/01/01");
+            exchange::importTable(table, layout.columns, {}, "2000/01/01");
         QList<QByteArray> back;
         for (const EntryStore::Item& item : result.added)
             back.append(item.line);

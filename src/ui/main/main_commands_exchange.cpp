@@ -2,7 +2,6 @@
 #include "main_form.h"
 
 #include "store/cp932.h"
-#include "store/csv.h"
 #include "store/day_text.h"
 #include "store/exchange_export.h"
 #include "store/exchange_import.h"
@@ -11,8 +10,6 @@
 #include "ui/common/error_guard.h"
 #include "ui/exchange/column_map_form.h"
 #include "ui/window_context.h"
-
-#include <QSet>
 
 #include <memory>
 
@@ -90,8 +87,14 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
                     "\n・ログイン以外の項目（カード、メモなど）%1 件は読み込みませんでした。")
                     .arg(result.notLogins);
     }
+    if (!result.renamed.empty()) {
+        text += QStringLiteral("\n・次の行は登録名が既にあるため、別の登録名で読み込みました。");
+        appendList(text, result.renamed, [](const exchange::RenamedRow& row) {
+            return rowName(row.line, row.title) + QStringLiteral("→「%1」").arg(row.givenTitle);
+        });
+    }
     if (!result.duplicates.empty()) {
-        text += QStringLiteral("\n・次の行は登録名が既にあるため読み込みませんでした。");
+        text += QStringLiteral("\n・次の行は同じ登録が既にあるため読み込みませんでした。");
         appendList(text, result.duplicates,
                    [](const exchange::SkippedRow& row) { return rowName(row.line, row.title); });
     }
@@ -119,14 +122,10 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
         return;
     const bool replace = answer == platform::Answer::No;
 
-    QSet<QByteArray> taken;
-    if (!replace) {
-        taken.reserve(store.size());
-        for (const auto& item : store.items())
-            taken.insert(csv::titleKey(item.title()));
-    }
+    const std::vector<EntryStore::Item> none;
     const QByteArray today = dayText(platform.clock.today());
-    exchange::ImportResult result = exchange::importTable(table, columns, taken, today);
+    exchange::ImportResult result =
+        exchange::importTable(table, columns, replace ? none : store.items(), today);
     const size_t added = result.added.size();
     // A replace that brings nothing keeps the list: nothing would take its place.
     const bool listKept = replace && added == 0;

@@ -72,14 +72,15 @@ void clickButton(TColumnMap* map, const char* name)
 const QByteArrayList chromeAdded{
     "example.com,taro@example.com,pass1,https://example.com/login,taro@example.com,,2024/03/05,",
     sjis("銀行サイト,yamada,p\"q\"r,https://bank.example.jp/,,,2024/03/05,"),
+    "EXAMPLE.COM (jiro),jiro,pw2,https://example.com/other,,,2024/03/05,",
     "com.example.app,app-user,apw,android://Xy12@com.example.app/,,,2024/03/05,"};
 
 const QString chromeSummary = QStringLiteral(
-    "message: Chrome / Edge の形式として 3 件を読み込みました。\n"
+    "message: Chrome / Edge の形式として 4 件を読み込みました。\n"
     "・ログイン名がメールアドレスの 1 件は、メールアドレスにも入れました。\n"
     "・次の列は入れる項目がないため読み込みませんでした：note（1 件）\n"
-    "・次の行は登録名が既にあるため読み込みませんでした。\n"
-    "　7行目「EXAMPLE.COM」\n"
+    "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+    "　7行目「EXAMPLE.COM」→「EXAMPLE.COM (jiro)」\n"
     "・次の行は登録できないため読み込みませんでした。\n"
     "　3行目「accounts.example.org」：パスワードに『,』（コンマ）か改行が含まれています。\n"
     "　6行目「emoji.example」：ログイン名に Shift-JIS にない文字「😀」が含まれています。");
@@ -102,7 +103,7 @@ private Q_SLOTS:
 
         QCOMPARE(storeLines(run.windows().vault), sampleEntries() + chromeAdded);
         QCOMPARE(run.titles().last(), QStringLiteral("com.example.app"));
-        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 5 件"));
+        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 6 件"));
         QCOMPARE(run.fakes().dialogs.shown(), (QStringList{openBox, addQuestion, chromeSummary}));
     }
 
@@ -117,17 +118,18 @@ private Q_SLOTS:
 
         QCOMPARE(run.titles(),
                  (QStringList{QStringLiteral("www.example.com"), QStringLiteral("日本語.jp"),
-                              QStringLiteral("auth.example.net")}));
+                              QStringLiteral("auth.example.net"),
+                              QStringLiteral("www.example.com (alice2)")}));
         QCOMPARE(run.field("RegName1")->text(), QString());
-        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 3 件"));
+        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 4 件"));
         QCOMPARE(
             run.fakes().dialogs.shown().last(),
-            QStringLiteral("message: Firefox の形式として 3 件を読み込みました。\n"
+            QStringLiteral("message: Firefox の形式として 4 件を読み込みました。\n"
                            "・ログイン名がメールアドレスの 1 件は、メールアドレスにも入れました。\n"
                            "・次の列は入れる項目がないため読み込みませんでした：httpRealm（1 件）、"
-                           "formActionOrigin（2 件）、guid（3 件）、timeLastUsed（3 件）\n"
-                           "・次の行は登録名が既にあるため読み込みませんでした。\n"
-                           "　5行目「www.example.com」"));
+                           "formActionOrigin（3 件）、guid（4 件）、timeLastUsed（4 件）\n"
+                           "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+                           "　5行目「www.example.com」→「www.example.com (alice2)」"));
     }
 
     void replaceWithNothingToImportKeepsTheList()
@@ -189,20 +191,24 @@ private Q_SLOTS:
         QCOMPARE(storeLines(run.windows().vault), sampleEntries());
     }
 
-    void importSkipsTitlesOfTheList()
+    void importSkipsAccountsOfTheListAndRenamesOthers()
     {
         MainWindowRun run;
-        run.folder.write(QStringLiteral("in.csv"), "name,url,username,password\r\n"
-                                                   "MAIL BOX,u,l,p\r\n"
-                                                   "new,u,l,p\r\n");
+        run.folder.write(QStringLiteral("in.csv"),
+                         "name,url,username,password\r\n"
+                         "MAIL BOX,https://mail.example.org/,bob,pw-bob\r\n"
+                         "mail box,u,l,p\r\n"
+                         "new,u,l,p\r\n");
         run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         run.trigger("Import1");
-        QCOMPARE(storeLines(run.windows().vault),
-                 sampleEntries() + QByteArrayList{"new,l,p,u,,,2024/03/05,"});
+        const QByteArrayList added{"mail box (l),l,p,u,,,2024/03/05,", "new,l,p,u,,,2024/03/05,"};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
         QCOMPARE(run.fakes().dialogs.shown().last(),
-                 QStringLiteral("message: Chrome / Edge の形式として 1 件を読み込みました。\n"
-                                "・次の行は登録名が既にあるため読み込みませんでした。\n"
+                 QStringLiteral("message: Chrome / Edge の形式として 2 件を読み込みました。\n"
+                                "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+                                "　3行目「mail box」→「mail box (l)」\n"
+                                "・次の行は同じ登録が既にあるため読み込みませんでした。\n"
                                 "　2行目「MAIL BOX」"));
     }
 
