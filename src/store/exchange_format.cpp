@@ -125,6 +125,19 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+bool looksLikeMailAddress(const QByteArray& text)
+{
+    const qsizetype at = text.indexOf('@');
+    if (at <= 0 || text.indexOf('@', at + 1) >= 0)
+        return false;
+    for (const char byte : text) {
+        if (static_cast<unsigned char>(byte) <= 0x20)
+            return false;
+    }
+    const qsizetype dot = text.indexOf('.', at + 2);
+    return dot > at + 1 && dot < text.size() - 1 && !text.endsWith('.');
+}
+
 QString textOf(const QByteArray& value, Encoding encoding)
 {
     if (isAscii(value))
@@ -150,11 +163,35 @@ Table readTable(const QByteArray& bytes)
     }
     table.rows = rfc4180::read(text);
     if (!table.rows.empty()) {
-        for (const QByteArray& name : table.rows.front().values)
+        table.firstRecord = std::move(table.rows.front());
+        for (const QByteArray& name : table.firstRecord.values)
             table.header.append(textOf(name, table.encoding));
         table.rows.erase(table.rows.begin());
     }
     return table;
+}
+
+Table withFirstRowAsData(const Table& table)
+{
+    Table data;
+    data.encoding = table.encoding;
+    data.header = QStringList(table.header.size(), QString());
+    data.firstRecord = table.firstRecord;
+    data.rows.reserve(table.rows.size() + 1);
+    if (!table.firstRecord.values.isEmpty())
+        data.rows.push_back(table.firstRecord);
+    data.rows.insert(data.rows.end(), table.rows.begin(), table.rows.end());
+    return data;
+}
+
+bool firstRowLooksLikeData(const Table& table)
+{
+    for (const QByteArray& value : table.firstRecord.values) {
+        const QByteArray text = value.trimmed().toLower();
+        if (text.contains("://") || text.startsWith("www.") || looksLikeMailAddress(text))
+            return true;
+    }
+    return false;
 }
 
 Layout recognise(const QStringList& header)

@@ -19,22 +19,39 @@ enum class Encoding { Utf8, ShiftJis };
 // True when no byte is above 7F: the same text in UTF-8 and in Shift-JIS.
 bool isAscii(QByteArrayView bytes);
 
+// True for a text of the form local@domain.tld without blanks.
+bool looksLikeMailAddress(const QByteArray& text);
+
 // A value of a file as text. A byte-order mark at the start of a UTF-8 value
 // is a character of the value (the file's own mark is gone by then).
 QString textOf(const QByteArray& value, Encoding encoding);
 
 // A CSV file of another program: its header row as text and the records
-// below it as bytes in the file's encoding.
+// below it as bytes in the file's encoding. A file without a header row has
+// its first record taken as data (takeFirstRowAsData): then the header has a
+// blank name per column, and no value of the file is ever shown as a name.
 struct Table {
     Encoding encoding = Encoding::ShiftJis;
     QStringList header;
     std::vector<rfc4180::Record> rows;
+    // The first record as it stands in the file.
+    rfc4180::Record firstRecord;
 };
 
 // Reads a file. A UTF-8 byte-order mark, or bytes that are valid UTF-8 and
 // not all ASCII, make it UTF-8 (the mark is dropped); anything else is
-// Shift-JIS. The first record is the header row.
+// Shift-JIS. The first record is taken as the header row.
 Table readTable(const QByteArray& bytes);
+
+// Whether the first record is data or the header row.
+enum class FirstRow { Header, Data };
+
+// The same file with its first record among the rows, the columns unnamed.
+Table withFirstRowAsData(const Table& table);
+
+// True when the first record holds a web address or a mail address, which
+// no header row does.
+bool firstRowLooksLikeData(const Table& table);
 
 // What a column gives an entry.
 enum class Column {

@@ -159,19 +159,6 @@ bool sameAccount(const Entry& listed, const Entry& entry)
 
 } // namespace
 
-bool looksLikeMailAddress(const QByteArray& text)
-{
-    const qsizetype at = text.indexOf('@');
-    if (at <= 0 || text.indexOf('@', at + 1) >= 0)
-        return false;
-    for (const char byte : text) {
-        if (static_cast<unsigned char>(byte) <= 0x20)
-            return false;
-    }
-    const qsizetype dot = text.indexOf('.', at + 2);
-    return dot > at + 1 && dot < text.size() - 1 && !text.endsWith('.');
-}
-
 ImportResult importTable(const Table& table, const QList<Column>& columns,
                          const std::vector<EntryStore::Item>& listed, const QByteArray& today)
 {

@@ -79,7 +79,4 @@ struct ImportResult {
 ImportResult importTable(const Table& table, const QList<Column>& columns,
                          const std::vector<EntryStore::Item>& listed, const QByteArray& today);
 
-// True for a text of the form local@domain.tld without blanks.
-bool looksLikeMailAddress(const QByteArray& text);
-
 } // namespace exchange

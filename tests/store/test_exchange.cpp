@@ -437,6 +437,41 @@ private Q_SLOTS:
         QCOMPARE(exchange::looksLikeMailAddress(text), mail);
     }
 
+    void firstRowAsData_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("data");
+        QTest::newRow("a header row")
+            << QByteArray("name,url,mail\r\nx,https://x/,a@b.jp\r\n") << false;
+        QTest::newRow("a web address") << QByteArray("Shop,https://shop.example/,pw\r\n") << true;
+        QTest::newRow("an address without scheme")
+            << QByteArray("Shop,WWW.shop.example,pw\r\n") << true;
+        QTest::newRow("a mail address") << QByteArray("\"Mail\",\" taro@example.com\"\r\n") << true;
+        QTest::newRow("an at that is no address") << QByteArray("name,@user\r\n") << false;
+    }
+    void firstRowAsData()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, data);
+        QCOMPARE(exchange::firstRowLooksLikeData(exchange::readTable(file)), data);
+    }
+
+    void fileWithoutHeaderRowKeepsItsFirstRecord()
+    {
+        const exchange::Table table = exchange::withFirstRowAsData(
+            exchange::readTable("Shop,https://shop.example/,pw-s3cret,memo\r\n"
+                                "Bank,https://bank.example/,pw2,\r\n"));
+        QCOMPARE(table.header, QStringList(4, QString()));
+        QCOMPARE(table.rows.size(), size_t(2));
+        QCOMPARE(table.rows.front().line, 1);
+        // The unread column is named by its place, never by the value above it.
+        QCOMPARE(described(exchange::importTable(
+                     table, {Column::Title, Column::Url, Column::Password}, {}, today)),
+                 (QStringList{"added: Shop,,pw-s3cret,https://shop.example/,,,2024/03/05,",
+                              "added: Bank,,pw2,https://bank.example/,,,2024/03/05,",
+                              "unstored: 4列目 1"}));
+    }
+
     void titlesTakenByOtherAccounts_data()
     {
         QTest::addColumn<QByteArrayList>("listed");

@@ -178,10 +178,13 @@ void TMainForm::importFromOtherSoftware()
         finishImport(*this, entries(), windows_.platform, *table, layout.columns, layout.format);
         return;
     }
-    auto* map =
-        new TColumnMap(windows_, *table, [this, table](const QList<exchange::Column>& columns) {
-            finishImport(*this, entries(), windows_.platform, *table, columns,
-                         exchange::Format::Unknown);
+    auto* map = new TColumnMap(
+        windows_, *table,
+        [this, table](const QList<exchange::Column>& columns, exchange::FirstRow firstRow) {
+            finishImport(*this, entries(), windows_.platform,
+                         firstRow == exchange::FirstRow::Data ? exchange::withFirstRowAsData(*table)
+                                                              : *table,
+                         columns, exchange::Format::Unknown);
         });
     map->showOverMain();
 }

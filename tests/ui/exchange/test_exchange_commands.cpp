@@ -7,6 +7,7 @@
 #include "ui/exchange/column_map_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -280,6 +281,64 @@ private Q_SLOTS:
                     "　4行目「改行あり」：パスワードに『,』（コンマ）か改行が含まれています。\n"
                     "　6行目「日付違い」：登録日にする日時が読めません。")}));
         QTRY_VERIFY(guard.isNull()); // the window is gone once closed
+    }
+
+    void fileWithoutHeaderRowIsMappedWithItsFirstRow()
+    {
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("noheader.csv"),
+                         "https://shop.example/,taro,Secret-1,memo\r\n"
+                         "https://bank.example/,hanako,Secret-2,\r\n");
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("noheader.csv")));
+        run.trigger("Import1");
+        TColumnMap* map = mappingWindow();
+        QVERIFY(map);
+        auto* firstRowIsData = map->findChild<QCheckBox*>(QStringLiteral("FirstRowIsData"));
+        QVERIFY(firstRowIsData);
+        QCOMPARE(firstRowIsData->text(), QStringLiteral("1行目もデータとして読み込む"));
+        QVERIFY(firstRowIsData->isChecked());
+        auto* grid = map->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        const auto columnNames = [&] {
+            QStringList names;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                names << grid->horizontalHeaderItem(column)->text();
+            return names;
+        };
+        QCOMPARE(columnNames(), (QStringList{QStringLiteral("1列目"), QStringLiteral("2列目"),
+                                             QStringLiteral("3列目"), QStringLiteral("4列目")}));
+        QCOMPARE(grid->verticalHeaderItem(1)->text(), QStringLiteral("1行目"));
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("Secret-1"));
+        QCOMPARE(choices(map), QStringList(4, QStringLiteral("（読み込まない）")));
+
+        // Unticked, the first row is the header row again.
+        QTest::mouseClick(firstRowIsData, Qt::LeftButton, {},
+                          QPoint(4, firstRowIsData->height() / 2));
+        QVERIFY(!firstRowIsData->isChecked());
+        QCOMPARE(columnNames()[2], QStringLiteral("Secret-1"));
+        QCOMPARE(grid->verticalHeaderItem(1)->text(), QStringLiteral("2行目"));
+        QTest::keyClick(firstRowIsData, Qt::Key_Space);
+        QVERIFY(firstRowIsData->isChecked());
+
+        // URL, login and password: as many Downs from the top as their place.
+        for (const auto& [column, downs] : {std::pair{0, 4}, std::pair{1, 2}, std::pair{2, 3}}) {
+            QComboBox* box = choice(map, column);
+            QTest::keyClick(box, Qt::Key_Home);
+            for (int step = 0; step < downs; ++step)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+        QCOMPARE(choices(map),
+                 (QStringList{QStringLiteral("URL"), QStringLiteral("ログイン名"),
+                              QStringLiteral("パスワード"), QStringLiteral("（読み込まない）")}));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        clickButton(map, "Button1");
+        const QByteArrayList added{
+            "shop.example,taro,Secret-1,https://shop.example/,,,2024/03/05,",
+            "bank.example,hanako,Secret-2,https://bank.example/,,,2024/03/05,"};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
+        QCOMPARE(
+            run.fakes().dialogs.shown().last(),
+            QStringLiteral("message: 2 件を読み込みました。\n"
+                           "・次の列は入れる項目がないため読み込みませんでした：4列目（1 件）"));
     }
 
     void mappingIsCheckedBeforeImport_data()
