@@ -18,6 +18,7 @@ namespace exchange {
 namespace {
 
 constexpr int titleField = 0;
+constexpr int urlField = 3;
 constexpr int genreField = 5;
 constexpr int regDayField = 6;
 constexpr int refDayField = 7;
@@ -124,6 +125,52 @@ QByteArray genreOfGroupPath(const QByteArray& path)
     return slash < 0 ? QByteArray() : path.mid(slash + 1);
 }
 
+// True for a text that starts an address: a scheme, or a host with a dot.
+bool startsAddress(QByteArrayView text)
+{
+    if (text.contains("://"))
+        return true;
+    qsizetype end = 0;
+    while (end < text.size() && !QByteArrayView("/:?#").contains(text[end]))
+        ++end;
+    const QByteArrayView host = text.first(end);
+    if (host.isEmpty() || host.startsWith('.') || host.endsWith('.') || !host.contains('.'))
+        return false;
+    for (const char byte : host) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code <= 0x20 || QByteArrayView(",;=&\"'<>@").contains(byte))
+            return false;
+    }
+    return true;
+}
+
+// The addresses of a value that holds several, joined by commas or line
+// breaks (Proton Pass, Bitwarden); a part that starts no address, such as
+// the rest of a query with a comma, stays with the one before. Empty when
+// the value holds one address or none.
+QList<QByteArray> addressesIn(const QByteArray& value)
+{
+    if (!value.contains(',') && !value.contains('\n') && !value.contains('\r'))
+        return {};
+    QList<QByteArray> addresses;
+    QByteArray pending;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos <= value.size(); ++pos) {
+        if (pos < value.size() && !QByteArrayView(",\r\n").contains(value[pos]))
+            continue;
+        const QByteArray part = value.sliced(start, pos - start);
+        const QByteArray trimmed = part.trimmed();
+        if (!addresses.isEmpty() && !trimmed.isEmpty() && !startsAddress(trimmed))
+            addresses.last() += value.sliced(start - 1, pos - start + 1);
+        else if (!trimmed.isEmpty())
+            addresses.append(trimmed);
+        start = pos + 1;
+    }
+    if (addresses.size() < 2)
+        return {};
+    return addresses;
+}
+
 bool fitsEntryLine(const QByteArray& value)
 {
     return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
@@ -212,13 +259,15 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
 
         std::optional<Failure> failure;
         Entry entry;
+        const QList<QByteArray> addresses = addressesIn(value(urlAt));
+        const QByteArray& url = addresses.isEmpty() ? value(urlAt) : addresses.front();
         const QByteArray& titleCell = value(titleAt);
         QString shownTitle = textOf(titleCell, table.encoding).trimmed();
         if (!isBlank(titleCell)) {
             if (auto bytes = toEntryBytes(titleCell, table.encoding, titleField, failure))
                 entry.title = *bytes;
         } else {
-            shownTitle = hostOf(textOf(value(urlAt), table.encoding));
+            shownTitle = hostOf(textOf(url, table.encoding));
             if (shownTitle.isEmpty()) {
                 failure = Failure{Problem::NoTitle, titleField, {}};
             } else if (auto bytes = cp932::encode(shownTitle)) {
@@ -231,7 +280,8 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
         for (int field = 1; field < Entry::fieldCount && !failure; ++field) {
             if (plainAt[field] < 0)
                 continue;
-            if (auto bytes = toEntryBytes(value(plainAt[field]), table.encoding, field, failure))
+            const QByteArray& cell = field == urlField ? url : value(plainAt[field]);
+            if (auto bytes = toEntryBytes(cell, table.encoding, field, failure))
                 entry.field(field) = *bytes;
         }
         if (!failure && groupAt >= 0) {
@@ -291,6 +341,12 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             const Column column = index < columns.size() ? columns[index] : Column::None;
             if (column == Column::None && !isBlank(row.values[index]))
                 ++unstoredCounts[index];
+        }
+        if (addresses.size() > 1) {
+            QStringList others;
+            for (qsizetype index = 1; index < addresses.size(); ++index)
+                others << textOf(addresses[index], table.encoding);
+            result.moreUrls.push_back({rowLine, cp932::decode(entry.title), others});
         }
         taken.insert(entry.title, static_cast<int>(listed.size() + result.added.size()));
         result.added.push_back({entry.title, formatEntryLine(entry)});

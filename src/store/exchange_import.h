@@ -41,6 +41,13 @@ struct RenamedRow {
     QString givenTitle;
 };
 
+// A row with several addresses: the first went into URL.
+struct MoreUrls {
+    int line;
+    QString title; // the entry's
+    QStringList others;
+};
+
 // Values that no entry field takes, counted per column over the imported rows.
 struct UnstoredColumn {
     QString name;
@@ -54,6 +61,7 @@ struct ImportResult {
     // or added earlier from the file).
     std::vector<SkippedRow> duplicates;
     std::vector<RenamedRow> renamed;
+    std::vector<MoreUrls> moreUrls;
     // Rows of other kinds than logins (cards, notes, identities).
     int notLogins = 0;
     // Entries whose Mail was filled from a login that is a mail address.
@@ -65,6 +73,7 @@ struct ImportResult {
 // ones give nothing), top to bottom:
 // - rows with every value empty are passed over; rows of another item type are
 //   counted as notLogins;
+// - URL: of several addresses joined by commas or line breaks, the first;
 // - Title: the title column, or, when it is blank or absent, the host of the
 //   URL; RegDay: a RegDay column as it stands, a Created time as yyyy/MM/dd
 //   (local date), else `today`; RefDay likewise, else empty;

@@ -69,6 +69,11 @@ QStringList described(const exchange::ImportResult& result)
                      .arg(row.line)
                      .arg(row.title, row.givenTitle);
     }
+    for (const exchange::MoreUrls& row : result.moreUrls) {
+        lines << QStringLiteral("more URLs: line %1 \"%2\" %3")
+                     .arg(row.line)
+                     .arg(row.title, row.others.join(QLatin1Char(' ')));
+    }
     if (result.notLogins > 0)
         lines << QStringLiteral("not logins: %1").arg(result.notLogins);
     if (result.mailFromLogin > 0)
@@ -260,13 +265,14 @@ private Q_SLOTS:
                    "added: Bank,user1,b\"ank,https://bank.example,,,2024/03/05,",
                    "added: intranet.example.co.jp,worker,pw,https://intranet.example.co.jp/login,,"
                    "Work,2024/03/05,",
-                   "refused: line 9 \"Multi\" comma or line break in field 3",
+                   "added: Multi,multi,pw,https://a.example,,,2024/03/05,",
+                   "more URLs: line 9 \"Multi\" https://b.example",
                    "not logins: 3",
                    "mail from login: 1",
                    "unstored: favorite 1",
                    "unstored: notes 1",
                    "unstored: fields 1",
-                   "unstored: reprompt 3",
+                   "unstored: reprompt 4",
                    "unstored: login_totp 1",
                };
         QTest::newRow("1Password: byte-order mark, emoji in a title")
@@ -340,6 +346,17 @@ private Q_SLOTS:
         QTest::newRow("a blank title is no title, a title's blanks are kept")
             << QList<C>{C::Title, C::Login} << QByteArray(" a b ,x")
             << QStringList{"added:  a b ,x,,,,,2024/03/05,"};
+        QTest::newRow("several addresses: the first one, the title from it")
+            << titleUrl << QByteArray(",\"https://a.example/, https://b.example/x,www.c.example\"")
+            << QStringList{"added: a.example,,,https://a.example/,,,2024/03/05,",
+                           "more URLs: line 2 \"a.example\" https://b.example/x www.c.example"};
+        QTest::newRow("addresses on lines of their own")
+            << titleUrl << QByteArray("t,\"https://a.example/\r\nhttps://b.example/\r\n\"")
+            << QStringList{"added: t,,,https://a.example/,,,2024/03/05,",
+                           "more URLs: line 2 \"t\" https://b.example/"};
+        QTest::newRow("a comma inside one address is no second address")
+            << titleUrl << QByteArray("t,\"https://a.example/?x=1,2\"")
+            << QStringList{"refused: line 2 \"t\" comma or line break in field 3"};
         QTest::newRow("no title and no host")
             << titleUrl << QByteArray(",https:///nohost")
             << QStringList{"refused: line 2 \"\" no title in field 0"};

@@ -82,6 +82,13 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
         text += QStringLiteral("\n・次の列は入れる項目がないため読み込みませんでした：") +
                 columns.join(QStringLiteral("、"));
     }
+    if (!result.moreUrls.empty()) {
+        text += QStringLiteral("\n・次の行は URL が複数あるため、最初の URL を入れました。");
+        appendList(text, result.moreUrls, [](const exchange::MoreUrls& row) {
+            return rowName(row.line, row.title) + QStringLiteral("：ほかに ") +
+                   row.others.join(QStringLiteral("、"));
+        });
+    }
     if (result.notLogins > 0) {
         text += QStringLiteral(
                     "\n・ログイン以外の項目（カード、メモなど）%1 件は読み込みませんでした。")
