@@ -38,9 +38,12 @@ struct Table {
     rfc4180::Record firstRecord;
 };
 
-// Reads a file. A UTF-8 byte-order mark, or bytes that are valid UTF-8 and
-// not all ASCII, make it UTF-8 (the mark is dropped); anything else is
-// Shift-JIS. The first record is taken as the header row.
+// Reads a file. A UTF-16 byte-order mark (LE or BE) makes it UTF-16, read as
+// the UTF-8 it holds; a UTF-8 mark, or bytes that are valid UTF-8 and not all
+// ASCII, make it UTF-8 (the mark is dropped); anything else is Shift-JIS. The
+// separator is the header row's (comma, semicolon or tab); 1Password 7's
+// backslash escapes are read in its files, RFC 4180 in all others. The first
+// record is taken as the header row.
 Table readTable(const QByteArray& bytes);
 
 // Whether the first record is data or the header row.
@@ -63,23 +66,50 @@ enum class Column {
     Mail,
     Genre,
     GroupPath, // a group path below the root group: the part after the first "/" is the Genre
+    Folder,    // a folder path: without its leading "/" it is the Genre
     RegDay,    // date text taken as it stands
     RefDay,
     Created,  // a time (ISO 8601, seconds or milliseconds since 1970, or a date) for RegDay
     Modified, // a time for RefDay
-    ItemType, // the kind of item: only rows of "login" (or none) are entries
+    ItemType, // the kind of item: only rows of the format's login type (or none) are entries
 };
 
-enum class Format { Tovalune, KeePassXC, Bitwarden, Firefox, Chrome, OnePassword, Unknown };
+enum class Format {
+    Tovalune,
+    KeePassXC,
+    Bitwarden,
+    Firefox,
+    Chrome,
+    OnePassword, // 1Password 8
+    OnePassword7Windows,
+    OnePassword7Mac,
+    LastPass,
+    NordPass,
+    ProtonPass,
+    Dashlane,
+    Safari, // also Apple's Passwords app
+    RoboForm,
+    KeePass2,
+    Keeper,
+    Unknown,
+};
 
-// A recognised file: its format and what each header column gives.
+// A recognised file: its format, what each column gives, and how a row tells
+// a login from the other items of the file (cards, notes, identities, ...).
 struct Layout {
     Format format = Format::Unknown;
     QList<Column> columns;
+    FirstRow firstRow = FirstRow::Header;
+    // The ItemType value of logins, in lower case.
+    QByteArray loginType = "login";
+    // A URL that marks a row as a secure note (LastPass's "http://sn").
+    QByteArray noteUrl;
 };
 
 // The format whose header names (compared trimmed, ignoring case) all appear
-// in `header`; Unknown with every column None when there is none.
+// in `header`, the most specific first; Keeper, whose file has no header row,
+// by its first record (then firstRow is Data). Unknown with every column None
+// when there is none.
 Layout recognise(const QStringList& header);
 
 // The program's name of a format, as the user knows it.

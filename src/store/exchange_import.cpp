@@ -209,6 +209,13 @@ bool sameAccount(const Entry& listed, const Entry& entry)
 ImportResult importTable(const Table& table, const QList<Column>& columns,
                          const std::vector<EntryStore::Item>& listed, const QByteArray& today)
 {
+    return importTable(table, Layout{Format::Unknown, columns}, listed, today);
+}
+
+ImportResult importTable(const Table& table, const Layout& layout,
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today)
+{
+    const QList<Column>& columns = layout.columns;
     ImportResult result;
     // Titles of the list, then of the entries added, by their row there.
     TitleIndex taken(static_cast<qsizetype>(listed.size() + table.rows.size()));
@@ -223,6 +230,7 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
     const qsizetype urlAt = where(Column::Url);
     const qsizetype typeAt = where(Column::ItemType);
     const qsizetype groupAt = where(Column::GroupPath);
+    const qsizetype folderAt = where(Column::Folder);
     const qsizetype createdAt = where(Column::Created);
     const qsizetype modifiedAt = where(Column::Modified);
     const bool mailColumn = where(Column::Mail) >= 0;
@@ -251,10 +259,14 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             continue;
         if (typeAt >= 0) {
             const QByteArray type = value(typeAt).trimmed().toLower();
-            if (!type.isEmpty() && type != "login") {
+            if (!type.isEmpty() && type != layout.loginType) {
                 ++result.notLogins;
                 continue;
             }
+        }
+        if (!layout.noteUrl.isEmpty() && value(urlAt).trimmed() == layout.noteUrl) {
+            ++result.notLogins;
+            continue;
         }
 
         std::optional<Failure> failure;
@@ -287,6 +299,12 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
         if (!failure && groupAt >= 0) {
             if (auto bytes = toEntryBytes(genreOfGroupPath(value(groupAt)), table.encoding,
                                           genreField, failure))
+                entry.genre = *bytes;
+        }
+        if (!failure && folderAt >= 0) {
+            const QByteArray& folder = value(folderAt);
+            if (auto bytes = toEntryBytes(folder.startsWith('/') ? folder.mid(1) : folder,
+                                          table.encoding, genreField, failure))
                 entry.genre = *bytes;
         }
         if (plainAt[regDayField] < 0)

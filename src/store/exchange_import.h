@@ -69,10 +69,11 @@ struct ImportResult {
     std::vector<UnstoredColumn> unstored;
 };
 
-// Imports the rows of `table` with `columns` (one per header column; missing
-// ones give nothing), top to bottom:
-// - rows with every value empty are passed over; rows of another item type are
-//   counted as notLogins;
+// Imports the rows of `table` with the layout's columns (one per header
+// column; missing ones give nothing), top to bottom:
+// - rows with every value empty are passed over; rows of another item type
+//   than the layout's login type, or whose URL is its note URL, are counted
+//   as notLogins;
 // - URL: of several addresses joined by commas or line breaks, the first;
 // - Title: the title column, or, when it is blank or absent, the host of the
 //   URL; RegDay: a RegDay column as it stands, a Created time as yyyy/MM/dd
@@ -85,6 +86,9 @@ struct ImportResult {
 //   URL); otherwise it is added as "title (login)", then "title (login) (2)",
 //   ... ("title (2)", ... without a login), under the first of these that is
 //   free, the same-account rule holding for each of them.
+ImportResult importTable(const Table& table, const Layout& layout,
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today);
+// The same for columns the user chose: rows of any ItemType "login" are logins.
 ImportResult importTable(const Table& table, const QList<Column>& columns,
                          const std::vector<EntryStore::Item>& listed, const QByteArray& today);
 

@@ -138,6 +138,18 @@ private Q_SLOTS:
         QTest::newRow("ASCII reads as Shift-JIS, the same bytes")
             << QByteArray("a,b\r\n") << exchange::Encoding::ShiftJis
             << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 0;
+        QTest::newRow("UTF-16 LE by its mark")
+            << (QByteArray("\xFF\xFE") +
+                QByteArray(reinterpret_cast<const char*>(u"名前;url\r\n銀行;x"), 22))
+            << exchange::Encoding::Utf8
+            << QStringList{QStringLiteral("名前"), QStringLiteral("url")} << 1;
+        QTest::newRow("UTF-16 BE by its mark")
+            << QByteArray("\xFE\xFF\x54\x0D\x00\x09\x00\x75\x00\x0A\x00\x78\x00\x09\x00\x79", 16)
+            << exchange::Encoding::Utf8 << QStringList{QStringLiteral("名"), QStringLiteral("u")}
+            << 1;
+        QTest::newRow("UTF-16 cut in a character")
+            << QByteArray("\xFF\xFEn\x00,\x00u\x00\x0A", 9) << exchange::Encoding::Utf8
+            << QStringList{QStringLiteral("n"), QStringLiteral("u\uFFFD")} << 0;
         QTest::newRow("a mark alone")
             << QByteArray("\xEF\xBB\xBF") << exchange::Encoding::Utf8 << QStringList{} << 0;
     }
@@ -196,6 +208,29 @@ private Q_SLOTS:
             << "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes"
             << Format::OnePassword << QList<C>{C::Title, C::Url,  C::Login, C::Password, C::None,
                                                C::None,  C::None, C::None,  C::None};
+        QTest::newRow("older LastPass without totp")
+            << "url,username,password,extra,name,grouping,fav" << Format::LastPass
+            << QList<C>{C::Url, C::Login, C::Password, C::None, C::Title, C::Genre, C::None};
+        QTest::newRow("older Proton Pass without email and vault")
+            << "type,name,url,username,password,note,totp,createTime,modifyTime"
+            << Format::ProtonPass
+            << QList<C>{C::ItemType, C::Title, C::Url,     C::Login,   C::Password,
+                        C::None,     C::None,  C::Created, C::Modified};
+        QTest::newRow("Dashlane with otpUrl")
+            << "username,username2,username3,title,password,note,url,category,otpUrl"
+            << Format::Dashlane << QList<C>{C::Login, C::None, C::None,  C::Title, C::Password,
+                                            C::None,  C::Url,  C::Genre, C::None};
+        QTest::newRow("1Password 8 before Safari, which has the same four names")
+            << "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes"
+            << Format::OnePassword << QList<C>{C::Title, C::Url,  C::Login, C::Password, C::None,
+                                               C::None,  C::None, C::None,  C::None};
+        QTest::newRow("Keeper's first record, no header")
+            << "Personal,Mail,me,pw,https://mail.example/,,,TFC:Keeper,otpauth://x"
+            << Format::Keeper << QList<C>{C::Genre, C::Title, C::Login, C::Password, C::Url,
+                                          C::None,  C::None,  C::None,  C::None};
+        QTest::newRow("four names alone tell no program")
+            << "Title,Url,Username,Password" << Format::Unknown
+            << QList<C>{C::None, C::None, C::None, C::None};
         QTest::newRow("names in another case, order and with blanks")
             << " PASSWORD ,Name,URL,Username" << Format::Chrome
             << QList<C>{C::Password, C::Title, C::Url, C::Login};
@@ -286,6 +321,127 @@ private Q_SLOTS:
                    "unstored: Favorite 3",
                    "unstored: Archived 3",
                };
+        QTest::newRow("LastPass: groups, secure notes skipped")
+            << "lastpass.csv" << Format::LastPass
+            << QStringList{
+                   "added: "
+                   "Twitter,me@example.com,tw-pass,https://twitter.com/,me@example.com,Social,2024/"
+                   "03/05,",
+                   "added: "
+                   "銀行,yamada,b4nk,https://bank.example.jp/login,,Finance\\Banks,2024/03/05,",
+                   "added: Twitter "
+                   "(sub-account),sub-account,tw-2,https://twitter.com/,,Social,2024/03/05,",
+                   "renamed: line 9 \"Twitter\" as \"Twitter (sub-account)\"",
+                   "not logins: 2",
+                   "mail from login: 1",
+                   "unstored: totp 1",
+                   "unstored: extra 1",
+                   "unstored: fav 3",
+               };
+        QTest::newRow("NordPass: only password items, folders, mail")
+            << "nordpass.csv" << Format::NordPass
+            << QStringList{
+                   "added: "
+                   "GitHub,octo,gh-pass,https://github.com/login,octo@example.com,Work,2024/03/05,",
+                   "added: メール,taro,mail-pw,https://mail.example.jp/,,,2024/03/05,",
+                   "not logins: 4",
+                   "unstored: additional_urls 1",
+               };
+        QTest::newRow("Proton Pass: logins, several addresses, times, vaults")
+            << "protonpass.csv" << Format::ProtonPass
+            << QStringList{
+                   "added: "
+                   "Mail,me,pw1,https://mail.example/,me@example.com,Personal,2024/03/05,2024/03/"
+                   "07",
+                   "added: Bank,taro,pw2,https://bank.example/,,Work,2023/11/15,2024/01/01",
+                   "more URLs: line 2 \"Mail\" https://m.example/",
+                   "not logins: 3",
+                   "unstored: note 1",
+                   "unstored: totp 1",
+               };
+        QTest::newRow("Dashlane: categories")
+            << "dashlane.csv" << Format::Dashlane
+            << QStringList{
+                   "added: "
+                   "Amazon,taro@example.com,amz-pass,https://"
+                   "www.amazon.co.jp,taro@example.com,Shopping,2024/03/05,",
+                   "added: forum.example,hanako,pw2,https://forum.example/login,,,2024/03/05,",
+                   "refused: line 4 \"Intranet\" comma or line break in field 2",
+                   "mail from login: 1",
+               };
+        QTest::newRow("Safari and Apple Passwords")
+            << "safari.csv" << Format::Safari
+            << QStringList{
+                   "added: example.com (taro),taro,pw1,https://example.com/,,,2024/03/05,",
+                   "added: bank.example,yamada,pw2,https://bank.example/,,,2024/03/05,",
+                   "unstored: Notes 1",
+                   "unstored: OTPAuth 1",
+               };
+        QTest::newRow("RoboForm: Pwd, folders without their leading slash")
+            << "roboform.csv" << Format::RoboForm
+            << QStringList{
+                   "added: "
+                   "Google,taro@gmail.com,g-pass,https://accounts.google.com/"
+                   ",taro@gmail.com,Mail,2024/03/05,",
+                   "added: Bank,yamada,b-pass,https://bank.example/,,Finance/Bank,2024/03/05,",
+                   "added: Router,admin,r-pass,http://192.168.0.1/,,,2024/03/05,",
+                   "mail from login: 1",
+                   "unstored: MatchUrl 3",
+                   "unstored: Note 1",
+                   "unstored: RfFieldsV2 1",
+               };
+        QTest::newRow("KeePass 2")
+            << "keepass2.csv" << Format::KeePass2
+            << QStringList{
+                   "added: Sample Entry,User Name,Password,https://keepass.info/,,,2024/03/05,",
+                   "added: 銀行,yamada,b4nk,https://bank.example.jp/,,,2024/03/05,",
+                   "added: Router,admin,r-pass,,,,2024/03/05,",
+                   "unstored: Comments 1",
+               };
+        QTest::newRow("Keeper: no header row")
+            << "keeper.csv" << Format::Keeper
+            << QStringList{
+                   "added: "
+                   "Twitter,me@example.com,tw-pass,https://"
+                   "twitter.com,me@example.com,Personal,2024/03/05,",
+                   "added: "
+                   "GitLab,octo,gl-pass,https://gitlab.example.com/users/sign_in,,Work,2024/03/05,",
+                   "added: Router,admin,r-pass,http://192.168.0.1,,,2024/03/05,",
+                   "mail from login: 1",
+                   "unstored: 6列目 1",
+                   "unstored: 7列目 1",
+                   "unstored: 8列目 1",
+                   "unstored: 9列目 1",
+               };
+        QTest::newRow("1Password 7 for Windows: backslash escapes")
+            << "onepassword7_windows.csv" << Format::OnePassword7Windows
+            << QStringList{
+                   "added: Mail,taro,p\"w\\,https://mail.example/,taro@example.com,,2024/03/05,",
+                   "added: 銀行,yamada,b4nk,https://bank.example.jp/,,,2024/03/05,",
+                   "unstored: UUID 2",
+                   "unstored: URLS 1",
+                   "unstored: NOTES 2",
+               };
+        QTest::newRow("1Password 7 for Mac: logins only, times")
+            << "onepassword7_mac.csv" << Format::OnePassword7Mac
+            << QStringList{
+                   "added: Mail,taro,pw\"1,https://mail.example/,,,2017/10/31,2024/03/06",
+                   "added: 銀行,yamada,b4nk,https://bank.example.jp/,,,2023/11/15,2024/01/01",
+                   "not logins: 2",
+               };
+        QTest::newRow("Excel's Unicode text: UTF-16 LE, tabs")
+            << "excel_unicode_text.txt" << Format::Unknown
+            << QStringList{
+                   "added: 表計算,u2,p2,,,,2024/03/05,",
+                   "refused: line 2 \"ゆうちょ\" comma or line break in field 2",
+               };
+        QTest::newRow("semicolons")
+            << "semicolons.csv" << Format::Chrome
+            << QStringList{
+                   "added: Bank,yamada,pw2,https://bank.example/,,,2024/03/05,",
+                   "refused: line 2 \"Shop\" comma or line break in field 2",
+                   "unstored: note 1",
+               };
         QTest::newRow("KeePassXC: groups below the root, ISO times")
             << "keepassxc.csv" << Format::KeePassXC
             << QStringList{
@@ -307,7 +463,14 @@ private Q_SLOTS:
         const exchange::Table table = exchange::readTable(fixture(qPrintable(file)));
         const exchange::Layout layout = exchange::recognise(table.header);
         QCOMPARE(layout.format, format);
-        QCOMPARE(described(exchange::importTable(table, layout.columns, {}, today)), result);
+        const exchange::Table imported = layout.firstRow == exchange::FirstRow::Data
+                                             ? exchange::withFirstRowAsData(table)
+                                             : table;
+        exchange::Layout used = layout;
+        // As the mapping window first guesses the columns of an unknown file.
+        if (format == Format::Unknown)
+            used.columns = exchange::guessColumns(table.header);
+        QCOMPARE(described(exchange::importTable(imported, used, {}, today)), result);
     }
 
     void importsShiftJisWithChosenColumns()

@@ -117,8 +117,7 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
 // The rest of an import once the columns are known: the add-or-replace
 // question, the import into the entry store and the summary.
 void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platform,
-                  const exchange::Table& table, const QList<exchange::Column>& columns,
-                  exchange::Format format)
+                  const exchange::Table& table, const exchange::Layout& layout)
 {
     platform::Dialogs& dialogs = platform.dialogs;
     const platform::Answer answer =
@@ -131,8 +130,9 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
 
     const std::vector<EntryStore::Item> none;
     const QByteArray today = dayText(platform.clock.today());
-    exchange::ImportResult result =
-        exchange::importTable(table, columns, replace ? none : store.items(), today);
+    exchange::ImportResult result = exchange::importTable(
+        layout.firstRow == exchange::FirstRow::Data ? exchange::withFirstRowAsData(table) : table,
+        layout, replace ? none : store.items(), today);
     const size_t added = result.added.size();
     // A replace that brings nothing keeps the list: nothing would take its place.
     const bool listKept = replace && added == 0;
@@ -144,7 +144,7 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
             store.appendItems(std::move(result.added));
         }
     }
-    dialogs.message(importSummary(result, added, format, listKept));
+    dialogs.message(importSummary(result, added, layout.format, listKept));
 }
 
 QString exportSummary(const exchange::ExportResult& result, const EntryStore& store)
@@ -182,16 +182,15 @@ void TMainForm::importFromOtherSoftware()
     }
     const exchange::Layout layout = exchange::recognise(table->header);
     if (layout.format != exchange::Format::Unknown) {
-        finishImport(*this, entries(), windows_.platform, *table, layout.columns, layout.format);
+        finishImport(*this, entries(), windows_.platform, *table, layout);
         return;
     }
     auto* map = new TColumnMap(
         windows_, *table,
         [this, table](const QList<exchange::Column>& columns, exchange::FirstRow firstRow) {
-            finishImport(*this, entries(), windows_.platform,
-                         firstRow == exchange::FirstRow::Data ? exchange::withFirstRowAsData(*table)
-                                                              : *table,
-                         columns, exchange::Format::Unknown);
+            exchange::Layout chosen{exchange::Format::Unknown, columns};
+            chosen.firstRow = firstRow;
+            finishImport(*this, entries(), windows_.platform, *table, chosen);
         });
     map->showOverMain();
 }
