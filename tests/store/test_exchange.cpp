@@ -473,6 +473,33 @@ private Q_SLOTS:
         QCOMPARE(described(exchange::importTable(imported, used, {}, today)), result);
     }
 
+    void guessesColumnsByCommonNames_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QList<Column>>("columns");
+        using C = Column;
+        QTest::newRow("RoboForm's names in another order")
+            << "Folder,Pwd,Login,Url,Name"
+            << QList<C>{C::Genre, C::Password, C::Login, C::Url, C::Title};
+        QTest::newRow("KeePass 2's names")
+            << "Account,Login Name,Password,Web Site,Comments"
+            << QList<C>{C::Title, C::Login, C::Password, C::Url, C::None};
+        QTest::newRow("password name and URL") << "Password Name,Password URL,Login Name,Password"
+                                               << QList<C>{C::Title, C::Url, C::Login, C::Password};
+        QTest::newRow("nickname, grouping")
+            << "nickname,grouping,user,pass" << QList<C>{C::Title, C::Genre, C::Login, C::Password};
+        QTest::newRow("vault") << "vault,name,password"
+                               << QList<C>{C::Genre, C::Title, C::Password};
+        QTest::newRow("one column per field, the first that matches")
+            << "title,name,folder,vault" << QList<C>{C::Title, C::None, C::Genre, C::None};
+    }
+    void guessesColumnsByCommonNames()
+    {
+        QFETCH(QString, header);
+        QFETCH(QList<Column>, columns);
+        QCOMPARE(exchange::guessColumns(header.split(QLatin1Char(','))), columns);
+    }
+
     void importsShiftJisWithChosenColumns()
     {
         const exchange::Table table = exchange::readTable(fixture("unknown_sjis.csv"));

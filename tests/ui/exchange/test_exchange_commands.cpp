@@ -375,6 +375,42 @@ private Q_SLOTS:
         clickButton(map, "Button2");
     }
 
+    void aChoiceWithoutPasswordsIsAskedAbout_data()
+    {
+        QTest::addColumn<platform::Answer>("answer");
+        QTest::newRow("No: back to the choice") << platform::Answer::No;
+        QTest::newRow("Yes: imported without passwords") << platform::Answer::Yes;
+    }
+    void aChoiceWithoutPasswordsIsAskedAbout()
+    {
+        QFETCH(platform::Answer, answer);
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("other.csv"), fixture("unknown_sjis.csv"));
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("other.csv")));
+        run.trigger("Import1");
+        TColumnMap* map = mappingWindow();
+        QVERIFY(map);
+        QTest::keyClick(choice(map, 2), Qt::Key_Home);
+        run.fakes().dialogs.queueAnswer(answer);
+        if (answer == platform::Answer::Yes)
+            run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        clickButton(map, "Button1");
+        const QString question = QStringLiteral(
+            "confirm: パスワードにする列が選ばれていません。パスワードなしで読み込みますか？");
+        QCOMPARE(run.fakes().dialogs.shown().mid(0, 2), (QStringList{openBox, question}));
+        if (answer == platform::Answer::No) {
+            QVERIFY(map->isVisible());
+            QCOMPARE(storeLines(run.windows().vault), sampleEntries());
+            clickButton(map, "Button2");
+            return;
+        }
+        QVERIFY(!map->isVisible());
+        const QByteArrayList added{
+            sjis("ゆうちょ,u1,,,,,2024/03/05,"), sjis("表計算,u2,,,,,2024/03/05,"),
+            sjis("改行あり,u3,,,,,2024/03/05,"), sjis("日付違い,u4,,,,,2024/03/05,")};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
+    }
+
     void everyWayOutOfTheMappingEnablesTheMainWindow_data()
     {
         QTest::addColumn<int>("way");
