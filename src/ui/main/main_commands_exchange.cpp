@@ -11,6 +11,8 @@
 #include "ui/exchange/column_map_form.h"
 #include "ui/window_context.h"
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -77,8 +79,12 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
     }
     if (!result.unstored.empty()) {
         QStringList columns;
-        for (const exchange::UnstoredColumn& column : result.unstored)
+        for (size_t index = 0; index < std::min(result.unstored.size(), listed); ++index) {
+            const exchange::UnstoredColumn& column = result.unstored[index];
             columns << QStringLiteral("%1（%2 件）").arg(column.name).arg(column.count);
+        }
+        if (result.unstored.size() > listed)
+            columns << QStringLiteral("ほか %1 列").arg(result.unstored.size() - listed);
         text += QStringLiteral("\n・次の列は入れる項目がないため読み込みませんでした：") +
                 columns.join(QStringLiteral("、"));
     }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <ctime>
+
 namespace {
 
 const QString openBox = QStringLiteral("open: 他のソフトから読み込み");
@@ -91,6 +93,12 @@ const QString chromeSummary = QStringLiteral(
 class TestExchangeCommands : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Nine hours east of UTC, where the fixtures' times fall on their dates.
+        qputenv("TZ", "JST-9");
+        tzset();
+    }
     void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
 
     void importByItsShortcutAddsToTheList()
@@ -229,6 +237,78 @@ private Q_SLOTS:
             lines[2],
             QStringLiteral("　2行目「t0」：パスワードに『,』（コンマ）か改行が含まれています。"));
         QCOMPARE(lines.last(), QStringLiteral("　ほか 2 件"));
+    }
+
+    void summaryNamesTheFormatItRecognised_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArrayList>("added");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("Proton Pass: times, vault, several addresses, other items")
+            << "protonpass.csv"
+            << QByteArrayList{"Mail,me,pw1,https://mail.example/,me@example.com,Personal,"
+                              "2024/03/05,2024/03/07",
+                              "Bank,taro,pw2,https://bank.example/,,Work,2023/11/15,2024/01/01"}
+            << QStringLiteral(
+                   "message: Proton Pass の形式として 2 件を読み込みました。\n"
+                   "・次の列は入れる項目がないため読み込みませんでした：note（1 件）、totp（1 "
+                   "件）\n"
+                   "・次の行は URL が複数あるため、最初の URL を入れました。\n"
+                   "　2行目「Mail」：ほかに https://m.example/\n"
+                   "・ログイン以外の項目（カード、メモなど）3 件は読み込みませんでした。");
+        QTest::newRow("Keeper: the first row is an entry, columns named by place")
+            << "keeper.csv"
+            << QByteArrayList{"Twitter,me@example.com,tw-pass,https://"
+                              "twitter.com,me@example.com,Personal,"
+                              "2024/03/05,",
+                              "GitLab,octo,gl-pass,https://gitlab.example.com/users/"
+                              "sign_in,,Work,2024/03/05,",
+                              "Router,admin,r-pass,http://192.168.0.1,,,2024/03/05,"}
+            << QStringLiteral(
+                   "message: Keeper の形式として 3 件を読み込みました。\n"
+                   "・ログイン名がメールアドレスの 1 件は、メールアドレスにも入れました。\n"
+                   "・次の列は入れる項目がないため読み込みませんでした：6列目（1 件）、"
+                   "7列目（1 件）、8列目（1 件）、9列目（1 件）");
+        QTest::newRow("1Password 7 for Mac: logins only, their times")
+            << "onepassword7_mac.csv"
+            << QByteArrayList{"Mail,taro,pw\"1,https://mail.example/,,,2017/10/31,2024/03/06",
+                              sjis("銀行,yamada,b4nk,https://bank.example.jp/,,,2023/11/15,"
+                                   "2024/01/01")}
+            << QStringLiteral(
+                   "message: 1Password 7 (Mac) の形式として 2 件を読み込みました。\n"
+                   "・ログイン以外の項目（カード、メモなど）2 件は読み込みませんでした。");
+    }
+    void summaryNamesTheFormatItRecognised()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArrayList, added);
+        QFETCH(QString, summary);
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("in.csv"), fixture(qPrintable(file)));
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        run.trigger("Import1");
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
+        QCOMPARE(run.fakes().dialogs.shown().last(), summary);
+    }
+
+    void atMostTenUnreadColumnsAreNamed()
+    {
+        MainWindowRun run;
+        QByteArray header = "name,url,username,password";
+        QByteArray row = "t,u,l,p";
+        for (int column = 1; column <= 12; ++column) {
+            header += ",x" + QByteArray::number(column);
+            row += ",v";
+        }
+        run.folder.write(QStringLiteral("in.csv"), header + "\r\n" + row + "\r\n");
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        run.trigger("Import1");
+        QCOMPARE(run.fakes().dialogs.shown().last().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("・次の列は入れる項目がないため読み込みませんでした：x1（1 件）、"
+                                "x2（1 件）、x3（1 件）、x4（1 件）、x5（1 件）、x6（1 件）、"
+                                "x7（1 件）、x8（1 件）、x9（1 件）、x10（1 件）、ほか 2 列"));
     }
 
     void unknownLayoutIsMappedInItsWindow()
