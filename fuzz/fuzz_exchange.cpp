@@ -1,7 +1,9 @@
-// Files of other programs: any bytes read; records written back with the
-// writer read back as the same values; every entry an import adds is a
-// well-formed entry line; and, taking the bytes as entry lines, what the
-// export writes the import reads back to the same entries.
+// Files of other programs: any bytes read, in every dialect and as UTF-16;
+// records written back with the writer read back as the same values; bytes
+// without a backslash read alike with and without backslash escapes; every
+// entry an import adds is a well-formed entry line with a title of its own;
+// and, taking the bytes as entry lines, what the export writes the import
+// reads back to the same entries.
 #include "fuzz_check.h"
 
 #include "store/cp932.h"
@@ -28,14 +30,45 @@ void writtenRecordsReadBack(const QByteArray& bytes)
         FUZZ_CHECK(reread[index].values == records[index].values);
 }
 
+void dialectsRead(const QByteArray& bytes)
+{
+    const bool backslashes = bytes.contains('\\');
+    for (const char separator : {',', ';', '\t'}) {
+        const std::vector<rfc4180::Record> plain = rfc4180::read(bytes, {separator, false});
+        const std::vector<rfc4180::Record> escaped = rfc4180::read(bytes, {separator, true});
+        int line = 0;
+        for (const rfc4180::Record& record : escaped) {
+            FUZZ_CHECK(!record.values.isEmpty());
+            FUZZ_CHECK(record.line > line);
+            line = record.line;
+        }
+        if (backslashes)
+            continue;
+        FUZZ_CHECK(plain.size() == escaped.size());
+        for (size_t index = 0; index < plain.size(); ++index)
+            FUZZ_CHECK(plain[index].values == escaped[index].values);
+    }
+    const char separator = rfc4180::separatorOf(bytes);
+    FUZZ_CHECK(separator == ',' || separator == ';' || separator == '\t');
+}
+
 void importedEntriesAreWellFormed(const QByteArray& bytes)
 {
-    const exchange::Table table = exchange::readTable(bytes);
+    exchange::Table table = exchange::readTable(bytes);
     exchange::Layout layout = exchange::recognise(table.header);
-    if (layout.format == exchange::Format::Unknown)
-        layout.columns = exchange::guessColumns(table.header);
-    const exchange::ImportResult result =
-        exchange::importTable(table, layout.columns, {}, "2024/03/05");
+    if (layout.format == exchange::Format::Unknown) {
+        // As the mapping window first offers the file.
+        if (exchange::firstRowLooksLikeData(table))
+            layout.firstRow = exchange::FirstRow::Data;
+        else
+            layout.columns = exchange::guessColumns(table.header);
+    }
+    if (layout.firstRow == exchange::FirstRow::Data) {
+        table = exchange::withFirstRowAsData(table);
+        for (const QString& name : table.header)
+            FUZZ_CHECK(name.isEmpty());
+    }
+    const exchange::ImportResult result = exchange::importTable(table, layout, {}, "2024/03/05");
     FUZZ_CHECK(result.added.size() + result.refused.size() + result.duplicates.size() +
                    static_cast<size_t>(result.notLogins) <=
                table.rows.size());
@@ -120,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
     writtenRecordsReadBack(bytes);
+    dialectsRead(bytes);
     importedEntriesAreWellFormed(bytes);
+    // The same bytes as UTF-16 of either byte order.
+    importedEntriesAreWellFormed("\xFF\xFE" + bytes);
+    importedEntriesAreWellFormed("\xFE\xFF" + bytes);
     exportReadsBack(bytes);
     return 0;
 }
