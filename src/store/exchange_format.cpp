@@ -31,7 +31,7 @@ struct FormatRule {
 
 // Checked in this order, the most specific first: a header often holds every
 // name a simpler one needs (Chrome's four are in LastPass's, NordPass's and
-// Proton Pass's, 1Password 8's in KeePassXC's, KeePassXC's nearly all in this
+// Proton Pass's, Safari's in 1Password 8's, KeePassXC's nearly all in this
 // program's own).
 const FormatRule formatRules[] = {
     {Format::Tovalune,

@@ -28,7 +28,7 @@ QString textOf(const QByteArray& value, Encoding encoding);
 
 // A CSV file of another program: its header row as text and the records
 // below it as bytes in the file's encoding. A file without a header row has
-// its first record taken as data (takeFirstRowAsData): then the header has a
+// its first record taken as data (withFirstRowAsData): then the header has a
 // blank name per column, and no value of the file is ever shown as a name.
 struct Table {
     Encoding encoding = Encoding::ShiftJis;

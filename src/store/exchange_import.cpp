@@ -153,7 +153,6 @@ QList<QByteArray> addressesIn(const QByteArray& value)
     if (!value.contains(',') && !value.contains('\n') && !value.contains('\r'))
         return {};
     QList<QByteArray> addresses;
-    QByteArray pending;
     qsizetype start = 0;
     for (qsizetype pos = 0; pos <= value.size(); ++pos) {
         if (pos < value.size() && !QByteArrayView(",\r\n").contains(value[pos]))
@@ -248,7 +247,6 @@ ImportResult importTable(const Table& table, const Layout& layout,
 
     const QByteArray none;
     for (const rfc4180::Record& row : table.rows) {
-        const int rowLine = row.line;
         const auto value = [&](qsizetype index) -> const QByteArray& {
             return index >= 0 && index < row.values.size() ? row.values[index] : none;
         };
@@ -331,21 +329,21 @@ ImportResult importTable(const Table& table, const Layout& layout,
         bool duplicate = false;
         for (int attempt = 0;; ++attempt) {
             const QByteArray title = titleAttempt(entry, attempt);
-            const int row = taken.rowOf(title);
-            if (row < 0) {
+            const int holder = taken.rowOf(title);
+            if (holder < 0) {
                 if (attempt > 0) {
-                    result.renamed.push_back({rowLine, shownTitle, cp932::decode(title)});
+                    result.renamed.push_back({row.line, shownTitle, cp932::decode(title)});
                     entry.title = title;
                 }
                 break;
             }
-            if (sameAccount(parseEntryLine(lineOf(static_cast<size_t>(row))), entry)) {
+            if (sameAccount(parseEntryLine(lineOf(static_cast<size_t>(holder))), entry)) {
                 duplicate = true;
                 break;
             }
         }
         if (duplicate) {
-            result.duplicates.push_back({rowLine, shownTitle});
+            result.duplicates.push_back({row.line, shownTitle});
             continue;
         }
 
@@ -364,7 +362,7 @@ ImportResult importTable(const Table& table, const Layout& layout,
             QStringList others;
             for (qsizetype index = 1; index < addresses.size(); ++index)
                 others << textOf(addresses[index], table.encoding);
-            result.moreUrls.push_back({rowLine, cp932::decode(entry.title), others});
+            result.moreUrls.push_back({row.line, cp932::decode(entry.title), others});
         }
         taken.insert(entry.title, static_cast<int>(listed.size() + result.added.size()));
         result.added.push_back({entry.title, formatEntryLine(entry)});

@@ -396,6 +396,9 @@ private Q_SLOTS:
         QVERIFY(!firstRowIsData->isChecked());
         QCOMPARE(columnNames()[2], QStringLiteral("Secret-1"));
         QCOMPARE(grid->verticalHeaderItem(1)->text(), QStringLiteral("2行目"));
+        // Each box still fits its column after the new names and rows.
+        for (int column = 0; column < grid->columnCount(); ++column)
+            QVERIFY(grid->columnWidth(column) >= choice(map, column)->sizeHint().width());
         QTest::keyClick(firstRowIsData, Qt::Key_Space);
         QVERIFY(firstRowIsData->isChecked());
 
