@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 // Files of other password managers and browsers: how they are told apart by
@@ -97,6 +98,9 @@ enum class Format {
 // A recognised file: its format, what each column gives, and how a row tells
 // a login from the other items of the file (cards, notes, identities, ...).
 struct Layout {
+    Layout() = default;
+    Layout(Format format, QList<Column> columns) : format(format), columns(std::move(columns)) {}
+
     Format format = Format::Unknown;
     QList<Column> columns;
     FirstRow firstRow = FirstRow::Header;

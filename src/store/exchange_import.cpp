@@ -1,11 +1,14 @@
 #include "exchange_import.h"
 
 #include "cp932.h"
+#include "csv.h"
 #include "day_text.h"
 #include "entry.h"
 #include "title_index.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -197,10 +200,40 @@ QByteArray titleAttempt(const Entry& entry, int attempt)
     return number == 1 ? base : base + " (" + QByteArray::number(number) + ")";
 }
 
-bool sameAccount(const Entry& listed, const Entry& entry)
+// `title` without the end `suffix` puts in parentheses (" (bob)"), or as it is.
+// Neither the blank, the parentheses nor digits can be the second byte of a
+// double-byte character, so the end is found byte by byte.
+QByteArrayView withoutParenthesized(QByteArrayView title, QByteArrayView suffix)
 {
-    return listed.login == entry.login && listed.password == entry.password &&
-           listed.url == entry.url;
+    const qsizetype size = suffix.size() + 3;
+    if (suffix.isEmpty() || title.size() <= size || !title.endsWith(')') ||
+        title.sliced(title.size() - size, 2) != " (" || !title.chopped(1).endsWith(suffix))
+        return title;
+    return title.chopped(size);
+}
+
+// `title` without a number " (n)" at its end, or as it is.
+QByteArrayView withoutNumber(QByteArrayView title)
+{
+    if (!title.endsWith(')'))
+        return title;
+    const qsizetype open = title.lastIndexOf(" (");
+    if (open <= 0)
+        return title;
+    const QByteArrayView digits = title.sliced(open + 2).chopped(1);
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    return number ? title.first(open) : title;
+}
+
+// What makes an entry the same account as another: its login, password and
+// URL, and the title its distinct titles are made from (titleAttempt), so that
+// an account already listed under any of them is found with one look-up.
+QByteArray accountKey(QByteArrayView title, const Entry& entry)
+{
+    const QByteArrayView root = withoutParenthesized(withoutNumber(title), entry.login);
+    return csv::titleKey(root) + '\n' + entry.login + '\n' + entry.password + '\n' + entry.url;
 }
 
 } // namespace
@@ -220,9 +253,13 @@ ImportResult importTable(const Table& table, const Layout& layout,
     TitleIndex taken(static_cast<qsizetype>(listed.size() + table.rows.size()));
     for (size_t row = 0; row < listed.size(); ++row)
         taken.insert(listed[row].title(), static_cast<int>(row));
-    const auto lineOf = [&](size_t row) -> const QByteArray& {
-        return row < listed.size() ? listed[row].line : result.added[row - listed.size()].line;
-    };
+    // The accounts of the list and of the entries added (accountKey).
+    QSet<QByteArray> accounts;
+    accounts.reserve(static_cast<qsizetype>(listed.size() + table.rows.size()));
+    for (const EntryStore::Item& item : listed)
+        accounts.insert(accountKey(item.title(), parseEntryLine(item.line)));
+    // By the folded first distinct title of a taken title, the attempt to go on from.
+    QHash<QByteArray, int> nextAttempt;
     // Where each kind of column is (the first of its kind), -1 when absent.
     const auto where = [&](Column column) { return columns.indexOf(column); };
     const qsizetype titleAt = where(Column::Title);
@@ -326,25 +363,21 @@ ImportResult importTable(const Table& table, const Layout& layout,
             continue;
         }
 
-        bool duplicate = false;
-        for (int attempt = 0;; ++attempt) {
-            const QByteArray title = titleAttempt(entry, attempt);
-            const int holder = taken.rowOf(title);
-            if (holder < 0) {
-                if (attempt > 0) {
-                    result.renamed.push_back({row.line, shownTitle, cp932::decode(title)});
-                    entry.title = title;
-                }
-                break;
-            }
-            if (sameAccount(parseEntryLine(lineOf(static_cast<size_t>(holder))), entry)) {
-                duplicate = true;
-                break;
-            }
-        }
-        if (duplicate) {
+        const QByteArray account = accountKey(entry.title, entry);
+        if (accounts.contains(account)) {
             result.duplicates.push_back({row.line, shownTitle});
             continue;
+        }
+        if (taken.rowOf(entry.title) >= 0) {
+            // Numbers go on from where the last entry of this title stopped, so a
+            // file of many logins of one site is numbered in one pass.
+            int& attempt = nextAttempt[csv::titleKey(titleAttempt(entry, 1))];
+            attempt = std::max(attempt, 1);
+            while (taken.rowOf(titleAttempt(entry, attempt)) >= 0)
+                ++attempt;
+            const QByteArray title = titleAttempt(entry, attempt++);
+            result.renamed.push_back({row.line, shownTitle, cp932::decode(title)});
+            entry.title = title;
         }
 
         if (!mailColumn && looksLikeMailAddress(entry.login)) {
@@ -365,6 +398,7 @@ ImportResult importTable(const Table& table, const Layout& layout,
             result.moreUrls.push_back({row.line, cp932::decode(entry.title), others});
         }
         taken.insert(entry.title, static_cast<int>(listed.size() + result.added.size()));
+        accounts.insert(accountKey(entry.title, entry));
         result.added.push_back({entry.title, formatEntryLine(entry)});
     }
 

@@ -716,6 +716,13 @@ private Q_SLOTS:
             << QByteArray("site,u,bob,p2\r\n")
             << QStringList{"added: site (bob) (2),bob,p2,u,,,2024/03/05,",
                            "renamed: line 2 \"site\" as \"site (bob) (2)\""};
+        QTest::newRow("an account listed under any of its made titles is a duplicate")
+            << QByteArrayList{"site,,p1,u,,,2024/01/01,", "site (3),,p3,u,,,2024/01/01,",
+                              "site (bob) (4),bob,p4,u,,,2024/01/01,"}
+            << QByteArray("site,u,,p3\r\nsite,u,bob,p4\r\nsite,u,,p5\r\n")
+            << QStringList{"added: site (2),,p5,u,,,2024/03/05,", "duplicate: line 2 \"site\"",
+                           "duplicate: line 3 \"site\"",
+                           "renamed: line 4 \"site\" as \"site (2)\""};
         // Letter case folds (also full-width), kana width does not.
         QTest::newRow("titles compared as the list compares them")
             << QByteArrayList{sjis("ＢＡＮＫ,l,p,u,,,2024/01/01,")}
