@@ -1,11 +1,14 @@
 #include "journal_keeper.h"
 
+#include "platform/folder_claim.h"
 #include "store/data_file.h"
 #include "store/file_error.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
+#include "ui/common/merge_texts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -17,17 +20,40 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The bytes of a journal of `dataText` on the data file as `known` says,
+// encoded as the data file is. Runs on any thread.
+QByteArray journalBytes(const Vault& vault, const Vault::KnownFile& known, QByteArray dataText)
+{
+    JournalFile journal;
+    switch (known.state) {
+    case Vault::KnownFile::State::Unknown:
+        journal.base.kind = JournalBase::Kind::Unknown;
+        break;
+    case Vault::KnownFile::State::Absent:
+        journal.base.kind = JournalBase::Kind::NoFile;
+        break;
+    case Vault::KnownFile::State::Read:
+        journal.base.kind = JournalBase::Kind::Read;
+        journal.base.bytes = vault.encodeForDisk(known.dataText);
+        break;
+    }
+    journal.dataBytes = vault.encodeForDisk(std::move(dataText));
+    return journalFileBytes(journal);
+}
+
 } // namespace
 
-JournalKeeper::JournalKeeper(Vault& vault, platform::Platform& services)
+JournalKeeper::JournalKeeper(Vault& vault, platform::Platform& services, const QString& hostName)
     : vault_(vault), dialogs_(services.dialogs), clock_(services.clock),
-      countdown_(services.clock.newCountdown()), writer_(journalPathFor(vault.dataFilePath()))
+      countdown_(services.clock.newCountdown()),
+      writer_(journalPathFor(vault.dataFilePath(), platform::FolderClaim::hostTagFor(hostName)))
 {
     connect(&writer_, &JournalWriter::writeFailed, this, &JournalKeeper::writeFailed);
 }
 
 JournalKeeper::~JournalKeeper()
 {
+    vault_.setKeeperOfRecoveredWork({});
     if (countingDown_)
         writeNow();
 }
@@ -37,51 +63,98 @@ void JournalKeeper::start(bool firstRun)
     if (state_ != State::NotStarted)
         return;
     state_ = State::Keeping;
-    if (QFileInfo::exists(writer_.path())) {
-        if (firstRun)
-            keepAsBackup(QString(), false);
+    const QString shared = sharedJournalPathFor(vault_.dataFilePath());
+    const bool hasOwn = QFileInfo::exists(writer_.path());
+    const bool hasShared = shared != writer_.path() && QFileInfo::exists(shared);
+    // A first run over a data file it did not read has nothing to restore
+    // over; with no data file, restoring overwrites nothing.
+    const bool dataFileUnread = firstRun && QFileInfo::exists(vault_.dataFilePath());
+    if (hasOwn) {
+        if (dataFileUnread)
+            keepAsBackup(writer_.path(), QString(), false);
         else
-            offer();
+            offer(writer_.path(), false);
     }
-    if (state_ == State::Keeping)
-        connect(&vault_, &Vault::changed, this, &JournalKeeper::changed);
+    if (hasShared && state_ == State::Keeping) {
+        if (dataFileUnread || hasOwn)
+            keepAsBackup(shared, QString(), false);
+        else
+            offer(shared, true);
+    }
+    if (state_ != State::Keeping)
+        return;
+    connect(&vault_, &Vault::changed, this, &JournalKeeper::changed);
+    vault_.setKeeperOfRecoveredWork([this] {
+        const QString backup = keepDataAsBackup();
+        dialogs_.message(
+            u"「ﾃﾞｰﾀを起動時に戻す」の前に、復元した前回の変更や、まとめた競合コピーの内容を"
+            "含む今のデータを %1 に残しました。"_s.arg(shown(backup)));
+    });
 }
 
-void JournalKeeper::offer()
+void JournalKeeper::offer(const QString& path, bool shared)
 {
     QByteArray text;
+    Vault::KnownFile base = vault_.knownFile();
     try {
-        text = vault_.decodeFromDisk(LoadStringFromFile(writer_.path()));
+        const QByteArray bytes = LoadStringFromFile(path);
+        if (shared) {
+            text = vault_.decodeFromDisk(bytes, path);
+        } else {
+            const JournalFile journal = parseJournalFile(bytes, path);
+            text = vault_.decodeFromDisk(journal.dataBytes, path);
+            switch (journal.base.kind) {
+            case JournalBase::Kind::Unknown:
+                base = {Vault::KnownFile::State::Unknown, {}};
+                break;
+            case JournalBase::Kind::NoFile:
+                base = {Vault::KnownFile::State::Absent, {}};
+                break;
+            case JournalBase::Kind::Read:
+                base = {Vault::KnownFile::State::Read,
+                        vault_.decodeFromDisk(journal.base.bytes, path)};
+                break;
+            }
+        }
     } catch (const FileError& failure) {
-        keepAsBackup(
-            QStringLiteral("前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2")
-                .arg(shown(writer_.path()), failure.message()),
-            true);
+        keepAsBackup(path,
+                     u"前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2"_s.arg(
+                         shown(path), failure.message()),
+                     true);
         return;
     }
     if (text == vault_.dataText()) {
-        writer_.remove();
+        QFile::remove(path);
         return;
     }
-    if (dialogs_.confirm(QStringLiteral(
-            "前回、保存されずに終了した変更があります。復元しますか？")) != platform::Answer::Yes) {
-        keepAsBackup(QString(), true);
+    if (dialogs_.confirm(u"前回、保存されずに終了した変更があります。復元しますか？"_s) !=
+        platform::Answer::Yes) {
+        keepAsBackup(path, QString(), true);
         return;
     }
-    // Nothing is written now: the shutdown save writes the restored text, and
-    // the journal keeps it until then.
-    DataContent content = parseDataText(text);
-    vault_.setDefaultsLine(content.lines.isEmpty() ? QByteArray() : content.lines.first());
-    vault_.setStartupPassword(content.startupPassword);
-    vault_.entries().assign(std::move(content.entries));
+    // Nothing is written to the data file now: the shutdown save writes the
+    // restored data, and the journal keeps it until then.
+    std::optional<Vault::DiskMerge> merge;
+    try {
+        merge = vault_.restoreRecovered(text, base, clock_.today());
+    } catch (const FileError& failure) {
+        keepAsBackup(path, failure.message(), true);
+        return;
+    }
+    if (shared)
+        restoredSharedJournal_ = path;
+    if (merge && merge->report)
+        dialogs_.message(
+            journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
 }
 
-void JournalKeeper::keepAsBackup(const QString& messageBefore, bool startsFromDataFile)
+void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefore,
+                                 bool startsFromDataFile)
 {
     const QString before = messageBefore.isEmpty() ? QString() : messageBefore + u"\n\n"_s;
     QString backup;
     try {
-        backup = moveToDatedBackup(writer_.path(), clock_.today());
+        backup = moveToDatedBackup(path, clock_.today());
     } catch (const FileError& failure) {
         // Journalling this run would write over the last run's changes.
         state_ = State::Off;
@@ -98,6 +171,13 @@ void JournalKeeper::keepAsBackup(const QString& messageBefore, bool startsFromDa
         dialogs_.error(before + kept);
 }
 
+QString JournalKeeper::keepDataAsBackup()
+{
+    const QString backup = freeDatedBackupPath(writer_.path(), clock_.today());
+    SaveStringToFile(backup, journalBytes(vault_, vault_.knownFile(), vault_.dataText()));
+    return backup;
+}
+
 void JournalKeeper::changed()
 {
     if (countingDown_)
@@ -112,9 +192,9 @@ void JournalKeeper::writeNow()
     countingDown_ = false;
     // Copies of the lines are cheap (they share the bytes); the text, 16 MB
     // at 100,000 entries, is built on the worker.
-    writer_.submit([&vault = vault_, defaults = vault_.defaultsLine(),
+    writer_.submit([&vault = vault_, known = vault_.knownFile(), defaults = vault_.defaultsLine(),
                     password = vault_.startupPassword(), items = vault_.entries().items()] {
-        return vault.encodeForDisk(buildDataText(defaults, password, items));
+        return journalBytes(vault, known, buildDataText(defaults, password, items));
     });
 }
 
@@ -124,8 +204,27 @@ void JournalKeeper::settle()
         return;
     countdown_->stop();
     countingDown_ = false;
+    // Ending without saving drops the data; what came from elsewhere is in no
+    // other file.
+    if (vault_.holdsRecoveredWork()) {
+        try {
+            const QString backup = keepDataAsBackup();
+            dialogs_.message(u"保存せずに終了するため、復元した前回の変更や、まとめた競合コピーの"
+                             "内容を含む今のデータを %1 に残しました。"_s.arg(shown(backup)));
+        } catch (const FileError& failure) {
+            // The journal keeps it, to be offered at the next start.
+            writeNow();
+            writer_.waitUntilWritten();
+            dialogs_.error(failure.message());
+            return;
+        }
+    }
     if (!writer_.remove())
-        dialogs_.error(QStringLiteral("%1 を削除できませんでした。").arg(shown(writer_.path())));
+        dialogs_.error(u"%1 を削除できませんでした。"_s.arg(shown(writer_.path())));
+    if (!restoredSharedJournal_.isEmpty() && QFileInfo::exists(restoredSharedJournal_) &&
+        !QFile::remove(restoredSharedJournal_))
+        dialogs_.error(u"%1 を削除できませんでした。"_s.arg(shown(restoredSharedJournal_)));
+    restoredSharedJournal_.clear();
 }
 
 void JournalKeeper::waitUntilWritten()
@@ -135,8 +234,6 @@ void JournalKeeper::waitUntilWritten()
 
 void JournalKeeper::writeFailed(const QString& message)
 {
-    dialogs_.error(
-        message +
-        QStringLiteral("\n\n保存されていない変更を記録できませんでした。変更は終了時に"
-                       "データファイルへ保存されます。次の変更のときに、もう一度記録します。"));
+    dialogs_.error(message + u"\n\n保存されていない変更を記録できませんでした。変更は終了時に"
+                             "データファイルへ保存されます。次の変更のときに、もう一度記録します。"_s);
 }
