@@ -117,10 +117,11 @@ void JournalKeeper::offer(const QString& path, bool shared)
             }
         }
     } catch (const FileError& failure) {
-        keepAsBackup(path,
-                     u"前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2"_s.arg(
-                         shown(path), failure.message()),
-                     true);
+        keepAsBackup(
+            path,
+            u"前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2"_s.arg(
+                shown(path), failure.message()),
+            true);
         return;
     }
     if (text == vault_.dataText()) {
@@ -144,8 +145,7 @@ void JournalKeeper::offer(const QString& path, bool shared)
     if (shared)
         restoredSharedJournal_ = path;
     if (merge && merge->report)
-        dialogs_.message(
-            journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
+        dialogs_.message(journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
 }
 
 void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefore,
@@ -234,6 +234,7 @@ void JournalKeeper::waitUntilWritten()
 
 void JournalKeeper::writeFailed(const QString& message)
 {
-    dialogs_.error(message + u"\n\n保存されていない変更を記録できませんでした。変更は終了時に"
-                             "データファイルへ保存されます。次の変更のときに、もう一度記録します。"_s);
+    dialogs_.error(message +
+                   u"\n\n保存されていない変更を記録できませんでした。変更は終了時に"
+                   "データファイルへ保存されます。次の変更のときに、もう一度記録します。"_s);
 }

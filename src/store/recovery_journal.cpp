@@ -41,8 +41,8 @@ QString sharedJournalPathFor(const QString& dataFilePath)
 
 QByteArray journalFileBytes(const JournalFile& journal)
 {
-    const QByteArray& base = journal.base.kind == JournalBase::Kind::Read ? journal.base.bytes
-                                                                          : QByteArray();
+    const QByteArray& base =
+        journal.base.kind == JournalBase::Kind::Read ? journal.base.bytes : QByteArray();
     QByteArray bytes = formatWord + ' ' + kindWord(journal.base.kind) + ' ' +
                        QByteArray::number(base.size()) + "\r\n";
     bytes.reserve(bytes.size() + base.size() + journal.dataBytes.size());

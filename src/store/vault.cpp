@@ -150,9 +150,9 @@ std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataTe
 {
     using State = KnownFile::State;
     const KnownFile now = knownFile();
-    const bool sameBase = base.state == now.state &&
-                          (base.state == State::Absent ||
-                           (base.state == State::Read && base.dataText == now.dataText));
+    const bool sameBase =
+        base.state == now.state && (base.state == State::Absent ||
+                                    (base.state == State::Read && base.dataText == now.dataText));
     std::optional<DiskMerge> merge;
     // With no data file, the restore overwrites nothing.
     if (sameBase || now.state == State::Absent) {

@@ -163,7 +163,10 @@ public:
     bool holdsRecoveredWork() const { return holdsRecoveredWork_; }
     // Called by reloadToStartUp before it drops such work; it keeps the work
     // elsewhere, or throws FileError to stop the reload.
-    void setKeeperOfRecoveredWork(std::function<void()> keep) { keepRecoveredWork_ = std::move(keep); }
+    void setKeeperOfRecoveredWork(std::function<void()> keep)
+    {
+        keepRecoveredWork_ = std::move(keep);
+    }
 
     // The data text as the data file holds it, unscrambled.
     QByteArray dataText() const;

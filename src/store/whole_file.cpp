@@ -155,8 +155,8 @@ void removeStaleSaveFilesIn(const QString& folder, const QRegularExpression& tar
     const QRegularExpression wholeName(QRegularExpression::anchoredPattern(targetName.pattern()),
                                        targetName.patternOptions());
     QDir dir(folder);
-    const QStringList candidates = dir.entryList({QStringLiteral(".*.saving-*")},
-                                                 QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates =
+        dir.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : candidates) {
         const QRegularExpressionMatch temp = tempName.match(name);
         if (temp.hasMatch() && wholeName.match(temp.captured(1)).hasMatch())

@@ -71,8 +71,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("hostTag");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("named") << "pc-1.home" << "/w/data/data.tvl.pc-1.home.unsaved";
-        QTest::newRow("no name") << "" << "/w/data/data.tvl.unsaved";
+        QTest::newRow("named") << "pc-1.home"
+                               << "/w/data/data.tvl.pc-1.home.unsaved";
+        QTest::newRow("no name") << ""
+                                 << "/w/data/data.tvl.unsaved";
     }
 
     void theJournalSitsBesideTheDataFileNamedAfterTheComputer()
@@ -91,8 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("dataBytes");
         QTest::newRow("read") << int(JournalBase::Kind::Read) << QByteArray("base\r\nbytes")
                               << QByteArray("data\r\nbytes");
-        QTest::newRow("read, empty file") << int(JournalBase::Kind::Read) << QByteArray()
-                                          << QByteArray("data");
+        QTest::newRow("read, empty file")
+            << int(JournalBase::Kind::Read) << QByteArray() << QByteArray("data");
         QTest::newRow("no file") << int(JournalBase::Kind::NoFile) << QByteArray()
                                  << QByteArray("data");
         QTest::newRow("unknown") << int(JournalBase::Kind::Unknown) << QByteArray()
@@ -130,9 +132,8 @@ private Q_SLOTS:
             parseJournalFile(bytes, QStringLiteral("/w/data/j"));
             QFAIL("read as a journal");
         } catch (const FileError& error) {
-            QCOMPARE(error.message(),
-                     QDir::toNativeSeparators(QStringLiteral("/w/data/j")) +
-                         QStringLiteral(" は変更の記録として読めません。"));
+            QCOMPARE(error.message(), QDir::toNativeSeparators(QStringLiteral("/w/data/j")) +
+                                          QStringLiteral(" は変更の記録として読めません。"));
         }
     }
 
