@@ -1,7 +1,9 @@
 #include "journal_keeper.h"
 
 #include "platform/folder_claim.h"
+#include "store/cp932.h"
 #include "store/data_file.h"
+#include "store/encrypted_file.h"
 #include "store/file_error.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
@@ -21,8 +23,10 @@ QString shown(const QString& path)
 }
 
 // The bytes of a journal of `dataText` on the data file as `known` says,
-// encoded as the data file is. Runs on any thread.
-QByteArray journalBytes(const Vault& vault, const Vault::KnownFile& known, QByteArray dataText)
+// encoded as copies are while the start-up password is `password`. Runs on
+// any thread.
+QByteArray journalBytes(const Vault& vault, const Vault::KnownFile& known, QByteArray dataText,
+                        const QByteArray& password)
 {
     JournalFile journal;
     switch (known.state) {
@@ -34,10 +38,10 @@ QByteArray journalBytes(const Vault& vault, const Vault::KnownFile& known, QByte
         break;
     case Vault::KnownFile::State::Read:
         journal.base.kind = JournalBase::Kind::Read;
-        journal.base.bytes = vault.encodeForDisk(known.dataText);
+        journal.base.bytes = vault.encodeCopyForDisk(known.dataText, password);
         break;
     }
-    journal.dataBytes = vault.encodeForDisk(std::move(dataText));
+    journal.dataBytes = vault.encodeCopyForDisk(std::move(dataText), password);
     return journalFileBytes(journal);
 }
 
@@ -102,7 +106,19 @@ void JournalKeeper::offer(const QString& path, bool shared)
             text = vault_.decodeFromDisk(bytes, path);
         } else {
             const JournalFile journal = parseJournalFile(bytes, path);
-            text = vault_.decodeFromDisk(journal.dataBytes, path);
+            std::optional<SecretBytes> password;
+            try {
+                text = vault_.decodeFromDisk(journal.dataBytes, path);
+            } catch (const FileError&) {
+                // Sealed under a start-up password changed after the last save.
+                if (!encrypted_file::isEncryptedDataFile(journal.dataBytes))
+                    throw;
+                password = askJournalPassword(journal.dataBytes, path, text);
+            }
+            const auto decode = [&](const QByteArray& copy) {
+                return password ? vault_.decodeFromDisk(copy, path, *password)
+                                : vault_.decodeFromDisk(copy, path);
+            };
             switch (journal.base.kind) {
             case JournalBase::Kind::Unknown:
                 base = {Vault::KnownFile::State::Unknown, {}};
@@ -111,8 +127,7 @@ void JournalKeeper::offer(const QString& path, bool shared)
                 base = {Vault::KnownFile::State::Absent, {}};
                 break;
             case JournalBase::Kind::Read:
-                base = {Vault::KnownFile::State::Read,
-                        vault_.decodeFromDisk(journal.base.bytes, path)};
+                base = {Vault::KnownFile::State::Read, decode(journal.base.bytes)};
                 break;
             }
         }
@@ -148,6 +163,31 @@ void JournalKeeper::offer(const QString& path, bool shared)
         dialogs_.message(journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
 }
 
+SecretBytes JournalKeeper::askJournalPassword(const QByteArray& sealed, const QString& path,
+                                              QByteArray& text)
+{
+    const QString prompt =
+        u"前回、保存されずに終了した変更の記録は、データファイルとは違う起動時パスワード"
+        "（前回、保存する前に変更したもの）で暗号化されています。そのパスワードを入力して下さい。"_s;
+    QString asked = prompt;
+    for (;;) {
+        const QString typed = dialogs_.passwordBox(asked);
+        if (typed.isEmpty())
+            throw FileError(
+                u"%1 を開くためのパスワードが入力されませんでした。"_s.arg(shown(path)));
+        asked = u"パスワードが違います。\n"_s + prompt;
+        std::optional<QByteArray> bytes = cp932::encode(typed);
+        if (!bytes)
+            continue;
+        SecretBytes password = SecretBytes::takeFrom(*bytes);
+        try {
+            text = vault_.decodeFromDisk(sealed, path, password);
+            return password;
+        } catch (const FileError&) {
+        }
+    }
+}
+
 void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefore,
                                  bool startsFromDataFile)
 {
@@ -174,7 +214,8 @@ void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefo
 QString JournalKeeper::keepDataAsBackup()
 {
     const QString backup = freeDatedBackupPath(writer_.path(), clock_.today());
-    SaveStringToFile(backup, journalBytes(vault_, vault_.knownFile(), vault_.dataText()));
+    SaveStringToFile(backup, journalBytes(vault_, vault_.knownFile(), vault_.dataText(),
+                                          vault_.startupPassword()));
     return backup;
 }
 
@@ -194,7 +235,7 @@ void JournalKeeper::writeNow()
     // at 100,000 entries, is built on the worker.
     writer_.submit([&vault = vault_, known = vault_.knownFile(), defaults = vault_.defaultsLine(),
                     password = vault_.startupPassword(), items = vault_.entries().items()] {
-        return journalBytes(vault, known, buildDataText(defaults, password, items));
+        return journalBytes(vault, known, buildDataText(defaults, password, items), password);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "store/recovery_journal.h"
+#include "store/secret_bytes.h"
 
 #include <QObject>
 #include <QSysInfo>
@@ -52,6 +53,10 @@ private:
     // Offers the journal at `path`; `shared`: an earlier version's, which
     // holds no base and is taken as based on the data file as read.
     void offer(const QString& path, bool shared);
+    // Asks for the password the journal at `path` was sealed under until it
+    // opens `sealed` into `text`, and returns it. Throws FileError when the
+    // user gives none.
+    SecretBytes askJournalPassword(const QByteArray& sealed, const QString& path, QByteArray& text);
     // Moves the journal at `path` aside; tells where, after `messageBefore`
     // when given.
     void keepAsBackup(const QString& path, const QString& messageBefore, bool startsFromDataFile);

@@ -184,6 +184,19 @@ public:
     QByteArray encodeForDisk(QByteArray dataText) const;
     QByteArray decodeFromDisk(QByteArray fileBytes, const QString& path = QString()) const;
 
+    // The bytes a copy of the data text (the recovery journal) gets while the
+    // start-up password in force is `password`: encodeForDisk's while that is
+    // the encrypted data file's own (or empty, or the data file is not
+    // encrypted); sealed under a key of `password` otherwise, so that a
+    // changed password protects the copies at once, not from the next save.
+    // That key is derived (slow) once for each new password. Any thread.
+    // Throws FileError when the derivation gets no memory.
+    QByteArray encodeCopyForDisk(QByteArray dataText, const QByteArray& password) const;
+    // The data text of an encrypted copy that `password` opens; throws
+    // FileError, naming `path`, when it does not.
+    QByteArray decodeFromDisk(const QByteArray& fileBytes, const QString& path,
+                              const SecretBytes& password) const;
+
 Q_SIGNALS:
     // The data text changed: entries added, changed, moved or removed, the
     // defaults line or the start-up password set.
@@ -245,6 +258,8 @@ private:
     QByteArray lockedBytes_; // the Locked file as read
     mutable std::mutex diskKeyLock_;
     std::shared_ptr<const DiskKey> diskKey_;
+    // The key of copies sealed under a password the data file does not have yet.
+    mutable std::shared_ptr<const DiskKey> copyKey_;
     EntryStore entries_;
     QByteArray defaultsLine_;
     QByteArray startupPassword_;

@@ -6,6 +6,7 @@
 
 #include "platform/folder_claim.h"
 #include "store/data_file.h"
+#include "store/encrypted_file.h"
 #include "store/file_error.h"
 #include "store/recovery_journal.h"
 #include "store/scramble.h"
@@ -63,6 +64,27 @@ JournalTexts journalTexts(const WorkFolder& folder, const QString& relative)
 {
     const JournalFile journal = parseJournalFile(folder.read(relative), relative);
     return {journal.base.kind, encoded(journal.base.bytes), encoded(journal.dataBytes)};
+}
+
+// The data text `password` opens from encrypted bytes; null when it does not.
+QByteArray openedWith(const QByteArray& bytes, const QByteArray& password)
+{
+    encrypted_file::Header header;
+    if (encrypted_file::readHeader(bytes, header) != encrypted_file::HeaderError::None)
+        return {};
+    const encrypted_file::KeyResult made =
+        encrypted_file::deriveOpeningKey(SecretBytes::copyOf(password), header);
+    const encrypted_file::OpenResult opened = encrypted_file::open(bytes, made.key);
+    return opened.error == encrypted_file::OpenError::None ? opened.text : QByteArray();
+}
+
+// Logs in at the login window with `password`.
+void logIn(ProgramRun& run, const QString& password)
+{
+    auto* field = run.windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    QVERIFY(field);
+    field->setText(password);
+    run.windows().kidoupass->ToolButton1Click();
 }
 
 QStringList dataFolderFiles(const WorkFolder& folder)
@@ -636,6 +658,80 @@ private Q_SLOTS:
         const JournalTexts backupTexts = journalTexts(folder, backup);
         QCOMPARE(backupTexts.text, recovered);
         QCOMPARE(backupTexts.base, storedText);
+    }
+
+    void aChangedPasswordSealsTheNextJournalWriteAndOpensItAfterACrash()
+    {
+        const QByteArray oldText = "d,d,d,d\r\nold pw\r\none,l1,p1,,,,2024/01/02,\r\n";
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeEncryptedDataText(oldText, "old pw");
+        QByteArray changedText;
+        {
+            ProgramRun run(folder);
+            logIn(run, QStringLiteral("old pw"));
+            run.vault().entries().appendLine("two,l2,p2,,,,2024/03/05,");
+            run.fakes.clock.advanceSeconds(1);
+            run.program->journal().waitUntilWritten();
+            QVERIFY(!openedWith(parseJournalFile(folder.read(journalFile), journalFile).dataBytes,
+                                "old pw")
+                         .isEmpty());
+            // The password changes; the program then dies before saving.
+            run.vault().setStartupPassword("new pw");
+            changedText = run.vault().dataText();
+            run.fakes.clock.advanceSeconds(1);
+            run.program->journal().waitUntilWritten();
+            const JournalFile journal = parseJournalFile(folder.read(journalFile), journalFile);
+            for (const QByteArray& sealed : {journal.dataBytes, journal.base.bytes})
+                QVERIFY(openedWith(sealed, "old pw").isNull());
+            QCOMPARE(openedWith(journal.dataBytes, "new pw"), changedText);
+            QCOMPARE(openedWith(journal.base.bytes, "new pw"), oldText);
+        }
+        // The data file still opens with the old password; the journal asks
+        // for the one it was sealed under.
+        ProgramRun run(folder);
+        const QString prompt = QStringLiteral(
+            "前回、保存されずに終了した変更の記録は、データファイルとは違う起動時パスワード"
+            "（前回、保存する前に変更したもの）で暗号化されています。そのパスワードを入力して下さい"
+            "。");
+        run.fakes.dialogs.queueText(QStringLiteral("old pw"));
+        run.fakes.dialogs.queueText(QStringLiteral("new pw"));
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        logIn(run, QStringLiteral("old pw"));
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 (QStringList{QStringLiteral("password: ") + prompt,
+                              QStringLiteral("password: パスワードが違います。\n") + prompt,
+                              restoreQuestion}));
+        QCOMPARE(run.vault().dataText(), changedText);
+    }
+
+    void aJournalWhosePasswordIsNotGivenIsKept()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeEncryptedDataText(loginDataText, "open sesame");
+        {
+            ProgramRun run(folder);
+            logIn(run, QStringLiteral("open sesame"));
+            run.vault().setStartupPassword("changed");
+            run.fakes.clock.advanceSeconds(1);
+            run.program->journal().waitUntilWritten();
+        }
+        const QByteArray journal = folder.read(journalFile);
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueCancel();
+        logIn(run, QStringLiteral("open sesame"));
+        QCOMPARE(run.fakes.dialogs.shown().size(), 2);
+        const QString backup = journalFile + QStringLiteral(".20240305.bak");
+        QCOMPARE(
+            run.fakes.dialogs.shown().last(),
+            QStringLiteral("error: 前回、保存されずに終了した変更の記録（%1）を読み込めませんで"
+                           "した。\n%1 を開くためのパスワードが入力されませんでした。\n\n"
+                           "前回、保存されずに終了した変更は %2 に残しました。"
+                           "データファイルの内容で起動します。")
+                .arg(shown(folder, journalFile), shown(folder, backup)));
+        QCOMPARE(folder.read(backup), journal);
+        QCOMPARE(run.vault().dataText(), loginDataText);
     }
 
     void startUpRemovesTheTemporaryFilesOfKilledJournalAndBackupSaves()
