@@ -159,8 +159,12 @@ void JournalKeeper::offer(const QString& path, bool shared)
     }
     if (shared)
         restoredSharedJournal_ = path;
-    if (merge && merge->report)
-        dialogs_.message(journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
+    if (!merge || !merge->report)
+        return;
+    dialogs_.message(journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
+    // The journal takes the merged data on the data file as it now is, so
+    // that another crash does not merge the same again.
+    changed();
 }
 
 SecretBytes JournalKeeper::askJournalPassword(const QByteArray& sealed, const QString& path,

@@ -509,6 +509,12 @@ private Q_SLOTS:
                                     "書き換えられていたデータファイルは「data.tvl.20240305.bak」"
                                     "として残しました。")}));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305.bak")), otherFile);
+        // The journal now holds the merged list, based on the other PC's file.
+        run.fakes.clock.advanceSeconds(1);
+        run.program->journal().waitUntilWritten();
+        const JournalTexts journal = journalTexts(folder, journalFile);
+        QCOMPARE(journal.text, merged);
+        QCOMPARE(journal.base, otherText);
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
         QVERIFY(run.windows().mainForm->close());
         QCOMPARE(folder.readDataText(), merged);
@@ -597,6 +603,26 @@ private Q_SLOTS:
         QVERIFY(!folder.exists(sharedJournal));
         QVERIFY(!folder.exists(journalFile));
         QCOMPARE(folder.exists(backup), answer == platform::Answer::No);
+    }
+
+    void theJournalOfAnEarlierVersionBesideThisComputersIsKept()
+    {
+        WorkFolder folder;
+        prepareLaterRun(folder);
+        folder.write(journalFile, journalOf(journalText));
+        folder.write(sharedJournal, encoded(storedText + "old,,,,,,2024/01/01,\r\n"));
+        ProgramRun run(folder, nullptr, [](platform::FakePlatform& fakes) {
+            fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        });
+        const QString sharedBackup = sharedJournal + QStringLiteral(".20240305.bak");
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 (QStringList{
+                     restoreQuestion,
+                     QStringLiteral("message: 前回、保存されずに終了した変更は %1 に残しました。")
+                         .arg(shown(folder, sharedBackup))}));
+        QCOMPARE(run.vault().dataText(), journalText);
+        QCOMPARE(folder.read(sharedBackup), encoded(storedText + "old,,,,,,2024/01/01,\r\n"));
+        QVERIFY(!folder.exists(sharedJournal));
     }
 
     void recoveredWorkIsKeptBeforeItIsDropped_data()
