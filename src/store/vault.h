@@ -148,12 +148,11 @@ public:
     // journal): `dataText`, written while the data file was as `base` says.
     // This run has read the data file or found none. When that is still the
     // base, or there is no file, the data become `dataText`; when the file
-    // changed since (another
-    // PC, a restored backup), the two are merged as at shutdown (mergeData
-    // with `dataText` as mine, what this run read as theirs, and the base;
-    // with an unknown base nothing is deleted), and the data file is kept as
-    // a dated backup. Nothing else is written. Throws FileError, changing
-    // nothing, when the backup fails.
+    // changed since (another PC, a restored backup), the two are merged as at
+    // shutdown (mergeData with `dataText` as mine, what this run read as
+    // theirs, and the base; with an unknown base nothing is deleted), and the
+    // data file is kept as a dated backup. Nothing else is written. Throws
+    // FileError, changing nothing, when the backup fails.
     std::optional<DiskMerge> restoreRecovered(const QByteArray& dataText, const KnownFile& base,
                                               const QDate& today);
 

@@ -1,5 +1,6 @@
-// The journal writer's worker: only the newest waiting text is written, the
-// user's thread never waits for the disk, and a failure is signalled once.
+// The journal file: its name and its form. The writer's worker: only the newest
+// waiting text is written, the user's thread never waits for the disk, and a
+// failure is signalled once.
 #include "fixtures.h"
 #include "write_faults.h"
 
