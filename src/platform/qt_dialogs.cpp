@@ -63,6 +63,14 @@ QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const
     return ok ? text : initial;
 }
 
+QString QtDialogs::passwordBox(const QString& prompt)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner(), title(), prompt, QLineEdit::Password, QString(), &ok);
+    return ok ? text : QString();
+}
+
 void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters)
 {
     QStringList nameFilters;

@@ -21,6 +21,7 @@ public:
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
+    QString passwordBox(const QString& prompt) override;
     QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
     QString saveFileName(const QString& caption, const QList<FileFilter>& filters,

@@ -3,6 +3,7 @@
 #include "file_error.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -40,3 +41,7 @@ bool SaveStringToFile(const QString& path, const QByteArray& bytes,
 // else is touched: not the file itself, which the rename always leaves either
 // old or new, nor any file of the user's whose name merely starts like it.
 void removeStaleSaveFiles(const QString& path);
+
+// The same for every file in `folder` whose whole name `targetName` matches:
+// the temporary files of saves of those files, and nothing else.
+void removeStaleSaveFilesIn(const QString& folder, const QRegularExpression& targetName);
