@@ -147,8 +147,12 @@ Vault::KnownFile Vault::knownFile() const
 }
 
 std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataText,
-                                                        const KnownFile& base, const QDate& today)
+                                                        const KnownFile& base, const QDate& today,
+                                                        Recovered source)
 {
+    DataSide recovered = dataSideOf(dataText);
+    if (source == Recovered::Unauthenticated)
+        recovered.startupPassword = startupPassword_;
     using State = KnownFile::State;
     const KnownFile now = knownFile();
     const bool sameBase =
@@ -157,7 +161,7 @@ std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataTe
     std::optional<DiskMerge> merge;
     // With no data file, the restore overwrites nothing.
     if (sameBase || now.state == State::Absent) {
-        take(dataSideOf(dataText));
+        take(std::move(recovered));
     } else {
         merge.emplace();
         if (QFileInfo::exists(dataFilePath_))
@@ -168,7 +172,7 @@ std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataTe
             baseSide = dataSideOf(base.dataText);
         else if (base.state == State::Absent)
             baseSide = DataSide{};
-        DataMergeResult result = mergeData(baseSide, dataSideOf(dataText), side(), today);
+        DataMergeResult result = mergeData(baseSide, recovered, side(), today);
         take(std::move(result.merged));
         merge->report = std::move(result.report);
     }

@@ -170,8 +170,12 @@ public:
     // theirs, and the base; with an unknown base nothing is deleted), and the
     // data file is kept as a dated backup. Nothing else is written. Throws
     // FileError, changing nothing, when the backup fails.
+    // Unauthenticated data (a journal without encryption while the data file
+    // is encrypted) bring everything but the start-up password.
+    enum class Recovered { Authenticated, Unauthenticated };
     std::optional<DiskMerge> restoreRecovered(const QByteArray& dataText, const KnownFile& base,
-                                              const QDate& today);
+                                              const QDate& today,
+                                              Recovered source = Recovered::Authenticated);
 
     // Whether the data hold work taken in since the data file was last read
     // or written, from a recovery journal or a conflict copy, that no data
