@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: the real program under Xvfb locks on its key with the editor
 # open and a password on the clipboard, hides every window, empties the
-# clipboard, and comes back with the editor's typed text after the start-up
-# password; then it locks again when the session's screen saver (freedesktop's
-# or GNOME's) reports a lock over D-Bus.
+# clipboard, stays locked when a second start asks it to come to the front,
+# and comes back with the editor's typed text after the start-up password;
+# then it locks again when the session's screen saver (freedesktop's or
+# GNOME's) reports a lock over D-Bus. The running program writes no core file.
 # Usage: lock_e2e.sh TOVALUNE DATATOOL
 # Exit code 77 (skipped) when xvfb-run, xclip, xdotool or dbus-daemon is missing.
 set -euo pipefail
@@ -18,7 +19,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<< "$bus")
 bus_pid=$(sed -n 2p <<< "$bus")
-trap 'kill "$bus_pid" 2> /dev/null || true; cleanup_x_session' EXIT
+second_pid=
+trap 'kill "$bus_pid" $second_pid 2> /dev/null || true; cleanup_x_session' EXIT
 
 window() {
     local id
@@ -96,6 +98,26 @@ type_text 'typed-before-lock'
 
 key ctrl+shift+l
 expect_locked "after the lock key" 'bank-pw-2'
+
+# The running program writes no core file, not even after raising its limit
+# (that it is not dumpable is checked in the platform's tests).
+grep -Eq '^Max core file size +0 +0 ' "/proc/$app_pid/limits" || fail "core files are allowed"
+
+# A second start in the folder, answered, leaves the program locked.
+(cd "$work" && exec "$program") &
+second_pid=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$second_pid" | head -n 1) || true
+[[ -n "$box" ]] || fail "the second start shows no message box"
+focus "$box"
+key Return
+for _ in $(seq 1 50); do
+    kill -0 "$second_pid" 2> /dev/null || break
+    sleep 0.1
+done
+wait "$second_pid" || fail "the second start ended with an error"
+second_pid=
+sleep 1
+expect_locked "after a second start" 'bank-pw-2'
 
 # A wrong password keeps it locked.
 login=$(window '^ログインパスワード$')
