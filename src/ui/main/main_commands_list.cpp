@@ -56,6 +56,13 @@ void TMainForm::takeCopyOffClipboard()
     copiedText_.clear();
 }
 
+void TMainForm::endProgram()
+{
+    if (options().clipboardClearSeconds > 0)
+        takeCopyOffClipboard();
+    windows_.platform.process.endProgram();
+}
+
 void TMainForm::copyLogin()
 {
     copyField(detailPanel_->loginBox());
