@@ -10,6 +10,7 @@
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
+#include "ui/password/chkidoupass_form.h"
 #include "ui/password/kidoupass_form.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -556,6 +558,44 @@ private Q_SLOTS:
         QCOMPARE(r.folder.read(QStringLiteral("data/data.tvl")), before);
         QCOMPARE(r.folder.read(QStringLiteral("data/task.tvl")), task);
         QVERIFY(r.fakes().dialogs.shown().isEmpty());
+    }
+
+    void removingTheStartupPasswordSaysWhenALockIsSet_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("onScreenLock");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("removed, minutes set") << 5 << false << "" << true;
+        QTest::newRow("removed, screen lock set") << 0 << true << "" << true;
+        QTest::newRow("removed, no lock set") << 0 << false << "" << false;
+        QTest::newRow("changed, both set") << 5 << true << "another" << false;
+    }
+    void removingTheStartupPasswordSaysWhenALockIsSet()
+    {
+        QFETCH(int, minutes);
+        QFETCH(bool, onScreenLock);
+        QFETCH(QString, next);
+        QFETCH(bool, told);
+        LockedRun r(startupPassword, sectionText(minutes, onScreenLock));
+        r.main()->action(QStringLiteral("option1"))->trigger();
+        r.windows().option->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->click();
+        QWidget* change = r.windows().chkidoupass;
+        QVERIFY(change->isVisible());
+        QTest::keyClicks(change->findChild<QLineEdit*>(QStringLiteral("Edit3")),
+                         QString::fromLatin1(startupPassword));
+        QTest::keyClicks(change->findChild<QLineEdit*>(QStringLiteral("Edit1")), next);
+        QTest::keyClicks(change->findChild<QLineEdit*>(QStringLiteral("Edit2")), next);
+        change->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QString expected =
+            QStringLiteral("message: パスワードを設定し直しました。次回起動時から有用です。");
+        if (told)
+            expected += QStringLiteral(
+                "\n\n起動時のパスワードがなくなったため、オプションで設定したロック（操作のない"
+                "時間・画面のロックでのロック）は働かなくなりました。ロックを使うには、起動時の"
+                "パスワードを設定し直して下さい。");
+        QCOMPARE(r.fakes().dialogs.shown(), QStringList{expected});
+        QCOMPARE(r.windows().vault.hasStartupPassword(), !next.isEmpty());
     }
 
     void theOptionsRoundTripThroughTheOptionFile()
