@@ -598,6 +598,18 @@ private Q_SLOTS:
         QCOMPARE(r.windows().vault.hasStartupPassword(), !next.isEmpty());
     }
 
+    void anEntryChosenInTheHealthReportWhileLockedIsNotShown()
+    {
+        LockedRun r;
+        r.main()->action(QStringLiteral("lock1"))->trigger();
+        QVERIFY(r.lockedAsSeen());
+        const int copies = r.fakes().clipboard.setCount();
+        r.main()->showEntryWithId(r.run->vault().entries().items().front().id);
+        QVERIFY(r.lockedAsSeen());
+        QCOMPARE(r.fakes().clipboard.setCount(), copies);
+        QVERIFY(r.fakes().dialogs.shown().isEmpty());
+    }
+
     void theOptionsRoundTripThroughTheOptionFile()
     {
         LockedRun r;
