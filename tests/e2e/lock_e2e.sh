@@ -4,7 +4,8 @@
 # clipboard, stays locked when a second start asks it to come to the front,
 # and comes back with the editor's typed text after the start-up password;
 # then it locks again when the session's screen saver (freedesktop's or
-# GNOME's) reports a lock over D-Bus. The running program writes no core file.
+# GNOME's) reports a lock over D-Bus, also while a question is open, which comes
+# back to be answered after the unlock. The running program writes no core file.
 # Usage: lock_e2e.sh TOVALUNE DATATOOL
 # Exit code 77 (skipped) when xvfb-run, xclip, xdotool or dbus-daemon is missing.
 set -euo pipefail
@@ -157,4 +158,38 @@ screen_saver org.gnome.ScreenSaver true
 expect_locked "after GNOME's screen locked" 'typed-before-lock'
 unlock
 [[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "after the third unlock shown: $(shown_windows)"
-echo "PASS: locked by key and by the screen saver, unlocked with the editor's text intact"
+
+# A question open when the screen locks does not hold the lock off: it is
+# hidden with the rest, and asked again after the unlock.
+focus "$main"
+key Home End
+expect_clipboard 'typed-before-lock' "before the delete question"
+key Delete
+question=
+for _ in $(seq 1 50); do
+    question=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
+        grep -vx "$main" | head -n 1) || true
+    [[ -n "$question" ]] && break
+    sleep 0.2
+done
+[[ -n "$question" ]] || fail "no delete question"
+screen_saver org.freedesktop.ScreenSaver true
+expect_locked "with the delete question open" 'typed-before-lock'
+unlock
+asked_again=
+for _ in $(seq 1 50); do
+    asked_again=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
+        grep -vx "$main" | head -n 1) || true
+    [[ -n "$asked_again" ]] && break
+    sleep 0.2
+done
+[[ -n "$asked_again" ]] || fail "the delete question did not come back after the unlock"
+# Answered by the user now: はい deletes the entry, the other one is left.
+focus "$asked_again"
+key Return
+sleep 0.5
+focus "$main"
+key Home End
+expect_clipboard 'bank-pw-2' "after the delete question was answered"
+echo "PASS: locked by key and by the screen saver, through an open question, and unlocked with" \
+    "the editor's text intact"
