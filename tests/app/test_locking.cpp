@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -507,6 +509,43 @@ private Q_SLOTS:
         QCOMPARE(seen.askedAgain, seen.question);
         QVERIFY(!r.program->lock().isLocked());
         QCOMPARE(r.program->vault().entries().size(), yes ? 1 : 2);
+    }
+
+    void anOpenFileChooserIsHiddenAndComesBackForTheUserToChoose()
+    {
+        RunWithRealBoxes r;
+        r.folder.write(QStringLiteral("chosen.csv"), "a,b\r\n");
+        r.lockAfterOneMinute();
+        bool hiddenWhileLocked = false;
+        bool lockedAsSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            r.fakes.clock.advanceSeconds(60);
+            hiddenWhileLocked = !chooser->isVisible();
+            lockedAsSeen = r.program->lock().isLocked() && r.login().isVisible() &&
+                           r.shownWindows() == QStringList();
+            QTimer::singleShot(0, [&] {
+                r.typeLogin(QString::fromLatin1(startupPassword));
+                QTimer::singleShot(0, [&] {
+                    auto* again = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!again || !again->isVisible())
+                        return;
+                    auto* name = again->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    if (!name)
+                        return;
+                    QTest::keyClicks(name, QStringLiteral("chosen.csv"));
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+            });
+        });
+        const QString chosen = r.services.dialogs.openFileName(
+            QStringLiteral("開く"), {{QStringLiteral("CSVファイル（*.csv）"), {"*.csv"}}},
+            r.folder.path());
+        QVERIFY(hiddenWhileLocked);
+        QVERIFY(lockedAsSeen);
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("chosen.csv"));
     }
 
     void aBoxDueWhileLockedWaitsForTheUnlock()
