@@ -80,9 +80,10 @@ int main(int argc, char* argv[])
         bestBlocked = std::min(bestBlocked, blocked);
         bestTotal = std::min(bestTotal, total);
     }
-    QFile written(journalPathFor(vault.dataFilePath()));
+    QFile written(journal.path());
     if (!written.open(QIODevice::ReadOnly) ||
-        written.readAll() != vault.encodeForDisk(vault.dataText()))
+        vault.decodeFromDisk(parseJournalFile(written.readAll(), journal.path()).dataBytes) !=
+            vault.dataText())
         std::abort();
 
     printRatio("plain durable write (baseline)", plainDurableWrite, "plain write",

@@ -1,11 +1,16 @@
 #include "journal_keeper.h"
 
+#include "platform/folder_claim.h"
+#include "store/cp932.h"
 #include "store/data_file.h"
+#include "store/encrypted_file.h"
 #include "store/file_error.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
+#include "ui/common/merge_texts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -17,17 +22,42 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The bytes of a journal of `dataText` on the data file as `known` says,
+// encoded as copies are while the start-up password is `password`. Runs on
+// any thread.
+QByteArray journalBytes(const Vault& vault, const Vault::KnownFile& known, QByteArray dataText,
+                        const QByteArray& password)
+{
+    JournalFile journal;
+    switch (known.state) {
+    case Vault::KnownFile::State::Unknown:
+        journal.base.kind = JournalBase::Kind::Unknown;
+        break;
+    case Vault::KnownFile::State::Absent:
+        journal.base.kind = JournalBase::Kind::NoFile;
+        break;
+    case Vault::KnownFile::State::Read:
+        journal.base.kind = JournalBase::Kind::Read;
+        journal.base.bytes = vault.encodeCopyForDisk(known.dataText, password);
+        break;
+    }
+    journal.dataBytes = vault.encodeCopyForDisk(std::move(dataText), password);
+    return journalFileBytes(journal);
+}
+
 } // namespace
 
-JournalKeeper::JournalKeeper(Vault& vault, platform::Platform& services)
+JournalKeeper::JournalKeeper(Vault& vault, platform::Platform& services, const QString& hostName)
     : vault_(vault), dialogs_(services.dialogs), clock_(services.clock),
-      countdown_(services.clock.newCountdown()), writer_(journalPathFor(vault.dataFilePath()))
+      countdown_(services.clock.newCountdown()),
+      writer_(journalPathFor(vault.dataFilePath(), platform::FolderClaim::hostTagFor(hostName)))
 {
     connect(&writer_, &JournalWriter::writeFailed, this, &JournalKeeper::writeFailed);
 }
 
 JournalKeeper::~JournalKeeper()
 {
+    vault_.setKeeperOfRecoveredWork({});
     if (countingDown_)
         writeNow();
 }
@@ -37,51 +67,138 @@ void JournalKeeper::start(bool firstRun)
     if (state_ != State::NotStarted)
         return;
     state_ = State::Keeping;
-    if (QFileInfo::exists(writer_.path())) {
-        if (firstRun)
-            keepAsBackup(QString(), false);
+    const QString shared = sharedJournalPathFor(vault_.dataFilePath());
+    const bool hasOwn = QFileInfo::exists(writer_.path());
+    const bool hasShared = shared != writer_.path() && QFileInfo::exists(shared);
+    // A first run over a data file it did not read has nothing to restore
+    // over; with no data file, restoring overwrites nothing.
+    const bool dataFileUnread = firstRun && QFileInfo::exists(vault_.dataFilePath());
+    if (hasOwn) {
+        if (dataFileUnread)
+            keepAsBackup(writer_.path(), QString(), false);
         else
-            offer();
+            offer(writer_.path(), false);
     }
-    if (state_ == State::Keeping)
-        connect(&vault_, &Vault::changed, this, &JournalKeeper::changed);
+    if (hasShared && state_ == State::Keeping) {
+        if (dataFileUnread || hasOwn)
+            keepAsBackup(shared, QString(), false);
+        else
+            offer(shared, true);
+    }
+    if (state_ != State::Keeping)
+        return;
+    connect(&vault_, &Vault::changed, this, &JournalKeeper::changed);
+    vault_.setKeeperOfRecoveredWork([this] {
+        const QString backup = keepDataAsBackup();
+        dialogs_.message(
+            u"「ﾃﾞｰﾀを起動時に戻す」の前に、復元した前回の変更や、まとめた競合コピーの内容を"
+            "含む今のデータを %1 に残しました。"_s.arg(shown(backup)));
+    });
 }
 
-void JournalKeeper::offer()
+void JournalKeeper::offer(const QString& path, bool shared)
 {
     QByteArray text;
+    Vault::KnownFile base = vault_.knownFile();
     try {
-        text = vault_.decodeFromDisk(LoadStringFromFile(writer_.path()));
+        const QByteArray bytes = LoadStringFromFile(path);
+        if (shared) {
+            text = vault_.decodeFromDisk(bytes, path);
+        } else {
+            const JournalFile journal = parseJournalFile(bytes, path);
+            std::optional<SecretBytes> password;
+            try {
+                text = vault_.decodeFromDisk(journal.dataBytes, path);
+            } catch (const FileError&) {
+                // Sealed under a start-up password changed after the last save.
+                if (!encrypted_file::isEncryptedDataFile(journal.dataBytes))
+                    throw;
+                password = askJournalPassword(journal.dataBytes, path, text);
+            }
+            const auto decode = [&](const QByteArray& copy) {
+                return password ? vault_.decodeFromDisk(copy, path, *password)
+                                : vault_.decodeFromDisk(copy, path);
+            };
+            switch (journal.base.kind) {
+            case JournalBase::Kind::Unknown:
+                base = {Vault::KnownFile::State::Unknown, {}};
+                break;
+            case JournalBase::Kind::NoFile:
+                base = {Vault::KnownFile::State::Absent, {}};
+                break;
+            case JournalBase::Kind::Read:
+                base = {Vault::KnownFile::State::Read, decode(journal.base.bytes)};
+                break;
+            }
+        }
     } catch (const FileError& failure) {
         keepAsBackup(
-            QStringLiteral("前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2")
-                .arg(shown(writer_.path()), failure.message()),
+            path,
+            u"前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2"_s.arg(
+                shown(path), failure.message()),
             true);
         return;
     }
     if (text == vault_.dataText()) {
-        writer_.remove();
+        QFile::remove(path);
         return;
     }
-    if (dialogs_.confirm(QStringLiteral(
-            "前回、保存されずに終了した変更があります。復元しますか？")) != platform::Answer::Yes) {
-        keepAsBackup(QString(), true);
+    if (dialogs_.confirm(u"前回、保存されずに終了した変更があります。復元しますか？"_s) !=
+        platform::Answer::Yes) {
+        keepAsBackup(path, QString(), true);
         return;
     }
-    // Nothing is written now: the shutdown save writes the restored text, and
-    // the journal keeps it until then.
-    DataContent content = parseDataText(text);
-    vault_.setDefaultsLine(content.lines.isEmpty() ? QByteArray() : content.lines.first());
-    vault_.setStartupPassword(content.startupPassword);
-    vault_.entries().assign(std::move(content.entries));
+    // Nothing is written to the data file now: the shutdown save writes the
+    // restored data, and the journal keeps it until then.
+    std::optional<Vault::DiskMerge> merge;
+    try {
+        merge = vault_.restoreRecovered(text, base, clock_.today());
+    } catch (const FileError& failure) {
+        keepAsBackup(path, failure.message(), true);
+        return;
+    }
+    if (shared)
+        restoredSharedJournal_ = path;
+    if (!merge || !merge->report)
+        return;
+    dialogs_.message(journalMergeText(*merge->report, QFileInfo(merge->backupPath).fileName()));
+    // The journal takes the merged data on the data file as it now is, so
+    // that another crash does not merge the same again.
+    changed();
 }
 
-void JournalKeeper::keepAsBackup(const QString& messageBefore, bool startsFromDataFile)
+SecretBytes JournalKeeper::askJournalPassword(const QByteArray& sealed, const QString& path,
+                                              QByteArray& text)
+{
+    const QString prompt =
+        u"前回、保存されずに終了した変更の記録は、データファイルとは違う起動時パスワード"
+        "（前回、保存する前に変更したもの）で暗号化されています。そのパスワードを入力して下さい。"_s;
+    QString asked = prompt;
+    for (;;) {
+        const QString typed = dialogs_.passwordBox(asked);
+        if (typed.isEmpty())
+            throw FileError(
+                u"%1 を開くためのパスワードが入力されませんでした。"_s.arg(shown(path)));
+        asked = u"パスワードが違います。\n"_s + prompt;
+        std::optional<QByteArray> bytes = cp932::encode(typed);
+        if (!bytes)
+            continue;
+        SecretBytes password = SecretBytes::takeFrom(*bytes);
+        try {
+            text = vault_.decodeFromDisk(sealed, path, password);
+            return password;
+        } catch (const FileError&) {
+        }
+    }
+}
+
+void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefore,
+                                 bool startsFromDataFile)
 {
     const QString before = messageBefore.isEmpty() ? QString() : messageBefore + u"\n\n"_s;
     QString backup;
     try {
-        backup = moveToDatedBackup(writer_.path(), clock_.today());
+        backup = moveToDatedBackup(path, clock_.today());
     } catch (const FileError& failure) {
         // Journalling this run would write over the last run's changes.
         state_ = State::Off;
@@ -98,6 +215,14 @@ void JournalKeeper::keepAsBackup(const QString& messageBefore, bool startsFromDa
         dialogs_.error(before + kept);
 }
 
+QString JournalKeeper::keepDataAsBackup()
+{
+    const QString backup = freeDatedBackupPath(writer_.path(), clock_.today());
+    SaveStringToFile(backup, journalBytes(vault_, vault_.knownFile(), vault_.dataText(),
+                                          vault_.startupPassword()));
+    return backup;
+}
+
 void JournalKeeper::changed()
 {
     if (countingDown_)
@@ -112,9 +237,9 @@ void JournalKeeper::writeNow()
     countingDown_ = false;
     // Copies of the lines are cheap (they share the bytes); the text, 16 MB
     // at 100,000 entries, is built on the worker.
-    writer_.submit([&vault = vault_, defaults = vault_.defaultsLine(),
+    writer_.submit([&vault = vault_, known = vault_.knownFile(), defaults = vault_.defaultsLine(),
                     password = vault_.startupPassword(), items = vault_.entries().items()] {
-        return vault.encodeForDisk(buildDataText(defaults, password, items));
+        return journalBytes(vault, known, buildDataText(defaults, password, items), password);
     });
 }
 
@@ -124,8 +249,27 @@ void JournalKeeper::settle()
         return;
     countdown_->stop();
     countingDown_ = false;
+    // Ending without saving drops the data; what came from elsewhere is in no
+    // other file.
+    if (vault_.holdsRecoveredWork()) {
+        try {
+            const QString backup = keepDataAsBackup();
+            dialogs_.message(u"保存せずに終了するため、復元した前回の変更や、まとめた競合コピーの"
+                             "内容を含む今のデータを %1 に残しました。"_s.arg(shown(backup)));
+        } catch (const FileError& failure) {
+            // The journal keeps it, to be offered at the next start.
+            writeNow();
+            writer_.waitUntilWritten();
+            dialogs_.error(failure.message());
+            return;
+        }
+    }
     if (!writer_.remove())
-        dialogs_.error(QStringLiteral("%1 を削除できませんでした。").arg(shown(writer_.path())));
+        dialogs_.error(u"%1 を削除できませんでした。"_s.arg(shown(writer_.path())));
+    if (!restoredSharedJournal_.isEmpty() && QFileInfo::exists(restoredSharedJournal_) &&
+        !QFile::remove(restoredSharedJournal_))
+        dialogs_.error(u"%1 を削除できませんでした。"_s.arg(shown(restoredSharedJournal_)));
+    restoredSharedJournal_.clear();
 }
 
 void JournalKeeper::waitUntilWritten()
@@ -135,8 +279,7 @@ void JournalKeeper::waitUntilWritten()
 
 void JournalKeeper::writeFailed(const QString& message)
 {
-    dialogs_.error(
-        message +
-        QStringLiteral("\n\n保存されていない変更を記録できませんでした。変更は終了時に"
-                       "データファイルへ保存されます。次の変更のときに、もう一度記録します。"));
+    dialogs_.error(message +
+                   u"\n\n保存されていない変更を記録できませんでした。変更は終了時に"
+                   "データファイルへ保存されます。次の変更のときに、もう一度記録します。"_s);
 }

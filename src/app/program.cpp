@@ -2,6 +2,7 @@
 
 #include "program_lock.h"
 
+#include "store/recovery_journal.h"
 #include "store/whole_file.h"
 
 #include "ui/about/about_form.h"
@@ -15,15 +16,41 @@
 #include "ui/password/kidoupass_form.h"
 #include "ui/password/setpass_form.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// Removes the temporary files that saves cut short by a crash or a kill left in
+// the data folder: of the data, task and option files, of the data file's
+// dated backups, and of this computer's journal, its backups and the journal
+// of earlier versions. Another computer's journal is that computer's to clean.
+void removeLeftoversOfKilledSaves(const Windows& windows, const QString& journalPath)
+{
+    const auto name = [](const QString& path) {
+        return QRegularExpression::escape(QFileInfo(path).fileName());
+    };
+    const QString dated = QStringLiteral("(?:\\.[0-9]{8}(?:-[0-9]+)?\\.bak)?");
+    const QStringList targets{
+        name(windows.dataFilePath()) + dated,
+        name(windows.taskFilePath()),
+        name(windows.optionFilePath()),
+        name(journalPath) + dated,
+        name(sharedJournalPathFor(windows.dataFilePath())),
+    };
+    removeStaleSaveFilesIn(QFileInfo(windows.dataFilePath()).path(),
+                           QRegularExpression(QStringLiteral("(?:%1)").arg(targets.join(u'|'))));
+}
+
+} // namespace
+
 Program::Program(platform::Platform& services, const QString& folder,
                  const encrypted_file::KdfParams& sealingParams)
     : vault_(dataFilePathIn(workFolderFrom(folder)), sealingParams),
       windows_(services, folder, vault_, options_)
 {
-    // Left-overs of saves cut short by a crash or a kill.
-    for (const QString& file :
-         {windows_.dataFilePath(), windows_.taskFilePath(), windows_.optionFilePath()})
-        removeStaleSaveFiles(file);
+    journal_ = std::make_unique<JournalKeeper>(vault_, services);
+    removeLeftoversOfKilledSaves(windows_, journal_->path());
     windows_.mainForm = new TMainForm(windows_);
     windows_.mainForm->FormCreate();
     const bool firstRun = vault_.isFirstRun();
@@ -41,7 +68,6 @@ Program::Program(platform::Platform& services, const QString& folder,
     windows_.defaults->FormCreate();
     windows_.kidoupass = new Tkidoupass(windows_);
     windows_.kidoupass->FormCreate();
-    journal_ = std::make_unique<JournalKeeper>(vault_, services);
     QObject::connect(windows_.mainForm, &TMainForm::changesSettled, journal_.get(),
                      &JournalKeeper::settle);
     // The last run's changes are offered once the user is in, before anything

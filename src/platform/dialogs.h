@@ -35,6 +35,9 @@ public:
     // A one-line input box: the entered text on OK, `initial` on Cancel.
     virtual QString inputBox(const QString& caption, const QString& prompt,
                              const QString& initial) = 0;
+    // A one-line input box whose text is masked: the entered text on OK, an
+    // empty one on Cancel.
+    virtual QString passwordBox(const QString& prompt) = 0;
     // A file chooser for an existing file; empty when cancelled.
     virtual QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                                  const QString& folder) = 0;

@@ -48,6 +48,13 @@ QString FolderClaim::serverNameFor(const QString& dataFolder)
 
 QString FolderClaim::lockFileNameFor(const QString& hostName)
 {
+    const QString host = hostTagFor(hostName);
+    return host.isEmpty() ? QStringLiteral("tovalune.lock")
+                          : QStringLiteral("tovalune.%1.lock").arg(host);
+}
+
+QString FolderClaim::hostTagFor(const QString& hostName)
+{
     QString host = hostName;
     for (QChar& c : host) {
         const char16_t code = c.unicode();
@@ -56,8 +63,7 @@ QString FolderClaim::lockFileNameFor(const QString& hostName)
         if (!plain)
             c = QLatin1Char('_');
     }
-    return host.isEmpty() ? QStringLiteral("tovalune.lock")
-                          : QStringLiteral("tovalune.%1.lock").arg(host);
+    return host;
 }
 
 FolderClaim::Outcome FolderClaim::take()

@@ -40,10 +40,12 @@ public:
     // The socket name for a folder: a hash of its canonical path, as a file in
     // $XDG_RUNTIME_DIR where that folder exists.
     static QString serverNameFor(const QString& dataFolder);
-    // The lock file's name for a computer: "tovalune.HOST.lock", with any
-    // character but ASCII letters, digits, "-" and "." in HOST replaced by
-    // "_"; "tovalune.lock" for a computer without a name.
+    // The lock file's name for a computer: "tovalune.HOST.lock", with HOST
+    // as hostTagFor gives it; "tovalune.lock" for a computer without a name.
     static QString lockFileNameFor(const QString& hostName);
+    // A computer's name as the names of its own files in the data folder hold
+    // it: any character but ASCII letters, digits, "-" and "." becomes "_".
+    static QString hostTagFor(const QString& hostName);
 
 Q_SIGNALS:
     // A second start in this folder asked for the main window.

@@ -92,20 +92,32 @@ Answer QtDialogs::confirmWithCancel(const QString& text)
     return button == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 
-QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& initial)
+QString QtDialogs::askText(const QString& caption, const QString& prompt, QLineEdit::EchoMode echo,
+                           const QString& initial, const QString& cancelled)
 {
     if (!gate_.waitUntilOpen())
-        return initial;
+        return cancelled;
     QInputDialog box(owner());
     box.setWindowTitle(caption);
     box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(echo);
     box.setLabelText(prompt);
     box.setTextValue(initial);
     // The prompt is a label, which would take a text that looks like markup
     // as rich text.
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    return runThroughLocks(box, gate_) == QDialog::Accepted ? box.textValue() : initial;
+    return runThroughLocks(box, gate_) == QDialog::Accepted ? box.textValue() : cancelled;
+}
+
+QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& initial)
+{
+    return askText(caption, prompt, QLineEdit::Normal, initial, initial);
+}
+
+QString QtDialogs::passwordBox(const QString& prompt)
+{
+    return askText(title(), prompt, QLineEdit::Password, QString(), QString());
 }
 
 void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters)

@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -28,6 +29,7 @@ public:
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
+    QString passwordBox(const QString& prompt) override;
     QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
     QString saveFileName(const QString& caption, const QList<FileFilter>& filters,
@@ -39,6 +41,9 @@ private:
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton,
                                     QMessageBox::StandardButton closing);
+    // The typed text on OK; `cancelled` on Cancel or when the program ended first.
+    QString askText(const QString& caption, const QString& prompt, QLineEdit::EchoMode echo,
+                    const QString& initial, const QString& cancelled);
     QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption,
                        const QList<FileFilter>& filters, const QString& folder);
     WindowGate& gate_;

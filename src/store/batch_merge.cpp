@@ -1,5 +1,6 @@
 #include "batch_merge.h"
 
+#include "csv.h"
 #include "prefetch.h"
 
 #include <QHash>
@@ -51,21 +52,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
             snapshotIndexOfCurrent_[index] = static_cast<int>(index);
         }
     } else {
-        mainWindowChanged_ = true;
-        QHash<quint64, int> indexOfId;
-        indexOfId.reserve(static_cast<qsizetype>(count));
-        for (size_t index = 0; index < count; ++index)
-            indexOfId.insert(snapshot_[index].id, static_cast<int>(index));
-        int lastIndex = -1;
-        for (size_t position = 0; position < current_.size(); ++position) {
-            const auto found = indexOfId.constFind(current_[position].id);
-            if (found == indexOfId.constEnd())
-                continue;
-            mainPosition_[static_cast<size_t>(*found)] = static_cast<int>(position);
-            snapshotIndexOfCurrent_[position] = *found;
-            mainReordered_ = mainReordered_ || *found < lastIndex;
-            lastIndex = *found;
-        }
+        matchCurrentEntries();
     }
 
     gridState_.resize(count);
@@ -111,6 +98,67 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
         conflicts_.push_back(std::move(conflict));
     }
     mainWindowChanged_ = mainWindowChanged_ || mainReordered_;
+}
+
+void Merge::matchCurrentEntries()
+{
+    const size_t count = snapshot_.size();
+    QHash<quint64, int> indexOfId;
+    indexOfId.reserve(static_cast<qsizetype>(count));
+    for (size_t index = 0; index < count; ++index)
+        indexOfId.insert(snapshot_[index].id, static_cast<int>(index));
+    std::vector<size_t> unmatched;
+    for (size_t position = 0; position < current_.size(); ++position) {
+        const auto found = indexOfId.constFind(current_[position].id);
+        if (found == indexOfId.constEnd()) {
+            unmatched.push_back(position);
+            continue;
+        }
+        mainPosition_[static_cast<size_t>(*found)] = static_cast<int>(position);
+        snapshotIndexOfCurrent_[position] = *found;
+    }
+    // A list replaced since the build (reload, a replacing import, a restore)
+    // gave every entry a new id. Its entries are the snapshot's where the
+    // lines are the same, then where the titles are, so that a row deleted
+    // in the grid does not come back and a changed one is not taken for a
+    // new entry of the same title.
+    if (!unmatched.empty() && count > 0) {
+        const auto matchBy = [&](auto keyOf, auto fits) {
+            QHash<QByteArray, std::vector<int>> waiting;
+            for (size_t index = count; index-- > 0;) {
+                if (mainPosition_[index] < 0)
+                    waiting[keyOf(snapshot_[index])].push_back(static_cast<int>(index));
+            }
+            if (waiting.isEmpty())
+                return;
+            std::vector<size_t> left;
+            for (const size_t position : unmatched) {
+                const auto found = waiting.find(keyOf(current_[position]));
+                if (found == waiting.end() || found->empty() ||
+                    !fits(snapshot_[static_cast<size_t>(found->back())], current_[position])) {
+                    left.push_back(position);
+                    continue;
+                }
+                const int index = found->back();
+                found->pop_back();
+                mainPosition_[static_cast<size_t>(index)] = static_cast<int>(position);
+                snapshotIndexOfCurrent_[position] = index;
+            }
+            unmatched.swap(left);
+        };
+        matchBy([](const EntryStore::Item& entry) { return entry.line; }, sameEntry);
+        matchBy([](const EntryStore::Item& entry) { return csv::titleKey(entry.title()); },
+                [](const EntryStore::Item&, const EntryStore::Item&) { return true; });
+    }
+    int lastIndex = -1;
+    for (const int index : snapshotIndexOfCurrent_) {
+        if (index < 0) {
+            mainWindowChanged_ = true; // an entry added in the main window
+            continue;
+        }
+        mainReordered_ = mainReordered_ || index < lastIndex;
+        lastIndex = index;
+    }
 }
 
 Merge::Take Merge::take(size_t index, Side preferred) const

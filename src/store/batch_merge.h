@@ -10,8 +10,10 @@
 
 // Writing the batch grid back into an entry store that the main window may
 // have changed since the grid was built. Entries are recognised on both sides
-// by their ids, so titles may change on either side. Everything is linear in
-// the number of entries.
+// by their ids, so titles may change on either side; an entry of the main
+// window whose id the snapshot does not know (the list was replaced) is the
+// snapshot entry of the same line, or else of the same title, that no other
+// entry took. Everything is linear in the number of entries.
 namespace write_back {
 
 // The grid's rows as they are to be written back, in grid order: by row, the
@@ -87,6 +89,9 @@ public:
 private:
     enum class State { Kept, Changed, Deleted };
     enum class Take { Nothing, Grid, MainWindow };
+    // Finds the snapshot entry of each current entry: by id, and where the
+    // ids do not tell, by line and then by title.
+    void matchCurrentEntries();
     Take take(size_t index, Side preferred) const;
     bool followsMainWindowOrder(Side preferred) const;
     // The merged entries when the main window changed them; `gridEntry(position)`

@@ -4,8 +4,11 @@
 #include "csv.h"
 #include "day_text.h"
 #include "entry.h"
+#include "title_index.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -18,6 +21,7 @@ namespace exchange {
 namespace {
 
 constexpr int titleField = 0;
+constexpr int urlField = 3;
 constexpr int genreField = 5;
 constexpr int regDayField = 6;
 constexpr int refDayField = 7;
@@ -124,6 +128,51 @@ QByteArray genreOfGroupPath(const QByteArray& path)
     return slash < 0 ? QByteArray() : path.mid(slash + 1);
 }
 
+// True for a text that starts an address: a scheme, or a host with a dot.
+bool startsAddress(QByteArrayView text)
+{
+    if (text.contains("://"))
+        return true;
+    qsizetype end = 0;
+    while (end < text.size() && !QByteArrayView("/:?#").contains(text[end]))
+        ++end;
+    const QByteArrayView host = text.first(end);
+    if (host.isEmpty() || host.startsWith('.') || host.endsWith('.') || !host.contains('.'))
+        return false;
+    for (const char byte : host) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code <= 0x20 || QByteArrayView(",;=&\"'<>@").contains(byte))
+            return false;
+    }
+    return true;
+}
+
+// The addresses of a value that holds several, joined by commas or line
+// breaks (Proton Pass, Bitwarden); a part that starts no address, such as
+// the rest of a query with a comma, stays with the one before. Empty when
+// the value holds one address or none.
+QList<QByteArray> addressesIn(const QByteArray& value)
+{
+    if (!value.contains(',') && !value.contains('\n') && !value.contains('\r'))
+        return {};
+    QList<QByteArray> addresses;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos <= value.size(); ++pos) {
+        if (pos < value.size() && !QByteArrayView(",\r\n").contains(value[pos]))
+            continue;
+        const QByteArray part = value.sliced(start, pos - start);
+        const QByteArray trimmed = part.trimmed();
+        if (!addresses.isEmpty() && !trimmed.isEmpty() && !startsAddress(trimmed))
+            addresses.last() += value.sliced(start - 1, pos - start + 1);
+        else if (!trimmed.isEmpty())
+            addresses.append(trimmed);
+        start = pos + 1;
+    }
+    if (addresses.size() < 2)
+        return {};
+    return addresses;
+}
+
 bool fitsEntryLine(const QByteArray& value)
 {
     return !value.contains(',') && !value.contains('\r') && !value.contains('\n');
@@ -139,31 +188,85 @@ bool isBlank(const QByteArray& value)
     return true;
 }
 
-} // namespace
-
-bool looksLikeMailAddress(const QByteArray& text)
+// The title tried at `attempt` for an entry whose own title is taken: the
+// title itself first, then with the login, then numbered.
+QByteArray titleAttempt(const Entry& entry, int attempt)
 {
-    const qsizetype at = text.indexOf('@');
-    if (at <= 0 || text.indexOf('@', at + 1) >= 0)
-        return false;
-    for (const char byte : text) {
-        if (static_cast<unsigned char>(byte) <= 0x20)
-            return false;
-    }
-    const qsizetype dot = text.indexOf('.', at + 2);
-    return dot > at + 1 && dot < text.size() - 1 && !text.endsWith('.');
+    if (attempt == 0)
+        return entry.title;
+    const QByteArray base =
+        entry.login.isEmpty() ? entry.title : entry.title + " (" + entry.login + ")";
+    const int number = entry.login.isEmpty() ? attempt + 1 : attempt;
+    return number == 1 ? base : base + " (" + QByteArray::number(number) + ")";
 }
 
-ImportResult importTable(const Table& table, const QList<Column>& columns,
-                         QSet<QByteArray>& takenTitles, const QByteArray& today)
+// `title` without the end `suffix` puts in parentheses (" (bob)"), or as it is.
+// Neither the blank, the parentheses nor digits can be the second byte of a
+// double-byte character, so the end is found byte by byte.
+QByteArrayView withoutParenthesized(QByteArrayView title, QByteArrayView suffix)
 {
+    const qsizetype size = suffix.size() + 3;
+    if (suffix.isEmpty() || title.size() <= size || !title.endsWith(')') ||
+        title.sliced(title.size() - size, 2) != " (" || !title.chopped(1).endsWith(suffix))
+        return title;
+    return title.chopped(size);
+}
+
+// `title` without a number " (n)" at its end, or as it is.
+QByteArrayView withoutNumber(QByteArrayView title)
+{
+    if (!title.endsWith(')'))
+        return title;
+    const qsizetype open = title.lastIndexOf(" (");
+    if (open <= 0)
+        return title;
+    const QByteArrayView digits = title.sliced(open + 2).chopped(1);
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    return number ? title.first(open) : title;
+}
+
+// What makes an entry the same account as another: its login, password and
+// URL, and the title its distinct titles are made from (titleAttempt), so that
+// an account already listed under any of them is found with one look-up.
+QByteArray accountKey(QByteArrayView title, const Entry& entry)
+{
+    const QByteArrayView root = withoutParenthesized(withoutNumber(title), entry.login);
+    return csv::titleKey(root) + '\n' + entry.login + '\n' + entry.password + '\n' + entry.url;
+}
+
+} // namespace
+
+ImportResult importTable(const Table& table, const QList<Column>& columns,
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today)
+{
+    return importTable(table, Layout{Format::Unknown, columns}, listed, today);
+}
+
+ImportResult importTable(const Table& table, const Layout& layout,
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today)
+{
+    const QList<Column>& columns = layout.columns;
     ImportResult result;
+    // Titles of the list, then of the entries added, by their row there.
+    TitleIndex taken(static_cast<qsizetype>(listed.size() + table.rows.size()));
+    for (size_t row = 0; row < listed.size(); ++row)
+        taken.insert(listed[row].title(), static_cast<int>(row));
+    // The accounts of the list and of the entries added (accountKey).
+    QSet<QByteArray> accounts;
+    accounts.reserve(static_cast<qsizetype>(listed.size() + table.rows.size()));
+    for (const EntryStore::Item& item : listed)
+        accounts.insert(accountKey(item.title(), parseEntryLine(item.line)));
+    // By the folded first distinct title of a taken title, the attempt to go on from.
+    QHash<QByteArray, int> nextAttempt;
     // Where each kind of column is (the first of its kind), -1 when absent.
     const auto where = [&](Column column) { return columns.indexOf(column); };
     const qsizetype titleAt = where(Column::Title);
     const qsizetype urlAt = where(Column::Url);
     const qsizetype typeAt = where(Column::ItemType);
     const qsizetype groupAt = where(Column::GroupPath);
+    const qsizetype folderAt = where(Column::Folder);
     const qsizetype createdAt = where(Column::Created);
     const qsizetype modifiedAt = where(Column::Modified);
     const bool mailColumn = where(Column::Mail) >= 0;
@@ -191,21 +294,27 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             continue;
         if (typeAt >= 0) {
             const QByteArray type = value(typeAt).trimmed().toLower();
-            if (!type.isEmpty() && type != "login") {
+            if (!type.isEmpty() && type != layout.loginType) {
                 ++result.notLogins;
                 continue;
             }
         }
+        if (!layout.noteUrl.isEmpty() && value(urlAt).trimmed() == layout.noteUrl) {
+            ++result.notLogins;
+            continue;
+        }
 
         std::optional<Failure> failure;
         Entry entry;
+        const QList<QByteArray> addresses = addressesIn(value(urlAt));
+        const QByteArray& url = addresses.isEmpty() ? value(urlAt) : addresses.front();
         const QByteArray& titleCell = value(titleAt);
         QString shownTitle = textOf(titleCell, table.encoding).trimmed();
         if (!isBlank(titleCell)) {
             if (auto bytes = toEntryBytes(titleCell, table.encoding, titleField, failure))
                 entry.title = *bytes;
         } else {
-            shownTitle = hostOf(textOf(value(urlAt), table.encoding));
+            shownTitle = hostOf(textOf(url, table.encoding));
             if (shownTitle.isEmpty()) {
                 failure = Failure{Problem::NoTitle, titleField, {}};
             } else if (auto bytes = cp932::encode(shownTitle)) {
@@ -215,23 +324,22 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
                                   cp932::firstUnencodable(shownTitle)};
             }
         }
-        if (!failure) {
-            const QByteArray key = csv::titleKey(entry.title);
-            if (takenTitles.contains(key)) {
-                result.duplicates.push_back({row.line, shownTitle});
-                continue;
-            }
-        }
-
         for (int field = 1; field < Entry::fieldCount && !failure; ++field) {
             if (plainAt[field] < 0)
                 continue;
-            if (auto bytes = toEntryBytes(value(plainAt[field]), table.encoding, field, failure))
+            const QByteArray& cell = field == urlField ? url : value(plainAt[field]);
+            if (auto bytes = toEntryBytes(cell, table.encoding, field, failure))
                 entry.field(field) = *bytes;
         }
         if (!failure && groupAt >= 0) {
             if (auto bytes = toEntryBytes(genreOfGroupPath(value(groupAt)), table.encoding,
                                           genreField, failure))
+                entry.genre = *bytes;
+        }
+        if (!failure && folderAt >= 0) {
+            const QByteArray& folder = value(folderAt);
+            if (auto bytes = toEntryBytes(folder.startsWith('/') ? folder.mid(1) : folder,
+                                          table.encoding, genreField, failure))
                 entry.genre = *bytes;
         }
         if (plainAt[regDayField] < 0)
@@ -255,6 +363,23 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             continue;
         }
 
+        const QByteArray account = accountKey(entry.title, entry);
+        if (accounts.contains(account)) {
+            result.duplicates.push_back({row.line, shownTitle});
+            continue;
+        }
+        if (taken.rowOf(entry.title) >= 0) {
+            // Numbers go on from where the last entry of this title stopped, so a
+            // file of many logins of one site is numbered in one pass.
+            int& attempt = nextAttempt[csv::titleKey(titleAttempt(entry, 1))];
+            attempt = std::max(attempt, 1);
+            while (taken.rowOf(titleAttempt(entry, attempt)) >= 0)
+                ++attempt;
+            const QByteArray title = titleAttempt(entry, attempt++);
+            result.renamed.push_back({row.line, shownTitle, cp932::decode(title)});
+            entry.title = title;
+        }
+
         if (!mailColumn && looksLikeMailAddress(entry.login)) {
             entry.mail = entry.login;
             ++result.mailFromLogin;
@@ -266,7 +391,14 @@ ImportResult importTable(const Table& table, const QList<Column>& columns,
             if (column == Column::None && !isBlank(row.values[index]))
                 ++unstoredCounts[index];
         }
-        takenTitles.insert(csv::titleKey(entry.title));
+        if (addresses.size() > 1) {
+            QStringList others;
+            for (qsizetype index = 1; index < addresses.size(); ++index)
+                others << textOf(addresses[index], table.encoding);
+            result.moreUrls.push_back({row.line, cp932::decode(entry.title), others});
+        }
+        taken.insert(entry.title, static_cast<int>(listed.size() + result.added.size()));
+        accounts.insert(accountKey(entry.title, entry));
         result.added.push_back({entry.title, formatEntryLine(entry)});
     }
 

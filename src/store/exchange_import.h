@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -35,6 +34,20 @@ struct SkippedRow {
     QString title;
 };
 
+// A row whose title was taken by another account, added under a title of its own.
+struct RenamedRow {
+    int line;
+    QString title;
+    QString givenTitle;
+};
+
+// A row with several addresses: the first went into URL.
+struct MoreUrls {
+    int line;
+    QString title; // the entry's
+    QStringList others;
+};
+
 // Values that no entry field takes, counted per column over the imported rows.
 struct UnstoredColumn {
     QString name;
@@ -44,8 +57,11 @@ struct UnstoredColumn {
 struct ImportResult {
     std::vector<EntryStore::Item> added;
     std::vector<RefusedRow> refused;
-    // Rows whose title is listed already (or came earlier in the file).
+    // Rows that are the same account as an entry of their title (of the list
+    // or added earlier from the file).
     std::vector<SkippedRow> duplicates;
+    std::vector<RenamedRow> renamed;
+    std::vector<MoreUrls> moreUrls;
     // Rows of other kinds than logins (cards, notes, identities).
     int notLogins = 0;
     // Entries whose Mail was filled from a login that is a mail address.
@@ -53,21 +69,27 @@ struct ImportResult {
     std::vector<UnstoredColumn> unstored;
 };
 
-// Imports the rows of `table` with `columns` (one per header column; missing
-// ones give nothing), top to bottom:
-// - rows with every value empty are passed over; rows of another item type are
-//   counted as notLogins;
+// Imports the rows of `table` with the layout's columns (one per header
+// column; missing ones give nothing), top to bottom:
+// - rows with every value empty are passed over; rows of another item type
+//   than the layout's login type, or whose URL is its note URL, are counted
+//   as notLogins;
+// - URL: of several addresses joined by commas or line breaks, the first;
 // - Title: the title column, or, when it is blank or absent, the host of the
 //   URL; RegDay: a RegDay column as it stands, a Created time as yyyy/MM/dd
 //   (local date), else `today`; RefDay likewise, else empty;
 // - when no column gives Mail, a login that is a mail address fills Mail too;
-// - a row whose title key (csv::titleKey) is in `takenTitles`, which grows
-//   with every entry added, is a duplicate;
-// - a row with a value an entry line cannot hold is refused, never altered.
+// - a row with a value an entry line cannot hold is refused, never altered;
+// - titles count as the same as the list's do (csv::titleKey). A row whose
+//   title is taken, by `listed` or by an entry added before it, is a
+//   duplicate when that entry is the same account (same login, password and
+//   URL); otherwise it is added as "title (login)", then "title (login) (2)",
+//   ... ("title (2)", ... without a login), under the first of these that is
+//   free, the same-account rule holding for each of them.
+ImportResult importTable(const Table& table, const Layout& layout,
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today);
+// The same for columns the user chose: rows of any ItemType "login" are logins.
 ImportResult importTable(const Table& table, const QList<Column>& columns,
-                         QSet<QByteArray>& takenTitles, const QByteArray& today);
-
-// True for a text of the form local@domain.tld without blanks.
-bool looksLikeMailAddress(const QByteArray& text);
+                         const std::vector<EntryStore::Item>& listed, const QByteArray& today);
 
 } // namespace exchange

@@ -8,9 +8,75 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString journalPathFor(const QString& dataFilePath)
+namespace {
+
+const QByteArray formatWord = "TovaluneJournal1";
+
+QByteArray kindWord(JournalBase::Kind kind)
+{
+    switch (kind) {
+    case JournalBase::Kind::NoFile:
+        return "nofile";
+    case JournalBase::Kind::Read:
+        return "read";
+    case JournalBase::Kind::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+} // namespace
+
+QString journalPathFor(const QString& dataFilePath, const QString& hostTag)
+{
+    if (hostTag.isEmpty())
+        return sharedJournalPathFor(dataFilePath);
+    return dataFilePath + QStringLiteral(".%1.unsaved").arg(hostTag);
+}
+
+QString sharedJournalPathFor(const QString& dataFilePath)
 {
     return dataFilePath + QStringLiteral(".unsaved");
+}
+
+QByteArray journalFileBytes(const JournalFile& journal)
+{
+    const QByteArray& base =
+        journal.base.kind == JournalBase::Kind::Read ? journal.base.bytes : QByteArray();
+    QByteArray bytes = formatWord + ' ' + kindWord(journal.base.kind) + ' ' +
+                       QByteArray::number(base.size()) + "\r\n";
+    bytes.reserve(bytes.size() + base.size() + journal.dataBytes.size());
+    bytes += base;
+    bytes += journal.dataBytes;
+    return bytes;
+}
+
+JournalFile parseJournalFile(const QByteArray& fileBytes, const QString& path)
+{
+    const FileError notAJournal(
+        QStringLiteral("%1 は変更の記録として読めません。").arg(QDir::toNativeSeparators(path)));
+    const qsizetype lineEnd = fileBytes.indexOf("\r\n");
+    if (lineEnd < 0 || lineEnd > 64)
+        throw notAJournal;
+    const QList<QByteArray> words = fileBytes.left(lineEnd).split(' ');
+    if (words.size() != 3 || words[0] != formatWord)
+        throw notAJournal;
+    JournalFile journal;
+    if (words[1] == kindWord(JournalBase::Kind::Read))
+        journal.base.kind = JournalBase::Kind::Read;
+    else if (words[1] == kindWord(JournalBase::Kind::NoFile))
+        journal.base.kind = JournalBase::Kind::NoFile;
+    else if (words[1] != kindWord(JournalBase::Kind::Unknown))
+        throw notAJournal;
+    bool isNumber = false;
+    const qsizetype baseSize = words[2].toLongLong(&isNumber);
+    const qsizetype baseStart = lineEnd + 2;
+    if (!isNumber || baseSize < 0 || baseSize > fileBytes.size() - baseStart ||
+        (baseSize > 0 && journal.base.kind != JournalBase::Kind::Read))
+        throw notAJournal;
+    journal.base.bytes = fileBytes.mid(baseStart, baseSize);
+    journal.dataBytes = fileBytes.mid(baseStart + baseSize);
+    return journal;
 }
 
 QString moveToDatedBackup(const QString& path, const QDate& today)

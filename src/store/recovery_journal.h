@@ -15,8 +15,37 @@
 // that ends without its shutdown save (a crash, a kill, a power cut) loses no
 // change. The data file itself is still written only at shutdown.
 
-// The journal of the data file at `dataFilePath` ("data/data.tvl.unsaved").
-QString journalPathFor(const QString& dataFilePath);
+// The journal of the data file at `dataFilePath` kept by the computer whose
+// name, as file names take it, is `hostTag` ("data/data.tvl.HOST.unsaved"): a
+// sync folder brings along the journals of other PCs, and each PC keeps and
+// offers only its own. "data/data.tvl.unsaved" for a computer without a name.
+QString journalPathFor(const QString& dataFilePath, const QString& hostTag);
+// The one journal that earlier versions kept for every computer
+// ("data/data.tvl.unsaved"), without the data it was based on.
+QString sharedJournalPathFor(const QString& dataFilePath);
+
+// What the data file held when a journal was written: the base of a merge
+// when the journal is restored over a data file that changed since.
+struct JournalBase {
+    enum class Kind {
+        Unknown, // the run had not read the data file there
+        NoFile,  // there was no data file
+        Read,    // the data file held `bytes` (in its own encoding)
+    };
+    Kind kind = Kind::Unknown;
+    QByteArray bytes;
+};
+
+// A journal's file: a first line naming the format and the base, the base's
+// bytes, then the bytes of the data text of the run (both encoded as the data
+// file is). An earlier version's journal is that data text alone.
+struct JournalFile {
+    JournalBase base;
+    QByteArray dataBytes;
+};
+QByteArray journalFileBytes(const JournalFile& journal);
+// Throws FileError naming `path` when the bytes are not a journal's.
+JournalFile parseJournalFile(const QByteArray& fileBytes, const QString& path);
 
 // Renames the file at `path` to the first free "<path>.<yyyyMMdd>.bak" ("-2",
 // "-3", ... for more on one day) and returns the new path. The rename keeps

@@ -1,14 +1,12 @@
 #include "rfc4180.h"
 
-#include <cstring>
-
 namespace rfc4180 {
 
 namespace {
 
-bool endsValue(char byte)
+bool endsValue(char byte, char separator)
 {
-    return byte == ',' || byte == '\r' || byte == '\n';
+    return byte == separator || byte == '\r' || byte == '\n';
 }
 
 // Steps over the line end at `pos` (CR LF counts as one).
@@ -32,28 +30,46 @@ int lineEndsIn(QByteArrayView bytes, qsizetype from, qsizetype to)
 
 // A quoted value from the opening quote at `pos`, with any text after the
 // closing quote up to the next separator or line end.
-QByteArray quotedValue(QByteArrayView bytes, qsizetype& pos, int& line)
+QByteArray quotedValue(QByteArrayView bytes, qsizetype& pos, int& line, Dialect dialect)
 {
     QByteArray value;
     ++pos;
     // Most values end at their first quote: taken in one piece.
     if (const qsizetype quote = bytes.indexOf('"', pos);
-        quote >= 0 && (quote + 1 >= bytes.size() || endsValue(bytes[quote + 1]))) {
+        quote >= 0 &&
+        (quote + 1 >= bytes.size() || endsValue(bytes[quote + 1], dialect.separator)) &&
+        (!dialect.backslashEscapes || bytes.sliced(pos, quote - pos).indexOf('\\') < 0)) {
         line += lineEndsIn(bytes, pos, quote);
         value = bytes.sliced(pos, quote - pos).toByteArray();
         pos = quote + 1;
         return value;
     }
+    // The next quote, or backslash where it escapes.
+    const auto nextStop = [&](qsizetype from) {
+        const qsizetype quote = bytes.indexOf('"', from);
+        const qsizetype end = quote < 0 ? bytes.size() : quote;
+        if (!dialect.backslashEscapes)
+            return end;
+        const qsizetype backslash = bytes.sliced(from, end - from).indexOf('\\');
+        return backslash < 0 ? end : from + backslash;
+    };
     for (;;) {
-        const char* data = bytes.data();
-        const auto* quote = static_cast<const char*>(
-            std::memchr(data + pos, '"', static_cast<size_t>(bytes.size() - pos)));
-        const qsizetype end = quote ? quote - data : bytes.size();
+        const qsizetype end = nextStop(pos);
         line += lineEndsIn(bytes, pos, end);
         value += bytes.sliced(pos, end - pos);
         pos = end;
-        if (!quote)
+        if (pos >= bytes.size())
             return value;
+        if (bytes[pos] == '\\') {
+            if (pos + 1 < bytes.size() && (bytes[pos + 1] == '"' || bytes[pos + 1] == '\\')) {
+                value += bytes[pos + 1];
+                pos += 2;
+            } else {
+                value += '\\';
+                ++pos;
+            }
+            continue;
+        }
         ++pos;
         if (pos < bytes.size() && bytes[pos] == '"') {
             value += '"';
@@ -63,7 +79,7 @@ QByteArray quotedValue(QByteArrayView bytes, qsizetype& pos, int& line)
         break;
     }
     const qsizetype start = pos;
-    while (pos < bytes.size() && !endsValue(bytes[pos]))
+    while (pos < bytes.size() && !endsValue(bytes[pos], dialect.separator))
         ++pos;
     value += bytes.sliced(start, pos - start);
     return value;
@@ -71,7 +87,7 @@ QByteArray quotedValue(QByteArrayView bytes, qsizetype& pos, int& line)
 
 } // namespace
 
-std::vector<Record> read(QByteArrayView bytes)
+std::vector<Record> read(QByteArrayView bytes, Dialect dialect)
 {
     std::vector<Record> records;
     qsizetype pos = 0;
@@ -87,16 +103,16 @@ std::vector<Record> read(QByteArrayView bytes)
         record.values.reserve(records.empty() ? 8 : records.back().values.size());
         for (;;) {
             if (pos < bytes.size() && bytes[pos] == '"') {
-                record.values.append(quotedValue(bytes, pos, line));
+                record.values.append(quotedValue(bytes, pos, line, dialect));
             } else {
                 const qsizetype start = pos;
-                while (pos < bytes.size() && !endsValue(bytes[pos]))
+                while (pos < bytes.size() && !endsValue(bytes[pos], dialect.separator))
                     ++pos;
                 record.values.append(bytes.sliced(start, pos - start).toByteArray());
             }
             if (pos >= bytes.size())
                 break;
-            if (bytes[pos] == ',') {
+            if (bytes[pos] == dialect.separator) {
                 ++pos;
                 continue;
             }
@@ -107,6 +123,33 @@ std::vector<Record> read(QByteArrayView bytes)
         records.push_back(std::move(record));
     }
     return records;
+}
+
+char separatorOf(QByteArrayView bytes)
+{
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool quoted = false;
+    for (const char byte : bytes) {
+        if (byte == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (byte == '\r' || byte == '\n')
+            break;
+        else if (byte == ',')
+            ++commas;
+        else if (byte == ';')
+            ++semicolons;
+        else if (byte == '\t')
+            ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        return ';';
+    if (tabs > commas && tabs > semicolons)
+        return '\t';
+    return ',';
 }
 
 void appendRecord(QByteArray& out, std::span<const QByteArray> values)

@@ -63,6 +63,8 @@ bool Vault::reloadToStartUp()
 {
     if (!QFileInfo::exists(dataFilePath_))
         return false;
+    if (holdsRecoveredWork_ && keepRecoveredWork_)
+        keepRecoveredWork_();
     read(false);
     return true;
 }
@@ -126,7 +128,53 @@ void Vault::know(const Fingerprint& fingerprint, KnownData data)
 {
     fileFingerprint_ = fingerprint;
     knownData_ = std::move(data);
+    knownText_.reset();
     fileKnown_ = true;
+    holdsRecoveredWork_ = false;
+}
+
+Vault::KnownFile Vault::knownFile() const
+{
+    if (!fileKnown_)
+        return {};
+    if (!knownData_)
+        return {KnownFile::State::Absent, {}};
+    if (!knownText_)
+        knownText_ = buildDataText(knownData_->defaultsLine, knownData_->startupPassword,
+                                   knownData_->side().entries);
+    return {KnownFile::State::Read, *knownText_};
+}
+
+std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataText,
+                                                        const KnownFile& base, const QDate& today)
+{
+    using State = KnownFile::State;
+    const KnownFile now = knownFile();
+    const bool sameBase =
+        base.state == now.state && (base.state == State::Absent ||
+                                    (base.state == State::Read && base.dataText == now.dataText));
+    std::optional<DiskMerge> merge;
+    // With no data file, the restore overwrites nothing.
+    if (sameBase || now.state == State::Absent) {
+        take(dataSideOf(dataText));
+    } else {
+        merge.emplace();
+        if (QFileInfo::exists(dataFilePath_))
+            merge->backupPath =
+                keepBackupOf(dataFilePath_, LoadStringFromFile(dataFilePath_), today);
+        std::optional<DataSide> baseSide;
+        if (base.state == State::Read)
+            baseSide = dataSideOf(base.dataText);
+        else if (base.state == State::Absent)
+            baseSide = DataSide{};
+        DataMergeResult result = mergeData(baseSide, dataSideOf(dataText), side(), today);
+        take(std::move(result.merged));
+        merge->report = std::move(result.report);
+    }
+    if (base.state == State::Read)
+        restoredBase_ = base.dataText;
+    holdsRecoveredWork_ = true;
+    return merge;
 }
 
 QByteArray Vault::dataText() const
@@ -193,8 +241,15 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
 
 DataMergeReport Vault::mergeCopy(const QByteArray& dataText, const QDate& today)
 {
-    DataMergeResult result = mergeData(std::nullopt, side(), dataSideOf(dataText), today);
+    // A copy that is the base of the restored journal is an ancestor of the
+    // data: what the journal's run deleted from it stays deleted.
+    std::optional<DataSide> base;
+    if (restoredBase_ && *restoredBase_ == dataText)
+        base = dataSideOf(dataText);
+    DataMergeResult result = mergeData(base, side(), dataSideOf(dataText), today);
     take(std::move(result.merged));
+    if (result.report.hasNews())
+        holdsRecoveredWork_ = true;
     return std::move(result.report);
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +89,7 @@ public:
 
     // Puts back what the data file holds, dropping every change of this run
     // to the entries and the start-up password; the input defaults stay.
+    // Recovered work (holdsRecoveredWork) is first handed to its keeper.
     // Returns false, changing nothing, when there is no data file. A read that
     // fails leaves the entries empty and the start-up password as it was, and
     // throws.
@@ -129,6 +131,42 @@ public:
     // is missing), so that writing over it loses nothing. Reads the file.
     bool dataFileIsOurs() const;
 
+    // The data file as this run last read or wrote it: what a copy of this
+    // run's data (the recovery journal) is based on.
+    struct KnownFile {
+        enum class State {
+            Unknown, // there is a file this run has not read
+            Absent,  // there was no file
+            Read,    // the file held `dataText`
+        };
+        State state = State::Unknown;
+        QByteArray dataText;
+    };
+    KnownFile knownFile() const;
+
+    // Takes the data of a run that ended without saving (its recovery
+    // journal): `dataText`, written while the data file was as `base` says.
+    // This run has read the data file or found none. When that is still the
+    // base, or there is no file, the data become `dataText`; when the file
+    // changed since (another PC, a restored backup), the two are merged as at
+    // shutdown (mergeData with `dataText` as mine, what this run read as
+    // theirs, and the base; with an unknown base nothing is deleted), and the
+    // data file is kept as a dated backup. Nothing else is written. Throws
+    // FileError, changing nothing, when the backup fails.
+    std::optional<DiskMerge> restoreRecovered(const QByteArray& dataText, const KnownFile& base,
+                                              const QDate& today);
+
+    // Whether the data hold work taken in since the data file was last read
+    // or written, from a recovery journal or a conflict copy, that no data
+    // file holds yet.
+    bool holdsRecoveredWork() const { return holdsRecoveredWork_; }
+    // Called by reloadToStartUp before it drops such work; it keeps the work
+    // elsewhere, or throws FileError to stop the reload.
+    void setKeeperOfRecoveredWork(std::function<void()> keep)
+    {
+        keepRecoveredWork_ = std::move(keep);
+    }
+
     // The data text as the data file holds it, unscrambled.
     QByteArray dataText() const;
 
@@ -144,6 +182,19 @@ public:
     // read as a data file.
     QByteArray encodeForDisk(QByteArray dataText) const;
     QByteArray decodeFromDisk(QByteArray fileBytes, const QString& path = QString()) const;
+
+    // The bytes a copy of the data text (the recovery journal) gets while the
+    // start-up password in force is `password`: encodeForDisk's while that is
+    // the encrypted data file's own (or empty, or the data file is not
+    // encrypted); sealed under a key of `password` otherwise, so that a
+    // changed password protects the copies at once, not from the next save.
+    // That key is derived (slow) once for each new password. Any thread.
+    // Throws FileError when the derivation gets no memory.
+    QByteArray encodeCopyForDisk(QByteArray dataText, const QByteArray& password) const;
+    // The data text of an encrypted copy that `password` opens; throws
+    // FileError, naming `path`, when it does not.
+    QByteArray decodeFromDisk(const QByteArray& fileBytes, const QString& path,
+                              const SecretBytes& password) const;
 
 Q_SIGNALS:
     // The data text changed: entries added, changed, moved or removed, the
@@ -206,6 +257,8 @@ private:
     QByteArray lockedBytes_; // the Locked file as read
     mutable std::mutex diskKeyLock_;
     std::shared_ptr<const DiskKey> diskKey_;
+    // The key of copies sealed under a password the data file does not have yet.
+    mutable std::shared_ptr<const DiskKey> copyKey_;
     EntryStore entries_;
     QByteArray defaultsLine_;
     QByteArray startupPassword_;
@@ -219,4 +272,11 @@ private:
     bool fileKnown_ = false;
     Fingerprint fileFingerprint_;
     std::optional<KnownData> knownData_;
+    // The data text of knownData_, built when first asked for.
+    mutable std::optional<QByteArray> knownText_;
+    // The base of the journal restored in this run: a conflict copy that is
+    // that base brings nothing back that the journal's run deleted.
+    std::optional<QByteArray> restoredBase_;
+    bool holdsRecoveredWork_ = false;
+    std::function<void()> keepRecoveredWork_;
 };

@@ -49,6 +49,13 @@ void wipe(QByteArray& clear)
         sodium_memzero(clear.data(), static_cast<size_t>(clear.size()));
 }
 
+bool samePassword(const SecretBytes& secret, const QByteArray& password)
+{
+    return secret.size() == password.size() &&
+           (password.isEmpty() ||
+            sodium_memcmp(secret.data(), password.constData(), size_t(password.size())) == 0);
+}
+
 const QString noMemory = QStringLiteral(
     "暗号化の鍵を作るためのメモリが足りません。ほかのプログラムを閉じてからやり直して下さい。");
 
@@ -164,5 +171,45 @@ QByteArray Vault::decodeFromDisk(QByteArray fileBytes, const QString& path) cons
     }
     throw FileError(QStringLiteral("%1 を開くことができません。起動時のパスワードで暗号化されて"
                                    "いないか、ファイルが壊れています。")
+                        .arg(shown(path)));
+}
+
+QByteArray Vault::encodeCopyForDisk(QByteArray dataText, const QByteArray& password) const
+{
+    const std::shared_ptr<const DiskKey> onDisk = diskKey();
+    if (!onDisk || password.isEmpty() || samePassword(onDisk->password, password))
+        return encodeForDisk(std::move(dataText));
+    std::shared_ptr<const DiskKey> key;
+    {
+        const std::lock_guard lock(diskKeyLock_);
+        key = copyKey_;
+    }
+    if (!key || !samePassword(key->password, password)) {
+        SecretBytes secret = SecretBytes::copyOf(password);
+        KeyResult made = deriveSealingKey(secret, sealingParams_);
+        if (made.error != KeyError::None)
+            throw FileError(noMemory);
+        key = std::make_shared<const DiskKey>(DiskKey{std::move(made.key), std::move(secret)});
+        const std::lock_guard lock(diskKeyLock_);
+        copyKey_ = key;
+    }
+    QByteArray bytes = seal(dataText, key->key);
+    wipe(dataText);
+    return bytes;
+}
+
+QByteArray Vault::decodeFromDisk(const QByteArray& fileBytes, const QString& path,
+                                 const SecretBytes& password) const
+{
+    Header header;
+    if (readHeader(fileBytes, header) == HeaderError::None) {
+        KeyResult made = deriveOpeningKey(password, header);
+        if (made.error != KeyError::None)
+            throw FileError(noMemory);
+        if (OpenResult opened = open(fileBytes, made.key); opened.error == OpenError::None)
+            return opened.text;
+    }
+    throw FileError(QStringLiteral("%1 を開くことができません。パスワードが違うか、ファイルが"
+                                   "壊れています。")
                         .arg(shown(path)));
 }

@@ -148,3 +148,18 @@ void removeStaleSaveFiles(const QString& path)
             folder.remove(name);
     }
 }
+
+void removeStaleSaveFilesIn(const QString& folder, const QRegularExpression& targetName)
+{
+    static const QRegularExpression tempName(QStringLiteral("^\\.(.+)\\.saving-[A-Za-z0-9]{6}$"));
+    const QRegularExpression wholeName(QRegularExpression::anchoredPattern(targetName.pattern()),
+                                       targetName.patternOptions());
+    QDir dir(folder);
+    const QStringList candidates =
+        dir.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        const QRegularExpressionMatch temp = tempName.match(name);
+        if (temp.hasMatch() && wholeName.match(temp.captured(1)).hasMatch())
+            dir.remove(name);
+    }
+}

@@ -3,6 +3,7 @@
 #include "file_error.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 // Whole-file helpers. Paths are shown to the user with the platform's
@@ -28,3 +29,7 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes);
 // else is touched: not the file itself, which the rename always leaves either
 // old or new, nor any file of the user's whose name merely starts like it.
 void removeStaleSaveFiles(const QString& path);
+
+// The same for every file in `folder` whose whole name `targetName` matches:
+// the temporary files of saves of those files, and nothing else.
+void removeStaleSaveFilesIn(const QString& folder, const QRegularExpression& targetName);

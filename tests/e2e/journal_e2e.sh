@@ -3,7 +3,8 @@
 # added through the editor and the program is killed with SIGKILL before any
 # save. The next start offers the unsaved changes: answered Yes, the shutdown
 # save writes exactly them and the journal goes; answered No, a dated backup
-# holds them and the data file stays as it was.
+# holds them and the data file stays as it was; answered Yes after the other
+# PC's save arrived, both lists are merged.
 # Usage: journal_e2e.sh TOVALUNE DATATOOL
 # Exit code 77 (skipped) when xvfb-run, xauth or xdotool is missing.
 set -euo pipefail
@@ -34,10 +35,12 @@ wait_for_exit() {
     fail "the program did not end"
 }
 text_of() { "$datatool" --read "$1"; }
+# The computer's name as the program's files hold it.
+hostname_tag() { uname -n | tr -c 'A-Za-z0-9.\n-' '_' | tr -d '\n'; }
 
 original=$'login,pass,mail,genre\r\n\r\nAlpha Mail,alpha,alpha-pw-1,,,,2024/03/05,\r\n'
 data=$work/data/data.tvl
-journal=$work/data/data.tvl.unsaved
+journal=$work/data/data.tvl.$(hostname_tag).unsaved
 
 # A later run with one entry; a new entry goes in through the editor, then the
 # program dies without a save.
@@ -97,7 +100,7 @@ key Escape
 sleep 0.5
 focus "$(window '^Tovalune EX$')"
 key Return
-backup=$(ls "$work"/data/data.tvl.unsaved.*.bak)
+backup=$(ls "$journal".*.bak)
 [[ $(wc -l <<< "$backup") -eq 1 ]] || fail "backups: $backup"
 cmp -s "$backup" "$work/journal-before" || fail "the backup is not the journal"
 [[ "$(text_of "$backup")" == "$journalled" ]] || fail "the backup holds: $(text_of "$backup")"
@@ -112,4 +115,34 @@ original_read=$(printf '%s' "$original")
 [[ "$(text_of "$data")" == "$original_read" ]] || fail "after No the data file holds: $(text_of "$data")"
 [[ ! -e "$journal" ]] || fail "the journal is still there after the saving shutdown"
 
-echo "PASS: killed with an unsaved entry; Yes saved exactly it, No kept it in $(basename "$backup")"
+# The other PC's save arrives through the sync folder before the restart, and
+# that PC's own journal comes along: Yes merges both lists, the message names
+# the kept data file, and the other PC's journal is neither offered nor touched.
+run_until_killed
+other=$'login,pass,mail,genre\r\n\r\nAlpha Mail,alpha,alpha-pw-1,,,,2024/03/05,\r\nGamma Shop,gamma,gamma-pw-3,,,,2024/03/06,\r\n'
+printf '%s' "$other" | "$datatool" "$data"
+cp "$data" "$work/other-data"
+other_journal=$work/data/data.tvl.other-pc.unsaved
+printf '%s' "the other PC's journal" > "$other_journal"
+start_program
+focus "$(window '^Tovalune EX$')"
+key Return
+sleep 0.5
+focus "$(window '^Tovalune EX$')"
+key Return
+main=$(window '^Tovalune EX$')
+focus "$main"
+key ctrl+q
+sleep 0.5
+key Return
+wait_for_exit
+merged=$(text_of "$data")
+grep -q '^Gamma Shop,gamma,gamma-pw-3,' <<< "$merged" || fail "the other PC's entry is lost: $merged"
+grep -q '^Beta Bank,beta,beta-pw-2,' <<< "$merged" || fail "the restored entry is lost: $merged"
+kept=$(ls "$work"/data/data.tvl.*.bak)
+[[ $(wc -l <<< "$kept") -eq 1 ]] || fail "data file backups: $kept"
+cmp -s "$kept" "$work/other-data" || fail "the backup is not the other PC's data file"
+[[ ! -e "$journal" ]] || fail "the journal is still there after the saving shutdown"
+[[ "$(cat "$other_journal")" == "the other PC's journal" ]] || fail "the other PC's journal changed"
+
+echo "PASS: killed with an unsaved entry; Yes saved exactly it, No kept it in $(basename "$backup"), Yes over the other PC's save merged both"

@@ -63,6 +63,8 @@ private Q_SLOTS:
             << Box([](platform::QtDialogs& d) { d.confirmWithCancel(markup); });
         QTest::newRow("input box prompt") << Box(
             [](platform::QtDialogs& d) { d.inputBox(QStringLiteral("c"), markup, QString()); });
+        QTest::newRow("password box prompt")
+            << Box([](platform::QtDialogs& d) { d.passwordBox(markup); });
     }
     void everyBoxShowsOutsideTextAsPlainText()
     {

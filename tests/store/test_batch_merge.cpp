@@ -1,9 +1,11 @@
 // Merging the batch grid's rows with the main window's changes: entries are
-// told apart by id, each side's change is taken, both sides' changes are
-// conflicts, and the order follows the side that reordered.
+// told apart by id (by line, then title, where the list was replaced), each
+// side's change is taken, both sides' changes are conflicts, and the order
+// follows the side that reordered.
 #include "store/batch_merge.h"
 #include "store/entry.h"
 
+#include <QSet>
 #include <QTest>
 
 using write_back::Conflict;
@@ -185,6 +187,99 @@ private Q_SLOTS:
             QCOMPARE(lines(moved), lines(copied));
             for (size_t index = 0; index < moved.size(); ++index)
                 QCOMPARE(moved[index].id, copied[index].id);
+        }
+    }
+
+    // The main window's list replaced since the grid was built (reload,
+    // replacing import, journal restore): every entry has a new id, so the
+    // entries are matched by their lines, then by their titles.
+    void mergeWithReplacedList_data()
+    {
+        QTest::addColumn<QStringList>("snapshot");
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<QStringList>("current"); // every entry with a new id
+        QTest::addColumn<QStringList>("conflicts");
+        QTest::addColumn<QStringList>("gridWins");
+        QTest::addColumn<QStringList>("mainWins");
+        QTest::addColumn<QString>("changes"); // empty: the main window changed nothing
+
+        const QStringList abc{"A,1", "B,1", "C,1"};
+        QTest::newRow("same entries, rows deleted in the grid")
+            << abc << QStringList{"0:A,1"} << abc << QStringList{} << QStringList{"A,1"}
+            << QStringList{"A,1"} << QString();
+        QTest::newRow("same entries, row changed in the grid")
+            << abc << QStringList{"0:A,1", "1:B,2", "2:C,1"} << abc << QStringList{}
+            << QStringList{"A,1", "B,2", "C,1"} << QStringList{"A,1", "B,2", "C,1"} << QString();
+        QTest::newRow("same entries, sorted in the grid, one added there")
+            << abc << QStringList{"2:C,1", "+:D,1", "0:A,1", "1:B,1"} << abc << QStringList{}
+            << QStringList{"C,1", "D,1", "A,1", "B,1"} << QStringList{"C,1", "D,1", "A,1", "B,1"}
+            << QString();
+        QTest::newRow("an older version back, a row deleted in the grid")
+            << QStringList{"A,5", "B,1"} << QStringList{"0:A,5"} << QStringList{"A,1", "B,1"}
+            << QStringList{} << QStringList{"A,1"} << QStringList{"A,1"}
+            << "added 0 deleted 0 changed 1";
+        QTest::newRow("an older version back of a row changed in the grid")
+            << QStringList{"A,5", "B,1"} << QStringList{"0:A,7", "1:B,1"}
+            << QStringList{"A,1", "B,1"} << QStringList{"both A/A"} << QStringList{"A,7", "B,1"}
+            << QStringList{"A,1", "B,1"} << "added 0 deleted 0 changed 0";
+        QTest::newRow("title told apart by letter case only")
+            << QStringList{"A,5", "B,1"} << QStringList{"1:B,1"} << QStringList{"a,5", "B,1"}
+            << QStringList{"deleted-in-grid /a"} << QStringList{"B,1"} << QStringList{"B,1", "a,5"}
+            << "added 0 deleted 0 changed 0";
+        QTest::newRow("entries in another order")
+            << abc << QStringList{"0:A,1", "1:B,1", "2:C,2"} << QStringList{"C,1", "A,1", "B,1"}
+            << QStringList{} << QStringList{"C,2", "A,1", "B,1"} << QStringList{"C,2", "A,1", "B,1"}
+            << "added 0 deleted 0 changed 0 reordered kept order";
+        QTest::newRow("other entries")
+            << QStringList{"A,1", "B,1"} << QStringList{"0:A,1"} << QStringList{"X,1", "Y,1"}
+            << QStringList{} << QStringList{"X,1", "Y,1"} << QStringList{"X,1", "Y,1"}
+            << "added 2 deleted 2 changed 0";
+        QTest::newRow("one entry more")
+            << QStringList{"A,1", "B,1"} << QStringList{"1:B,1"} << QStringList{"A,1", "B,1", "N,1"}
+            << QStringList{} << QStringList{"B,1", "N,1"} << QStringList{"B,1", "N,1"}
+            << "added 1 deleted 0 changed 0";
+    }
+    void mergeWithReplacedList()
+    {
+        QFETCH(QStringList, snapshot);
+        QFETCH(QStringList, grid);
+        QFETCH(QStringList, current);
+        QFETCH(QStringList, conflicts);
+        QFETCH(QStringList, gridWins);
+        QFETCH(QStringList, mainWins);
+        QFETCH(QString, changes);
+
+        std::vector<EntryStore::Item> before;
+        for (int index = 0; index < snapshot.size(); ++index)
+            before.push_back(item(snapshot[index], quint64(index + 1)));
+        GridEntries rows;
+        for (const QString& text : grid) {
+            const auto [origin, line] = parse(text);
+            rows.origins.push_back(origin);
+            rows.items.push_back(item(line, origin < 0 ? 0 : quint64(origin + 1)));
+        }
+        std::vector<EntryStore::Item> now;
+        for (int index = 0; index < current.size(); ++index)
+            now.push_back(item(current[index], quint64(index + 100)));
+
+        const Merge merge(before, rows, now);
+        QStringList found;
+        for (const Conflict& conflict : merge.conflicts())
+            found.append(describe(conflict));
+        QCOMPARE(found, conflicts);
+        QVERIFY(!merge.orderConflict());
+        QCOMPARE(merge.mainWindowChanged(), !changes.isEmpty());
+        QCOMPARE(lines(merge.result(Side::Grid)), gridWins);
+        QCOMPARE(lines(merge.result(Side::MainWindow)), mainWins);
+        if (!changes.isEmpty())
+            QCOMPARE(describe(merge.mainWindowChanges(Side::Grid)), changes);
+        // No id is taken twice, whichever side gives an entry.
+        for (const Side side : {Side::Grid, Side::MainWindow}) {
+            QSet<quint64> ids;
+            for (const EntryStore::Item& merged : merge.result(side)) {
+                QVERIFY(merged.id == 0 || !ids.contains(merged.id));
+                ids.insert(merged.id);
+            }
         }
     }
 

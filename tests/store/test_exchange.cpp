@@ -64,6 +64,16 @@ QStringList described(const exchange::ImportResult& result)
     }
     for (const exchange::SkippedRow& row : result.duplicates)
         lines << QStringLiteral("duplicate: line %1 \"%2\"").arg(row.line).arg(row.title);
+    for (const exchange::RenamedRow& row : result.renamed) {
+        lines << QStringLiteral("renamed: line %1 \"%2\" as \"%3\"")
+                     .arg(row.line)
+                     .arg(row.title, row.givenTitle);
+    }
+    for (const exchange::MoreUrls& row : result.moreUrls) {
+        lines << QStringLiteral("more URLs: line %1 \"%2\" %3")
+                     .arg(row.line)
+                     .arg(row.title, row.others.join(QLatin1Char(' ')));
+    }
     if (result.notLogins > 0)
         lines << QStringLiteral("not logins: %1").arg(result.notLogins);
     if (result.mailFromLogin > 0)
@@ -74,9 +84,17 @@ QStringList described(const exchange::ImportResult& result)
 }
 
 exchange::ImportResult importBytes(const QByteArray& bytes, const QList<Column>& columns,
-                                   QSet<QByteArray>& taken)
+                                   const std::vector<EntryStore::Item>& listed = {})
 {
-    return exchange::importTable(exchange::readTable(bytes), columns, taken, today);
+    return exchange::importTable(exchange::readTable(bytes), columns, listed, today);
+}
+
+std::vector<EntryStore::Item> itemsOf(const QByteArrayList& lines)
+{
+    std::vector<EntryStore::Item> items;
+    for (const QByteArray& line : lines)
+        items.push_back({titleOfEntryLine(line), line});
+    return items;
 }
 
 // Imports a file of one value column per kind given, after a header row.
@@ -86,8 +104,7 @@ QStringList importOne(const QList<Column>& columns, const QByteArray& row)
     for (qsizetype index = 0; index < columns.size(); ++index)
         file += (index > 0 ? "," : "") + QByteArray("c") + QByteArray::number(index);
     file += "\r\n" + row + "\r\n";
-    QSet<QByteArray> taken;
-    return described(importBytes(file, columns, taken));
+    return described(importBytes(file, columns));
 }
 
 } // namespace
@@ -121,6 +138,18 @@ private Q_SLOTS:
         QTest::newRow("ASCII reads as Shift-JIS, the same bytes")
             << QByteArray("a,b\r\n") << exchange::Encoding::ShiftJis
             << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 0;
+        QTest::newRow("UTF-16 LE by its mark")
+            << (QByteArray("\xFF\xFE") +
+                QByteArray(reinterpret_cast<const char*>(u"名前;url\r\n銀行;x"), 22))
+            << exchange::Encoding::Utf8
+            << QStringList{QStringLiteral("名前"), QStringLiteral("url")} << 1;
+        QTest::newRow("UTF-16 BE by its mark")
+            << QByteArray("\xFE\xFF\x54\x0D\x00\x09\x00\x75\x00\x0A\x00\x78\x00\x09\x00\x79", 16)
+            << exchange::Encoding::Utf8 << QStringList{QStringLiteral("名"), QStringLiteral("u")}
+            << 1;
+        QTest::newRow("UTF-16 cut in a character")
+            << QByteArray("\xFF\xFEn\x00,\x00u\x00\x0A", 9) << exchange::Encoding::Utf8
+            << QStringList{QStringLiteral("n"), QStringLiteral("u\uFFFD")} << 0;
         QTest::newRow("a mark alone")
             << QByteArray("\xEF\xBB\xBF") << exchange::Encoding::Utf8 << QStringList{} << 0;
     }
@@ -179,6 +208,29 @@ private Q_SLOTS:
             << "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes"
             << Format::OnePassword << QList<C>{C::Title, C::Url,  C::Login, C::Password, C::None,
                                                C::None,  C::None, C::None,  C::None};
+        QTest::newRow("older LastPass without totp")
+            << "url,username,password,extra,name,grouping,fav" << Format::LastPass
+            << QList<C>{C::Url, C::Login, C::Password, C::None, C::Title, C::Genre, C::None};
+        QTest::newRow("older Proton Pass without email and vault")
+            << "type,name,url,username,password,note,totp,createTime,modifyTime"
+            << Format::ProtonPass
+            << QList<C>{C::ItemType, C::Title, C::Url,     C::Login,   C::Password,
+                        C::None,     C::None,  C::Created, C::Modified};
+        QTest::newRow("Dashlane with otpUrl")
+            << "username,username2,username3,title,password,note,url,category,otpUrl"
+            << Format::Dashlane << QList<C>{C::Login, C::None, C::None,  C::Title, C::Password,
+                                            C::None,  C::Url,  C::Genre, C::None};
+        QTest::newRow("1Password 8 before Safari, which has the same four names")
+            << "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes"
+            << Format::OnePassword << QList<C>{C::Title, C::Url,  C::Login, C::Password, C::None,
+                                               C::None,  C::None, C::None,  C::None};
+        QTest::newRow("Keeper's first record, no header")
+            << "Personal,Mail,me,pw,https://mail.example/,,,TFC:Keeper,otpauth://x"
+            << Format::Keeper << QList<C>{C::Genre, C::Title, C::Login, C::Password, C::Url,
+                                          C::None,  C::None,  C::None,  C::None};
+        QTest::newRow("four names alone tell no program")
+            << "Title,Url,Username,Password" << Format::Unknown
+            << QList<C>{C::None, C::None, C::None, C::None};
         QTest::newRow("names in another case, order and with blanks")
             << " PASSWORD ,Name,URL,Username" << Format::Chrome
             << QList<C>{C::Password, C::Title, C::Url, C::Login};
@@ -212,13 +264,14 @@ private Q_SLOTS:
                    "https://example.com/login,taro@example.com,,2024/03/05,",
                    "added: 銀行サイト,yamada,p\"q\"r,https://bank.example.jp/,,,"
                    "2024/03/05,",
+                   "added: EXAMPLE.COM (jiro),jiro,pw2,https://example.com/other,,,2024/03/05,",
                    "added: com.example.app,app-user,apw,"
                    "android://Xy12@com.example.app/,,,2024/03/05,",
                    "refused: line 3 \"accounts.example.org\" comma or line "
                    "break in field 2",
                    "refused: line 6 \"emoji.example\" not in Shift-JIS in field "
                    "1 😀",
-                   "duplicate: line 7 \"EXAMPLE.COM\"",
+                   "renamed: line 7 \"EXAMPLE.COM\" as \"EXAMPLE.COM (jiro)\"",
                    "mail from login: 1",
                    "unstored: note 1",
                };
@@ -230,12 +283,14 @@ private Q_SLOTS:
                    "added: 日本語.jp,bob,pw,https://日本語.jp,,,2023/11/15,2023/11/15",
                    "added: auth.example.net,carol,x,https://auth.example.net:8443,,,2024/01/01,"
                    "2024/01/01",
-                   "duplicate: line 5 \"www.example.com\"",
+                   "added: www.example.com (alice2),alice2,pw,https://www.example.com,,,"
+                   "2024/01/01,2024/01/01",
+                   "renamed: line 5 \"www.example.com\" as \"www.example.com (alice2)\"",
                    "mail from login: 1",
                    "unstored: httpRealm 1",
-                   "unstored: formActionOrigin 2",
-                   "unstored: guid 3",
-                   "unstored: timeLastUsed 3",
+                   "unstored: formActionOrigin 3",
+                   "unstored: guid 4",
+                   "unstored: timeLastUsed 4",
                };
         QTest::newRow("Bitwarden: folders, items that are no logins")
             << "bitwarden.csv" << Format::Bitwarden
@@ -245,13 +300,14 @@ private Q_SLOTS:
                    "added: Bank,user1,b\"ank,https://bank.example,,,2024/03/05,",
                    "added: intranet.example.co.jp,worker,pw,https://intranet.example.co.jp/login,,"
                    "Work,2024/03/05,",
-                   "refused: line 9 \"Multi\" comma or line break in field 3",
+                   "added: Multi,multi,pw,https://a.example,,,2024/03/05,",
+                   "more URLs: line 9 \"Multi\" https://b.example",
                    "not logins: 3",
                    "mail from login: 1",
                    "unstored: favorite 1",
                    "unstored: notes 1",
                    "unstored: fields 1",
-                   "unstored: reprompt 3",
+                   "unstored: reprompt 4",
                    "unstored: login_totp 1",
                };
         QTest::newRow("1Password: byte-order mark, emoji in a title")
@@ -264,6 +320,127 @@ private Q_SLOTS:
                    "unstored: OTPAuth 1",
                    "unstored: Favorite 3",
                    "unstored: Archived 3",
+               };
+        QTest::newRow("LastPass: groups, secure notes skipped")
+            << "lastpass.csv" << Format::LastPass
+            << QStringList{
+                   "added: "
+                   "Twitter,me@example.com,tw-pass,https://twitter.com/,me@example.com,Social,2024/"
+                   "03/05,",
+                   "added: "
+                   "銀行,yamada,b4nk,https://bank.example.jp/login,,Finance\\Banks,2024/03/05,",
+                   "added: Twitter "
+                   "(sub-account),sub-account,tw-2,https://twitter.com/,,Social,2024/03/05,",
+                   "renamed: line 9 \"Twitter\" as \"Twitter (sub-account)\"",
+                   "not logins: 2",
+                   "mail from login: 1",
+                   "unstored: totp 1",
+                   "unstored: extra 1",
+                   "unstored: fav 3",
+               };
+        QTest::newRow("NordPass: only password items, folders, mail")
+            << "nordpass.csv" << Format::NordPass
+            << QStringList{
+                   "added: "
+                   "GitHub,octo,gh-pass,https://github.com/login,octo@example.com,Work,2024/03/05,",
+                   "added: メール,taro,mail-pw,https://mail.example.jp/,,,2024/03/05,",
+                   "not logins: 4",
+                   "unstored: additional_urls 1",
+               };
+        QTest::newRow("Proton Pass: logins, several addresses, times, vaults")
+            << "protonpass.csv" << Format::ProtonPass
+            << QStringList{
+                   "added: "
+                   "Mail,me,pw1,https://mail.example/,me@example.com,Personal,2024/03/05,2024/03/"
+                   "07",
+                   "added: Bank,taro,pw2,https://bank.example/,,Work,2023/11/15,2024/01/01",
+                   "more URLs: line 2 \"Mail\" https://m.example/",
+                   "not logins: 3",
+                   "unstored: note 1",
+                   "unstored: totp 1",
+               };
+        QTest::newRow("Dashlane: categories")
+            << "dashlane.csv" << Format::Dashlane
+            << QStringList{
+                   "added: "
+                   "Amazon,taro@example.com,amz-pass,https://"
+                   "www.amazon.co.jp,taro@example.com,Shopping,2024/03/05,",
+                   "added: forum.example,hanako,pw2,https://forum.example/login,,,2024/03/05,",
+                   "refused: line 4 \"Intranet\" comma or line break in field 2",
+                   "mail from login: 1",
+               };
+        QTest::newRow("Safari and Apple Passwords")
+            << "safari.csv" << Format::Safari
+            << QStringList{
+                   "added: example.com (taro),taro,pw1,https://example.com/,,,2024/03/05,",
+                   "added: bank.example,yamada,pw2,https://bank.example/,,,2024/03/05,",
+                   "unstored: Notes 1",
+                   "unstored: OTPAuth 1",
+               };
+        QTest::newRow("RoboForm: Pwd, folders without their leading slash")
+            << "roboform.csv" << Format::RoboForm
+            << QStringList{
+                   "added: "
+                   "Google,taro@gmail.com,g-pass,https://accounts.google.com/"
+                   ",taro@gmail.com,Mail,2024/03/05,",
+                   "added: Bank,yamada,b-pass,https://bank.example/,,Finance/Bank,2024/03/05,",
+                   "added: Router,admin,r-pass,http://192.168.0.1/,,,2024/03/05,",
+                   "mail from login: 1",
+                   "unstored: MatchUrl 3",
+                   "unstored: Note 1",
+                   "unstored: RfFieldsV2 1",
+               };
+        QTest::newRow("KeePass 2")
+            << "keepass2.csv" << Format::KeePass2
+            << QStringList{
+                   "added: Sample Entry,User Name,Password,https://keepass.info/,,,2024/03/05,",
+                   "added: 銀行,yamada,b4nk,https://bank.example.jp/,,,2024/03/05,",
+                   "added: Router,admin,r-pass,,,,2024/03/05,",
+                   "unstored: Comments 1",
+               };
+        QTest::newRow("Keeper: no header row")
+            << "keeper.csv" << Format::Keeper
+            << QStringList{
+                   "added: "
+                   "Twitter,me@example.com,tw-pass,https://"
+                   "twitter.com,me@example.com,Personal,2024/03/05,",
+                   "added: "
+                   "GitLab,octo,gl-pass,https://gitlab.example.com/users/sign_in,,Work,2024/03/05,",
+                   "added: Router,admin,r-pass,http://192.168.0.1,,,2024/03/05,",
+                   "mail from login: 1",
+                   "unstored: 6列目 1",
+                   "unstored: 7列目 1",
+                   "unstored: 8列目 1",
+                   "unstored: 9列目 1",
+               };
+        QTest::newRow("1Password 7 for Windows: backslash escapes")
+            << "onepassword7_windows.csv" << Format::OnePassword7Windows
+            << QStringList{
+                   "added: Mail,taro,p\"w\\,https://mail.example/,taro@example.com,,2024/03/05,",
+                   "added: 銀行,yamada,b4nk,https://bank.example.jp/,,,2024/03/05,",
+                   "unstored: UUID 2",
+                   "unstored: URLS 1",
+                   "unstored: NOTES 2",
+               };
+        QTest::newRow("1Password 7 for Mac: logins only, times")
+            << "onepassword7_mac.csv" << Format::OnePassword7Mac
+            << QStringList{
+                   "added: Mail,taro,pw\"1,https://mail.example/,,,2017/10/31,2024/03/06",
+                   "added: 銀行,yamada,b4nk,https://bank.example.jp/,,,2023/11/15,2024/01/01",
+                   "not logins: 2",
+               };
+        QTest::newRow("Excel's Unicode text: UTF-16 LE, tabs")
+            << "excel_unicode_text.txt" << Format::Unknown
+            << QStringList{
+                   "added: 表計算,u2,p2,,,,2024/03/05,",
+                   "refused: line 2 \"ゆうちょ\" comma or line break in field 2",
+               };
+        QTest::newRow("semicolons")
+            << "semicolons.csv" << Format::Chrome
+            << QStringList{
+                   "added: Bank,yamada,pw2,https://bank.example/,,,2024/03/05,",
+                   "refused: line 2 \"Shop\" comma or line break in field 2",
+                   "unstored: note 1",
                };
         QTest::newRow("KeePassXC: groups below the root, ISO times")
             << "keepassxc.csv" << Format::KeePassXC
@@ -286,8 +463,41 @@ private Q_SLOTS:
         const exchange::Table table = exchange::readTable(fixture(qPrintable(file)));
         const exchange::Layout layout = exchange::recognise(table.header);
         QCOMPARE(layout.format, format);
-        QSet<QByteArray> taken;
-        QCOMPARE(described(exchange::importTable(table, layout.columns, taken, today)), result);
+        const exchange::Table imported = layout.firstRow == exchange::FirstRow::Data
+                                             ? exchange::withFirstRowAsData(table)
+                                             : table;
+        exchange::Layout used = layout;
+        // As the mapping window first guesses the columns of an unknown file.
+        if (format == Format::Unknown)
+            used.columns = exchange::guessColumns(table.header);
+        QCOMPARE(described(exchange::importTable(imported, used, {}, today)), result);
+    }
+
+    void guessesColumnsByCommonNames_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QList<Column>>("columns");
+        using C = Column;
+        QTest::newRow("RoboForm's names in another order")
+            << "Folder,Pwd,Login,Url,Name"
+            << QList<C>{C::Genre, C::Password, C::Login, C::Url, C::Title};
+        QTest::newRow("KeePass 2's names")
+            << "Account,Login Name,Password,Web Site,Comments"
+            << QList<C>{C::Title, C::Login, C::Password, C::Url, C::None};
+        QTest::newRow("password name and URL") << "Password Name,Password URL,Login Name,Password"
+                                               << QList<C>{C::Title, C::Url, C::Login, C::Password};
+        QTest::newRow("nickname, grouping")
+            << "nickname,grouping,user,pass" << QList<C>{C::Title, C::Genre, C::Login, C::Password};
+        QTest::newRow("vault") << "vault,name,password"
+                               << QList<C>{C::Genre, C::Title, C::Password};
+        QTest::newRow("one column per field, the first that matches")
+            << "title,name,folder,vault" << QList<C>{C::Title, C::None, C::Genre, C::None};
+    }
+    void guessesColumnsByCommonNames()
+    {
+        QFETCH(QString, header);
+        QFETCH(QList<Column>, columns);
+        QCOMPARE(exchange::guessColumns(header.split(QLatin1Char(','))), columns);
     }
 
     void importsShiftJisWithChosenColumns()
@@ -298,10 +508,9 @@ private Q_SLOTS:
         QCOMPARE(exchange::guessColumns(table.header),
                  (QList<Column>{Column::Title, Column::Login, Column::Password, Column::None,
                                 Column::None}));
-        QSet<QByteArray> taken;
         const QList<Column> chosen{Column::Title, Column::Login, Column::Password, Column::None,
                                    Column::Created};
-        QCOMPARE(described(exchange::importTable(table, chosen, taken, today)),
+        QCOMPARE(described(exchange::importTable(table, chosen, {}, today)),
                  (QStringList{
                      "added: ゆうちょ,u1,p1,,,,2024/01/02,", "added: 表計算,u2,p2,,,,2024/02/03,",
                      "refused: line 4 \"改行あり\" comma or line break in field 2",
@@ -327,6 +536,17 @@ private Q_SLOTS:
         QTest::newRow("a blank title is no title, a title's blanks are kept")
             << QList<C>{C::Title, C::Login} << QByteArray(" a b ,x")
             << QStringList{"added:  a b ,x,,,,,2024/03/05,"};
+        QTest::newRow("several addresses: the first one, the title from it")
+            << titleUrl << QByteArray(",\"https://a.example/, https://b.example/x,www.c.example\"")
+            << QStringList{"added: a.example,,,https://a.example/,,,2024/03/05,",
+                           "more URLs: line 2 \"a.example\" https://b.example/x www.c.example"};
+        QTest::newRow("addresses on lines of their own")
+            << titleUrl << QByteArray("t,\"https://a.example/\r\nhttps://b.example/\r\n\"")
+            << QStringList{"added: t,,,https://a.example/,,,2024/03/05,",
+                           "more URLs: line 2 \"t\" https://b.example/"};
+        QTest::newRow("a comma inside one address is no second address")
+            << titleUrl << QByteArray("t,\"https://a.example/?x=1,2\"")
+            << QStringList{"refused: line 2 \"t\" comma or line break in field 3"};
         QTest::newRow("no title and no host")
             << titleUrl << QByteArray(",https:///nohost")
             << QStringList{"refused: line 2 \"\" no title in field 0"};
@@ -397,9 +617,8 @@ private Q_SLOTS:
     void brokenUtf8AtTheEndOfAValueIsRefused()
     {
         // The byte-order mark makes the file UTF-8 whatever follows.
-        QSet<QByteArray> taken;
         QCOMPARE(described(importBytes("\xEF\xBB\xBFname,url\r\nt\xE9,u\r\n\xE9",
-                                       {Column::Title, Column::Url}, taken)),
+                                       {Column::Title, Column::Url})),
                  (QStringList{"refused: line 2 \"t\uFFFD\" not in Shift-JIS in field 0 \uFFFD",
                               "refused: line 3 \"\uFFFD\" not in Shift-JIS in field 0 \uFFFD"}));
     }
@@ -425,21 +644,116 @@ private Q_SLOTS:
         QCOMPARE(exchange::looksLikeMailAddress(text), mail);
     }
 
-    void duplicatesFollowTheListAndTheFile()
+    void firstRowAsData_data()
     {
-        QSet<QByteArray> taken{csv::titleKey(sjis("ＢＡＮＫ"))};
-        const auto result =
-            importBytes(sjis("name,url,username,password\r\n"
-                             "ｂａｎｋ,u,l,p\r\n"
-                             "Shop,u,l,p\r\n"
-                             "SHOP,u,l,p\r\n"
-                             "ｼｮｯﾌﾟ,u,l,p\r\n"),
-                        {Column::Title, Column::Url, Column::Login, Column::Password}, taken);
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("data");
+        QTest::newRow("a header row")
+            << QByteArray("name,url,mail\r\nx,https://x/,a@b.jp\r\n") << false;
+        QTest::newRow("a web address") << QByteArray("Shop,https://shop.example/,pw\r\n") << true;
+        QTest::newRow("an address without scheme")
+            << QByteArray("Shop,WWW.shop.example,pw\r\n") << true;
+        QTest::newRow("a mail address") << QByteArray("\"Mail\",\" taro@example.com\"\r\n") << true;
+        QTest::newRow("an at that is no address") << QByteArray("name,@user\r\n") << false;
+    }
+    void firstRowAsData()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, data);
+        QCOMPARE(exchange::firstRowLooksLikeData(exchange::readTable(file)), data);
+    }
+
+    void fileWithoutHeaderRowKeepsItsFirstRecord()
+    {
+        const exchange::Table table = exchange::withFirstRowAsData(
+            exchange::readTable("Shop,https://shop.example/,pw-s3cret,memo\r\n"
+                                "Bank,https://bank.example/,pw2,\r\n"));
+        QCOMPARE(table.header, QStringList(4, QString()));
+        QCOMPARE(table.rows.size(), size_t(2));
+        QCOMPARE(table.rows.front().line, 1);
+        // The unread column is named by its place, never by the value above it.
+        QCOMPARE(described(exchange::importTable(
+                     table, {Column::Title, Column::Url, Column::Password}, {}, today)),
+                 (QStringList{"added: Shop,,pw-s3cret,https://shop.example/,,,2024/03/05,",
+                              "added: Bank,,pw2,https://bank.example/,,,2024/03/05,",
+                              "unstored: 4列目 1"}));
+    }
+
+    void titlesTakenByOtherAccounts_data()
+    {
+        QTest::addColumn<QByteArrayList>("listed");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("the same site without names: the login tells them apart")
+            << QByteArrayList{}
+            << QByteArray(",https://example.com/,alice,p1\r\n"
+                          ",https://example.com/,bob,p2\r\n"
+                          ",https://example.com/,,p3\r\n")
+            << QStringList{"added: example.com,alice,p1,https://example.com/,,,2024/03/05,",
+                           "added: example.com (bob),bob,p2,https://example.com/,,,2024/03/05,",
+                           "added: example.com (2),,p3,https://example.com/,,,2024/03/05,",
+                           "renamed: line 3 \"example.com\" as \"example.com (bob)\"",
+                           "renamed: line 4 \"example.com\" as \"example.com (2)\""};
+        QTest::newRow("the same login again with another password is numbered")
+            << QByteArrayList{} << QByteArray("site,u,bob,p1\r\nsite,u,bob,p2\r\nsite,u,bob,p3\r\n")
+            << QStringList{"added: site,bob,p1,u,,,2024/03/05,",
+                           "added: site (bob),bob,p2,u,,,2024/03/05,",
+                           "added: site (bob) (2),bob,p3,u,,,2024/03/05,",
+                           "renamed: line 3 \"site\" as \"site (bob)\"",
+                           "renamed: line 4 \"site\" as \"site (bob) (2)\""};
+        QTest::newRow("the same account as a listed entry or an earlier row is a duplicate")
+            << QByteArrayList{"Bank,me,pw,https://bank.example/,,,2024/01/01,"}
+            << QByteArray("BANK,https://bank.example/,me,pw\r\n"
+                          "Shop,u,l,p\r\n"
+                          "shop,u,l,p\r\n")
+            << QStringList{"added: Shop,l,p,u,,,2024/03/05,", "duplicate: line 2 \"BANK\"",
+                           "duplicate: line 4 \"shop\""};
+        QTest::newRow("a made title that is taken by the same account is a duplicate")
+            << QByteArrayList{"site,alice,p1,u,,,2024/01/01,", "site (bob),bob,p2,u,,,2024/01/01,"}
+            << QByteArray("site,u,bob,p2\r\n") << QStringList{"duplicate: line 2 \"site\""};
+        QTest::newRow("a made title taken by another account is numbered")
+            << QByteArrayList{"site,alice,p1,u,,,2024/01/01,", "SITE (BOB),x,y,z,,,2024/01/01,"}
+            << QByteArray("site,u,bob,p2\r\n")
+            << QStringList{"added: site (bob) (2),bob,p2,u,,,2024/03/05,",
+                           "renamed: line 2 \"site\" as \"site (bob) (2)\""};
+        QTest::newRow("an account listed under any of its made titles is a duplicate")
+            << QByteArrayList{"site,,p1,u,,,2024/01/01,", "site (3),,p3,u,,,2024/01/01,",
+                              "site (bob) (4),bob,p4,u,,,2024/01/01,"}
+            << QByteArray("site,u,,p3\r\nsite,u,bob,p4\r\nsite,u,,p5\r\n")
+            << QStringList{"added: site (2),,p5,u,,,2024/03/05,", "duplicate: line 2 \"site\"",
+                           "duplicate: line 3 \"site\"",
+                           "renamed: line 4 \"site\" as \"site (2)\""};
         // Letter case folds (also full-width), kana width does not.
-        QCOMPARE(described(result),
-                 (QStringList{"added: Shop,l,p,u,,,2024/03/05,", "added: ｼｮｯﾌﾟ,l,p,u,,,2024/03/05,",
-                              "duplicate: line 2 \"ｂａｎｋ\"", "duplicate: line 4 \"SHOP\""}));
-        QCOMPARE(taken.size(), 3);
+        QTest::newRow("titles compared as the list compares them")
+            << QByteArrayList{sjis("ＢＡＮＫ,l,p,u,,,2024/01/01,")}
+            << sjis("ｂａｎｋ,u,l,p\r\nｼｮｯﾌﾟ,u,l,p\r\nショップ,u,l,p\r\n")
+            << QStringList{"added: ｼｮｯﾌﾟ,l,p,u,,,2024/03/05,",
+                           "added: ショップ,l,p,u,,,2024/03/05,", "duplicate: line 2 \"ｂａｎｋ\""};
+    }
+    void titlesTakenByOtherAccounts()
+    {
+        QFETCH(QByteArrayList, listed);
+        QFETCH(QByteArray, rows);
+        QFETCH(QStringList, result);
+        QCOMPARE(
+            described(importBytes("name,url,username,password\r\n" + rows,
+                                  {Column::Title, Column::Url, Column::Login, Column::Password},
+                                  itemsOf(listed))),
+            result);
+    }
+
+    void importingAFileTwiceAddsNothing()
+    {
+        const exchange::Table table = exchange::readTable(fixture("firefox.csv"));
+        const exchange::Layout layout = exchange::recognise(table.header);
+        const exchange::ImportResult first =
+            exchange::importTable(table, layout.columns, {}, today);
+        QCOMPARE(first.added.size(), size_t(4));
+        const exchange::ImportResult second =
+            exchange::importTable(table, layout.columns, first.added, today);
+        QVERIFY(second.added.empty());
+        QCOMPARE(second.duplicates.size(), size_t(4));
+        QVERIFY(second.renamed.empty());
     }
 
     void exportWritesEveryEntryQuotedInUtf8()
@@ -489,9 +803,8 @@ private Q_SLOTS:
         const exchange::Table table = exchange::readTable(exchange::exportEntries(items).bytes);
         const exchange::Layout layout = exchange::recognise(table.header);
         QCOMPARE(layout.format, Format::Tovalune);
-        QSet<QByteArray> taken;
         const exchange::ImportResult result =
-            exchange::importTable(table, layout.columns, taken, "2000/01/01");
+            exchange::importTable(table, layout.columns, {}, "2000/01/01");
         QList<QByteArray> back;
         for (const EntryStore::Item& item : result.added)
             back.append(item.line);

@@ -1,8 +1,10 @@
-// The journal writer's worker: only the newest waiting text is written, the
-// user's thread never waits for the disk, and a failure is signalled once.
+// The journal file: its name and its form. The writer's worker: only the newest
+// waiting text is written, the user's thread never waits for the disk, and a
+// failure is signalled once.
 #include "fixtures.h"
 #include "write_faults.h"
 
+#include "store/file_error.h"
 #include "store/recovery_journal.h"
 
 #include <QDir>
@@ -66,10 +68,74 @@ class TestJournalWriter : public QObject {
 private Q_SLOTS:
     void cleanup() { write_faults::clear(); }
 
-    void theJournalSitsBesideTheDataFile()
+    void theJournalSitsBesideTheDataFileNamedAfterTheComputer_data()
     {
-        QCOMPARE(journalPathFor(QStringLiteral("/w/data/data.tvl")),
+        QTest::addColumn<QString>("hostTag");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("named") << "pc-1.home"
+                               << "/w/data/data.tvl.pc-1.home.unsaved";
+        QTest::newRow("no name") << ""
+                                 << "/w/data/data.tvl.unsaved";
+    }
+
+    void theJournalSitsBesideTheDataFileNamedAfterTheComputer()
+    {
+        QFETCH(QString, hostTag);
+        QFETCH(QString, expected);
+        QCOMPARE(journalPathFor(QStringLiteral("/w/data/data.tvl"), hostTag), expected);
+        QCOMPARE(sharedJournalPathFor(QStringLiteral("/w/data/data.tvl")),
                  QStringLiteral("/w/data/data.tvl.unsaved"));
+    }
+
+    void aJournalFileHoldsItsBaseAndItsData_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("baseBytes");
+        QTest::addColumn<QByteArray>("dataBytes");
+        QTest::newRow("read") << int(JournalBase::Kind::Read) << QByteArray("base\r\nbytes")
+                              << QByteArray("data\r\nbytes");
+        QTest::newRow("read, empty file")
+            << int(JournalBase::Kind::Read) << QByteArray() << QByteArray("data");
+        QTest::newRow("no file") << int(JournalBase::Kind::NoFile) << QByteArray()
+                                 << QByteArray("data");
+        QTest::newRow("unknown") << int(JournalBase::Kind::Unknown) << QByteArray()
+                                 << QByteArray("\r\n");
+    }
+
+    void aJournalFileHoldsItsBaseAndItsData()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, baseBytes);
+        QFETCH(QByteArray, dataBytes);
+        const JournalFile journal{{JournalBase::Kind(kind), baseBytes}, dataBytes};
+        const JournalFile read = parseJournalFile(journalFileBytes(journal), QString());
+        QCOMPARE(int(read.base.kind), kind);
+        QCOMPARE(read.base.bytes, baseBytes);
+        QCOMPARE(read.dataBytes, dataBytes);
+    }
+
+    void whatIsNoJournalFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("an earlier version's journal") << QByteArray("\x10\x05\x1d\r\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("base longer than the file") << QByteArray("TovaluneJournal1 read 9\r\nab");
+        QTest::newRow("negative length") << QByteArray("TovaluneJournal1 read -1\r\nab");
+        QTest::newRow("bytes for no file") << QByteArray("TovaluneJournal1 nofile 1\r\nab");
+        QTest::newRow("unknown kind") << QByteArray("TovaluneJournal1 other 0\r\nab");
+        QTest::newRow("other format") << QByteArray("TovaluneJournal2 read 0\r\nab");
+    }
+
+    void whatIsNoJournalFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        try {
+            parseJournalFile(bytes, QStringLiteral("/w/data/j"));
+            QFAIL("read as a journal");
+        } catch (const FileError& error) {
+            QCOMPARE(error.message(), QDir::toNativeSeparators(QStringLiteral("/w/data/j")) +
+                                          QStringLiteral(" は変更の記録として読めません。"));
+        }
     }
 
     void aWriteInFlightAndNewerOnesWriteOnlyTheNewest()

@@ -62,6 +62,53 @@ private Q_SLOTS:
         QCOMPARE(shown(rfc4180::read(file)), records);
     }
 
+    void readerOfOtherDialects_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<bool>("backslashEscapes");
+        QTest::addColumn<QByteArray>("records");
+        QTest::newRow("backslash before a quote, before a backslash")
+            << QByteArray("\"say \\\"hi\\\"\",\"a\\\\\",\"c:\\dir\"\r\nnext\r\n") << ',' << true
+            << QByteArray("1:say \"hi\"|a\\|c:\\dir\n2:next");
+        QTest::newRow("an escaped quote before a comma does not close the value")
+            << QByteArray("\"a\\\",b\",c\r\n") << ',' << true << QByteArray("1:a\",b|c");
+        QTest::newRow("doubled quotes still read, backslashes outside quotes are characters")
+            << QByteArray("\"a\"\"b\",x\\\"y\r\n") << ',' << true << QByteArray("1:a\"b|x\\\"y");
+        QTest::newRow("without escapes the backslash is a character")
+            << QByteArray("\"a\\\",b\r\n") << ',' << false << QByteArray("1:a\\|b");
+        QTest::newRow("semicolons")
+            << QByteArray("a;\"b;c\";d,e\r\n") << ';' << false << QByteArray("1:a|b;c|d,e");
+        QTest::newRow("tabs") << QByteArray("a\tb,c\t\"d\te\"\r\nf\tg\r\n") << '\t' << false
+                              << QByteArray("1:a|b,c|d\te\n2:f|g");
+    }
+    void readerOfOtherDialects()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(char, separator);
+        QFETCH(bool, backslashEscapes);
+        QFETCH(QByteArray, records);
+        QCOMPARE(shown(rfc4180::read(file, {separator, backslashEscapes})), records);
+    }
+
+    void separatorOfTheFirstRecord_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<char>("separator");
+        QTest::newRow("commas") << QByteArray("a,b;c,d\r\n") << ',';
+        QTest::newRow("semicolons") << QByteArray("name;url;\"user,name\"\r\na,b,c,d,e\r\n") << ';';
+        QTest::newRow("tabs") << QByteArray("name\turl\tpass;word\r\n") << '\t';
+        QTest::newRow("a tie keeps the comma") << QByteArray("a,b;c\r\n") << ',';
+        QTest::newRow("one column") << QByteArray("name\r\na;b;c\r\n") << ',';
+        QTest::newRow("only the first record counts") << QByteArray("a\tb\nc,d,e\n") << '\t';
+    }
+    void separatorOfTheFirstRecord()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(char, separator);
+        QCOMPARE(rfc4180::separatorOf(file), separator);
+    }
+
     void writerQuotesEveryValue_data()
     {
         QTest::addColumn<QList<QByteArray>>("values");

@@ -1,10 +1,11 @@
 // Writes a data file for end-to-end runs: reads a data text in UTF-8 from
 // standard input, converts it to Shift-JIS and writes it scrambled with this
 // build's key text to the path given. With --read, prints the data text of a
-// file written that way (a data file, a journal, a backup) in UTF-8.
+// file written that way (a data file, a backup) or of a journal in UTF-8.
 #include "store/cp932.h"
 #include "store/data_file.h"
 #include "store/file_error.h"
+#include "store/recovery_journal.h"
 #include "store/scramble.h"
 #include "store/whole_file.h"
 
@@ -17,10 +18,14 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && QByteArray(argv[1]) == "--read") {
         try {
-            const QByteArray text =
-                cp932::decode(
-                    MyXorPass(LoadStringFromFile(QString::fromLocal8Bit(argv[2])), dataKeyText()))
-                    .toUtf8();
+            const QString path = QString::fromLocal8Bit(argv[2]);
+            QByteArray bytes = LoadStringFromFile(path);
+            // A journal: the data text it holds, not the base before it.
+            try {
+                bytes = parseJournalFile(bytes, path).dataBytes;
+            } catch (const FileError&) {
+            }
+            const QByteArray text = cp932::decode(MyXorPass(bytes, dataKeyText())).toUtf8();
             std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
             return 0;
         } catch (const FileError& error) {

@@ -24,7 +24,8 @@ struct CrossInclude {
 // for another one, named beside it. Any other include across families fails
 // the test, and so does an entry that is no longer needed.
 const CrossInclude doors[] = {
-    // The main window is the hub: its commands open the other windows.
+    // The main window is the hub: its commands open the other windows, and
+    // its end settles the batch list's edits (settleBeforeProgramEnds).
     {"main/main_commands_batch.cpp", "ui/batch/all_edit_form.h"},         // open, openAndPrint
     {"main/main_commands_editing.cpp", "ui/editor/defaults_form.h"},      // rememberDefaults
     {"main/main_commands_editing.cpp", "ui/editor/editing_form.h"},       // openNew, entryStored

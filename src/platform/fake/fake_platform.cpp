@@ -101,6 +101,13 @@ QString FakeDialogs::inputBox(const QString& caption, const QString& prompt, con
     return nextText(box, initial);
 }
 
+QString FakeDialogs::passwordBox(const QString& prompt)
+{
+    const QString box = QStringLiteral("password: ") + prompt;
+    record(box);
+    return nextText(box, QString());
+}
+
 void FakeDialogs::recordFilters(const QList<FileFilter>& filters)
 {
     QStringList parts;

@@ -30,7 +30,8 @@ public:
 
     // Everything shown so far, e.g. "message: ...", "error: ...", "confirm: ...",
     // "confirmDefaultNo: ...", "confirmWithCancel: ...",
-    // "input: caption / prompt / initial", "open: caption", "save: caption".
+    // "input: caption / prompt / initial", "password: prompt", "open: caption",
+    // "save: caption".
     const QStringList& shown() const { return shown_; }
     // Empty when every box had its answer and no answer is left over.
     QString problems() const;
@@ -49,6 +50,7 @@ public:
     Answer confirmWithCancel(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt,
                      const QString& initial) override;
+    QString passwordBox(const QString& prompt) override;
     QString openFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
     QString saveFileName(const QString& caption, const QList<FileFilter>& filters,

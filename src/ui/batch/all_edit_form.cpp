@@ -499,16 +499,41 @@ void TAllEdit::writeBack()
             "編集したものを反映させますが、よろしいですか？"
             "ソートした場合はその通りにリストに反映されてます。")) != platform::Answer::Yes)
         return;
+    checkAndWriteBack();
+}
+
+bool TAllEdit::checkAndWriteBack()
+{
     TitleIndex rowOfTitle;
     if (const BatchGrid::Problem problem = grid_.checkWriteBack(&rowOfTitle);
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
-        return;
+        return false;
     }
-    mergeIntoStore(rowOfTitle);
+    return mergeIntoStore(rowOfTitle);
 }
 
-void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
+bool TAllEdit::settleBeforeProgramEnds()
+{
+    if (!isVisible())
+        return true;
+    // Text typed into an open cell editor is an edit too.
+    view_->commitEditor();
+    if (!writeBackButton_->isEnabled())
+        return true;
+    switch (windows_.platform.dialogs.confirmWithCancel(write_back::unwrittenEditsQuestion())) {
+    case platform::Answer::Yes:
+        return checkAndWriteBack();
+    case platform::Answer::No:
+        cancel();
+        return true;
+    case platform::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
     EntryStore& store = entries();
@@ -517,7 +542,7 @@ void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
     if (!merge.conflicts().empty() || merge.orderConflict()) {
         switch (dialogs.confirmWithCancel(write_back::conflictQuestion(merge))) {
         case platform::Answer::Cancel:
-            return;
+            return false;
         case platform::Answer::No:
             preferred = write_back::Side::MainWindow;
             break;
@@ -529,7 +554,7 @@ void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
         dialogs.message(write_back::duplicateAfterMergeMessage(duplicate->title));
         if (duplicate->gridRow >= 0)
             selectRow(duplicate->gridRow);
-        return;
+        return false;
     }
     store.assign(merge.takeResult(preferred));
     if (merge.mainWindowChanged())
@@ -537,6 +562,7 @@ void TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
                                                   static_cast<int>(merge.conflicts().size()),
                                                   preferred));
     hide();
+    return true;
 }
 
 void TAllEdit::reload()

@@ -99,6 +99,12 @@ public:
     // Edit mode on or off as the edit button now stands (after it toggled).
     void editModeToggled();
     void writeBack();
+    // Before the program ends: when the shown grid holds edits that were not
+    // written back (text typed into an open cell editor included), asks
+    // whether to write them back first, to drop them, or to stay. False when
+    // the program is to stay: the user said so, or the write-back stopped
+    // (a problem in the grid, a conflict question cancelled).
+    bool settleBeforeProgramEnds();
     void reload();
     void cancel();
     void showHelp();
@@ -142,10 +148,13 @@ private:
     void applyWidths(int padding);
     // Shows why the grid cannot be written or saved and selects the cell.
     void reportProblem(const BatchGrid::Problem& problem);
+    // Checks the grid and writes it back as mergeIntoStore does; a problem
+    // is shown. True when written.
+    bool checkAndWriteBack();
     // Writes the checked grid into the store, merged with what the main
-    // window changed since the build; hides the window when done.
-    // `rowOfTitle`: the grid row of each Title.
-    void mergeIntoStore(const TitleIndex& rowOfTitle);
+    // window changed since the build; hides the window when done and returns
+    // true. `rowOfTitle`: the grid row of each Title.
+    bool mergeIntoStore(const TitleIndex& rowOfTitle);
     void askAndPrint(PrintStart start);
     void printGridNow();
 

@@ -75,4 +75,12 @@ QString duplicateAfterMergeMessage(const QByteArray& title)
                                           "２つになります。名前を変更して下さい！");
 }
 
+QString unwrittenEditsQuestion()
+{
+    return QStringLiteral("一括リストに、まだ反映していない編集があります。"
+                          "反映してから終了しますか？\n"
+                          "・はい→反映してから終了　　・いいえ→一括リストの編集を破棄して終了　　"
+                          "・キャンセル→終了しない");
+}
+
 } // namespace write_back

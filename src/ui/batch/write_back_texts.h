@@ -18,4 +18,8 @@ QString mergedMessage(const MainWindowChanges& changes, int conflicts, Side pref
 // The refusal when the merged entries would hold one title twice.
 QString duplicateAfterMergeMessage(const QByteArray& title);
 
+// The question, with Yes (write back), No (drop the grid's edits) and Cancel
+// (stay), when the program is to end with edits not written back.
+QString unwrittenEditsQuestion();
+
 } // namespace write_back

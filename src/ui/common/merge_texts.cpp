@@ -101,3 +101,15 @@ QString conflictCopiesMergedText(const QList<MergedCopy>& copies)
     return QStringLiteral("競合コピーをまとめました。まとめた内容は終了時に保存されます。\n\n") +
            parts.join(QStringLiteral("\n\n"));
 }
+
+QString journalMergeText(const DataMergeReport& report, const QString& backupName)
+{
+    return QStringLiteral("前回、保存されずに終了した変更を復元しました。\n"
+                          "データファイルは、その変更の元になった内容からほかの場所で書き換え"
+                          "られていました（同期フォルダーでつながった別のパソコン、戻したバック"
+                          "アップなど）。上書きせずに、両方の変更をまとめました。まとめた内容は"
+                          "終了時に保存されます。\n\n") +
+           reportText(report) +
+           QStringLiteral("\n\n書き換えられていたデータファイルは「%1」として残しました。")
+               .arg(backupName);
+}

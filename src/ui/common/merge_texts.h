@@ -22,3 +22,8 @@ struct MergedCopy {
     QString backupName;
 };
 QString conflictCopiesMergedText(const QList<MergedCopy>& copies);
+
+// After a restore of the recovery journal over a data file that had been
+// changed since the journal's run began; `backupName` is where that data file
+// was kept.
+QString journalMergeText(const DataMergeReport& report, const QString& backupName);

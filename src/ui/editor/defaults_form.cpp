@@ -149,6 +149,13 @@ void Tdefault::FormCreate()
     connect(passwordEdit_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
     // An encrypted data file is read after this window exists, once unlocked.
     connect(&windows_.vault, &Vault::dataFileRead, this, &Tdefault::takeDefaultsFromVault);
+    // The vault's defaults change by other ways too (a restored journal, a
+    // merge with another copy of the data): the fields follow, so that an
+    // edit here never writes older values back.
+    connect(&windows_.vault, &Vault::changed, this, [this] {
+        if (windows_.vault.defaultsLine() != publishedLine_)
+            takeDefaultsFromVault();
+    });
 }
 
 void Tdefault::takeDefaultsFromVault()
@@ -168,8 +175,10 @@ void Tdefault::takeDefaultsFromVault()
 
 void Tdefault::publishDefaults()
 {
-    if (!taking_)
-        windows_.vault.setDefaultsLine(defaultsLine());
+    if (taking_)
+        return;
+    publishedLine_ = defaultsLine();
+    windows_.vault.setDefaultsLine(publishedLine_);
 }
 
 void Tdefault::buildComboLists()

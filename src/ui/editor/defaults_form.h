@@ -23,7 +23,8 @@ public:
 
     // Creation handler: takes the defaults line the vault read, and builds the
     // combo lists from the defaults and the stored entries. From then on the
-    // vault's defaults line follows the fields.
+    // vault's defaults line follows the fields, and the fields follow every
+    // change of the vault's line they did not make.
     void FormCreate();
 
     // The defaults line of the data file: Login,Password,Mail,Genre.
@@ -83,5 +84,7 @@ private:
     std::array<QByteArray, fieldCount> confirmed_;
     // Set while the fields are filled from the vault: no partial line is published.
     bool taking_ = false;
+    // The line last given to the vault: a different one there came from elsewhere.
+    QByteArray publishedLine_;
     std::array<FieldState, fieldCount> remembered_;
 };

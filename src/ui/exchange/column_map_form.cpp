@@ -3,6 +3,7 @@
 #include "ui/main/main_form.h"
 #include "ui/window_context.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -59,37 +60,40 @@ QString shownValue(const QByteArray& value, exchange::Encoding encoding)
 } // namespace
 
 TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted accepted)
-    : QWidget(nullptr, Qt::Window), windows_(windows), accepted_(std::move(accepted))
+    : QWidget(nullptr, Qt::Window), windows_(windows), accepted_(std::move(accepted)),
+      encoding_(table.encoding), header_(table.header)
 {
     setObjectName(QStringLiteral("ColumnMap"));
     setWindowTitle(QStringLiteral("他のソフトから読み込み"));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    records_.push_back(table.firstRecord);
+    for (size_t row = 0; row < std::min<size_t>(previewRows, table.rows.size()); ++row)
+        records_.push_back(table.rows[row]);
+
     auto* layout = new QVBoxLayout(this);
     auto* explanation = new QLabel(
-        QStringLiteral("このファイルの形式は分からないため、列ごとに入れる項目を選んで下さい。"
-                       "1行目は見出しとして扱い、読み込みません。"),
+        QStringLiteral("このファイルの形式は分からないため、列ごとに入れる項目を選んで下さい。"),
         this);
     explanation->setWordWrap(true);
     layout->addWidget(explanation);
 
+    // A file without a header row starts with data: a web or mail address
+    // tells it.
+    const bool headerless = exchange::firstRowLooksLikeData(table);
+    firstRowIsData_ = new QCheckBox(QStringLiteral("1行目もデータとして読み込む"), this);
+    firstRowIsData_->setObjectName(QStringLiteral("FirstRowIsData"));
+    firstRowIsData_->setChecked(headerless);
+    layout->addWidget(firstRowIsData_);
+
     const qsizetype width = table.header.size();
-    const int shownRows = static_cast<int>(std::min<size_t>(previewRows, table.rows.size()));
-    grid_ = new QTableWidget(1 + shownRows, static_cast<int>(width), this);
+    grid_ = new QTableWidget(1, static_cast<int>(width), this);
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList columnLabels;
-    for (qsizetype index = 0; index < width; ++index) {
-        const QString name = table.header[index].trimmed();
-        columnLabels << (name.isEmpty() ? QStringLiteral("%1列目").arg(index + 1) : name);
-    }
-    grid_->setHorizontalHeaderLabels(columnLabels);
-    QStringList rowLabels{QStringLiteral("入れる項目")};
-    for (int row = 0; row < shownRows; ++row)
-        rowLabels << QStringLiteral("%1行目").arg(table.rows[static_cast<size_t>(row)].line);
-    grid_->setVerticalHeaderLabels(rowLabels);
 
-    const QList<Column> guessed = exchange::guessColumns(table.header);
+    // Names that are data guess nothing.
+    const QList<Column> guessed =
+        headerless ? QList<Column>(width, Column::None) : exchange::guessColumns(table.header);
     for (qsizetype index = 0; index < width; ++index) {
         auto* choice = new QComboBox(grid_);
         choice->setObjectName(QStringLiteral("Column%1").arg(index));
@@ -98,15 +102,10 @@ TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted 
         choice->setCurrentIndex(choice->findData(static_cast<int>(guessed[index])));
         grid_->setCellWidget(0, static_cast<int>(index), choice);
         choices_.append(choice);
-        for (int row = 0; row < shownRows; ++row) {
-            const QList<QByteArray>& values = table.rows[static_cast<size_t>(row)].values;
-            const QString text =
-                index < values.size() ? shownValue(values[index], table.encoding) : QString();
-            grid_->setItem(row + 1, static_cast<int>(index), new QTableWidgetItem(text));
-        }
     }
-    grid_->resizeColumnsToContents();
-    // The boxes are cell widgets, which the sizing above does not see.
+    showRows();
+    connect(firstRowIsData_, &QCheckBox::toggled, this, &TColumnMap::showRows);
+    // The boxes are cell widgets, which the sizing of showRows() does not see.
     int gridWidth = grid_->verticalHeader()->sizeHint().width() + 2 * grid_->frameWidth();
     for (qsizetype index = 0; index < width; ++index) {
         const int column = static_cast<int>(index);
@@ -122,8 +121,8 @@ TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted 
         const char* name;
         const char16_t* caption;
         void (TColumnMap::*handler)();
-    } buttonTable[] = {{"Button1", u"OK", &TColumnMap::Button1Click},
-                       {"Button2", u"キャンセル", &TColumnMap::Button2Click}};
+    } buttonTable[] = {{"Button1", u"OK", &TColumnMap::importWithChoice},
+                       {"Button2", u"キャンセル", &TColumnMap::cancelImport}};
     for (const auto& entry : buttonTable) {
         auto* button = new QPushButton(QString::fromUtf16(entry.caption), this);
         button->setObjectName(QString::fromLatin1(entry.name));
@@ -134,6 +133,36 @@ TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted 
     // Wide enough for every column of a usual file; a wider one scrolls.
     const QMargins margins = layout->contentsMargins();
     resize(std::clamp(gridWidth + margins.left() + margins.right(), 480, 960), 320);
+}
+
+void TColumnMap::showRows()
+{
+    const bool data = firstRow() == exchange::FirstRow::Data;
+    const qsizetype width = header_.size();
+    QStringList columnLabels;
+    for (qsizetype index = 0; index < width; ++index) {
+        const QString name = data ? QString() : header_[index].trimmed();
+        columnLabels << (name.isEmpty() ? QStringLiteral("%1列目").arg(index + 1) : name);
+    }
+    grid_->setHorizontalHeaderLabels(columnLabels);
+
+    const size_t first = data ? 0 : 1;
+    const size_t shown = std::min<size_t>(previewRows, records_.size() - first);
+    grid_->setRowCount(1 + static_cast<int>(shown));
+    QStringList rowLabels{QStringLiteral("入れる項目")};
+    for (size_t row = 0; row < shown; ++row) {
+        const rfc4180::Record& record = records_[first + row];
+        rowLabels << QStringLiteral("%1行目").arg(record.line);
+        for (qsizetype index = 0; index < width; ++index) {
+            const QString text = index < record.values.size()
+                                     ? shownValue(record.values[index], encoding_)
+                                     : QString();
+            grid_->setItem(static_cast<int>(row) + 1, static_cast<int>(index),
+                           new QTableWidgetItem(text));
+        }
+    }
+    grid_->setVerticalHeaderLabels(rowLabels);
+    grid_->resizeColumnsToContents();
 }
 
 void TColumnMap::showOverMain()
@@ -150,7 +179,12 @@ QList<Column> TColumnMap::columns() const
     return chosen;
 }
 
-void TColumnMap::Button1Click()
+exchange::FirstRow TColumnMap::firstRow() const
+{
+    return firstRowIsData_->isChecked() ? exchange::FirstRow::Data : exchange::FirstRow::Header;
+}
+
+void TColumnMap::importWithChoice()
 {
     const QList<Column> chosen = columns();
     for (const Choice& field : fieldChoices) {
@@ -165,13 +199,19 @@ void TColumnMap::Button1Click()
         windows_.platform.dialogs.message(QStringLiteral("登録名か URL にする列を選んで下さい。"));
         return;
     }
+    if (!chosen.contains(Column::Password) &&
+        windows_.platform.dialogs.confirm(QStringLiteral("パスワードにする列が選ばれていません。"
+                                                         "パスワードなしで読み込みますか？")) !=
+            platform::Answer::Yes)
+        return;
     const Accepted accepted = std::move(accepted_);
     accepted_ = nullptr;
+    const exchange::FirstRow first = firstRow();
     close();
-    accepted(chosen);
+    accepted(chosen, first);
 }
 
-void TColumnMap::Button2Click()
+void TColumnMap::cancelImport()
 {
     close();
 }
@@ -185,7 +225,7 @@ void TColumnMap::closeEvent(QCloseEvent* event)
 void TColumnMap::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        Button2Click();
+        cancelImport();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -48,6 +48,11 @@ void TMainForm::openBatchList()
     windows_.allEdit->open();
 }
 
+bool TMainForm::settleBatchListEdits()
+{
+    return windows_.allEdit->settleBeforeProgramEnds();
+}
+
 void TMainForm::printBatchList()
 {
     windows_.allEdit->openAndPrint();

@@ -2,7 +2,6 @@
 #include "main_form.h"
 
 #include "store/cp932.h"
-#include "store/csv.h"
 #include "store/day_text.h"
 #include "store/exchange_export.h"
 #include "store/exchange_import.h"
@@ -12,7 +11,7 @@
 #include "ui/exchange/column_map_form.h"
 #include "ui/window_context.h"
 
-#include <QSet>
+#include <algorithm>
 
 #include <memory>
 
@@ -80,18 +79,35 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
     }
     if (!result.unstored.empty()) {
         QStringList columns;
-        for (const exchange::UnstoredColumn& column : result.unstored)
+        for (size_t index = 0; index < std::min(result.unstored.size(), listed); ++index) {
+            const exchange::UnstoredColumn& column = result.unstored[index];
             columns << QStringLiteral("%1（%2 件）").arg(column.name).arg(column.count);
+        }
+        if (result.unstored.size() > listed)
+            columns << QStringLiteral("ほか %1 列").arg(result.unstored.size() - listed);
         text += QStringLiteral("\n・次の列は入れる項目がないため読み込みませんでした：") +
                 columns.join(QStringLiteral("、"));
+    }
+    if (!result.moreUrls.empty()) {
+        text += QStringLiteral("\n・次の行は URL が複数あるため、最初の URL を入れました。");
+        appendList(text, result.moreUrls, [](const exchange::MoreUrls& row) {
+            return rowName(row.line, row.title) + QStringLiteral("：ほかに ") +
+                   row.others.join(QStringLiteral("、"));
+        });
     }
     if (result.notLogins > 0) {
         text += QStringLiteral(
                     "\n・ログイン以外の項目（カード、メモなど）%1 件は読み込みませんでした。")
                     .arg(result.notLogins);
     }
+    if (!result.renamed.empty()) {
+        text += QStringLiteral("\n・次の行は登録名が既にあるため、別の登録名で読み込みました。");
+        appendList(text, result.renamed, [](const exchange::RenamedRow& row) {
+            return rowName(row.line, row.title) + QStringLiteral("→「%1」").arg(row.givenTitle);
+        });
+    }
     if (!result.duplicates.empty()) {
-        text += QStringLiteral("\n・次の行は登録名が既にあるため読み込みませんでした。");
+        text += QStringLiteral("\n・次の行は同じ登録が既にあるため読み込みませんでした。");
         appendList(text, result.duplicates,
                    [](const exchange::SkippedRow& row) { return rowName(row.line, row.title); });
     }
@@ -107,8 +123,7 @@ QString importSummary(const exchange::ImportResult& result, size_t added, exchan
 // The rest of an import once the columns are known: the add-or-replace
 // question, the import into the entry store and the summary.
 void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platform,
-                  const exchange::Table& table, const QList<exchange::Column>& columns,
-                  exchange::Format format)
+                  const exchange::Table& table, const exchange::Layout& layout)
 {
     platform::Dialogs& dialogs = platform.dialogs;
     const platform::Answer answer =
@@ -119,14 +134,11 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
         return;
     const bool replace = answer == platform::Answer::No;
 
-    QSet<QByteArray> taken;
-    if (!replace) {
-        taken.reserve(store.size());
-        for (const auto& item : store.items())
-            taken.insert(csv::titleKey(item.title()));
-    }
+    const std::vector<EntryStore::Item> none;
     const QByteArray today = dayText(platform.clock.today());
-    exchange::ImportResult result = exchange::importTable(table, columns, taken, today);
+    exchange::ImportResult result = exchange::importTable(
+        layout.firstRow == exchange::FirstRow::Data ? exchange::withFirstRowAsData(table) : table,
+        layout, replace ? none : store.items(), today);
     const size_t added = result.added.size();
     // A replace that brings nothing keeps the list: nothing would take its place.
     const bool listKept = replace && added == 0;
@@ -138,7 +150,7 @@ void finishImport(TMainForm& main, EntryStore& store, platform::Platform& platfo
             store.appendItems(std::move(result.added));
         }
     }
-    dialogs.message(importSummary(result, added, format, listKept));
+    dialogs.message(importSummary(result, added, layout.format, listKept));
 }
 
 QString exportSummary(const exchange::ExportResult& result, const EntryStore& store)
@@ -176,13 +188,15 @@ void TMainForm::importFromOtherSoftware()
     }
     const exchange::Layout layout = exchange::recognise(table->header);
     if (layout.format != exchange::Format::Unknown) {
-        finishImport(*this, entries(), windows_.platform, *table, layout.columns, layout.format);
+        finishImport(*this, entries(), windows_.platform, *table, layout);
         return;
     }
-    auto* map =
-        new TColumnMap(windows_, *table, [this, table](const QList<exchange::Column>& columns) {
-            finishImport(*this, entries(), windows_.platform, *table, columns,
-                         exchange::Format::Unknown);
+    auto* map = new TColumnMap(
+        windows_, *table,
+        [this, table](const QList<exchange::Column>& columns, exchange::FirstRow firstRow) {
+            exchange::Layout chosen{exchange::Format::Unknown, columns};
+            chosen.firstRow = firstRow;
+            finishImport(*this, entries(), windows_.platform, *table, chosen);
         });
     map->showOverMain();
 }

@@ -261,6 +261,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         endProgram();
         return;
     }
+    // Edits in the batch list are written back or dropped as the user says
+    // before the data are saved.
+    if (!settleBatchListEdits()) {
+        event->ignore();
+        return;
+    }
     if (windows_.options.confirmActions) {
         switch (windows_.platform.dialogs.confirmWithCancel(
             QStringLiteral("現在のデータを保存してから終了しますか？"))) {

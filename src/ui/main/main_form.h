@@ -192,6 +192,9 @@ private:
     // Places `form` at the centre of this window, frames included.
     void placeOver(QWidget* form) const;
     bool heldByStartUpWindow() const;
+    // Before the shutdown: edits of the batch list not written back are
+    // written back or dropped as the user says; false to stay.
+    bool settleBatchListEdits();
     enum class ShutdownSave { Saved, DataFileUnchanged, TaskFileNotSaved };
     // Shutdown steps 2 to 5; each failure is shown and stops the steps there.
     ShutdownSave saveAtShutdown();

@@ -13,6 +13,23 @@ QStringList defaultTexts(Tdefault& d)
 
 const QString commaRefused = QStringLiteral("message: 『,』（コンマ）は使用できません。");
 
+// The vault's defaults are "you,pw,m@x,趣味", which the window did not set:
+// the window shows them, a new entry starts from them, and an edit of one
+// field in the window changes that one only.
+void expectFollowed(EditorRun& run, Tdefault& d)
+{
+    QCOMPARE(defaultTexts(d), (QStringList{"you", "pw", "m@x", "趣味"}));
+    run.main().addEntry();
+    QCOMPARE(run.editor().loginCombo()->currentText(), QStringLiteral("you"));
+    QCOMPARE(run.editor().mailCombo()->currentText(), QStringLiteral("m@x"));
+    QCOMPARE(run.editor().genreCombo()->currentText(), QStringLiteral("趣味"));
+    QVERIFY(run.click(&run.editor(), "ToolButton2"));
+    run.main().editInputDefaults();
+    d.mailCombo()->setEditText(QStringLiteral("new@x"));
+    QVERIFY(run.click(&d, "ToolButton1"));
+    QCOMPARE(run.vault().defaultsLine(), sjis("you,pw,new@x,趣味"));
+}
+
 } // namespace
 
 class TestDefaultsForm : public QObject {
@@ -236,6 +253,59 @@ private Q_SLOTS:
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         run.main().close();
         QVERIFY(run.folder.readDataText().startsWith(sjis("me,pw,m@x,趣味\r\n")));
+    }
+
+    // The vault's defaults changed by other ways than this window: the window
+    // shows them, the editor fills new entries from them, and an edit here
+    // changes only the field edited.
+    void followsTheVaultsDefaults_data()
+    {
+        QTest::addColumn<std::function<void(EditorRun&)>>("change");
+        QTest::newRow("set elsewhere") << std::function<void(EditorRun&)>(
+            [](EditorRun& run) { run.vault().setDefaultsLine(sjis("you,pw,m@x,趣味")); });
+        QTest::newRow("merged from the data file changed on disk")
+            << std::function<void(EditorRun&)>([](EditorRun& run) {
+                   run.folder.writeDataText(sjis("you,pw,m@x,趣味\r\n\r\n"));
+                   QVERIFY(run.vault().mergeChangesOnDisk(run.fakes().clock.today()));
+               });
+    }
+    void followsTheVaultsDefaults()
+    {
+        QFETCH(std::function<void(EditorRun&)>, change);
+        EditorRun run("me,pw,m@x,web");
+        change(run);
+        QCOMPARE(run.vault().defaultsLine(), sjis("you,pw,m@x,趣味"));
+        expectFollowed(run, run.defaults());
+        QVERIFY(run.shown().isEmpty());
+    }
+
+    // A run that ended without saving changed the defaults; the next run
+    // restores its journal.
+    void followsTheDefaultsOfARestoredJournal()
+    {
+        EditorRun run("me,pw,m@x,web");
+        Tdefault* d = &run.defaults();
+        run.main().editInputDefaults();
+        d->loginCombo()->setEditText(QStringLiteral("you"));
+        d->genreCombo()->setEditText(QStringLiteral("趣味"));
+        QVERIFY(run.click(d, "ToolButton1"));
+        run.fakes().clock.advanceSeconds(1);
+        run.run->program->journal().waitUntilWritten();
+        // Gone without its shutdown, the run leaves its journal; the next
+        // one on the folder restores it.
+        run.run.reset();
+        QCOMPARE(run.folder.readDataText(), QByteArray("me,pw,m@x,web\r\n\r\n"));
+        run.run =
+            std::make_unique<ProgramRun>(run.folder, nullptr, [](platform::FakePlatform& fakes) {
+                fakes.dialogs.queueAnswer(platform::Answer::Yes);
+            });
+        QCOMPARE(run.shown(),
+                 QStringList{QStringLiteral(
+                     "confirm: 前回、保存されずに終了した変更があります。復元しますか？")});
+        run.fakes().dialogs.clearShown();
+        QCOMPARE(run.vault().defaultsLine(), sjis("you,pw,m@x,趣味"));
+        expectFollowed(run, run.defaults());
+        QVERIFY(run.shown().isEmpty());
     }
 
     void enterMovesFocusAndConfirmsInGenre()

@@ -7,12 +7,15 @@
 #include "ui/exchange/column_map_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <ctime>
 
 namespace {
 
@@ -72,14 +75,15 @@ void clickButton(TColumnMap* map, const char* name)
 const QByteArrayList chromeAdded{
     "example.com,taro@example.com,pass1,https://example.com/login,taro@example.com,,2024/03/05,",
     sjis("銀行サイト,yamada,p\"q\"r,https://bank.example.jp/,,,2024/03/05,"),
+    "EXAMPLE.COM (jiro),jiro,pw2,https://example.com/other,,,2024/03/05,",
     "com.example.app,app-user,apw,android://Xy12@com.example.app/,,,2024/03/05,"};
 
 const QString chromeSummary = QStringLiteral(
-    "message: Chrome / Edge の形式として 3 件を読み込みました。\n"
+    "message: Chrome / Edge の形式として 4 件を読み込みました。\n"
     "・ログイン名がメールアドレスの 1 件は、メールアドレスにも入れました。\n"
     "・次の列は入れる項目がないため読み込みませんでした：note（1 件）\n"
-    "・次の行は登録名が既にあるため読み込みませんでした。\n"
-    "　7行目「EXAMPLE.COM」\n"
+    "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+    "　7行目「EXAMPLE.COM」→「EXAMPLE.COM (jiro)」\n"
     "・次の行は登録できないため読み込みませんでした。\n"
     "　3行目「accounts.example.org」：パスワードに『,』（コンマ）か改行が含まれています。\n"
     "　6行目「emoji.example」：ログイン名に Shift-JIS にない文字「😀」が含まれています。");
@@ -89,6 +93,12 @@ const QString chromeSummary = QStringLiteral(
 class TestExchangeCommands : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Nine hours east of UTC, where the fixtures' times fall on their dates.
+        qputenv("TZ", "JST-9");
+        tzset();
+    }
     void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
 
     void importByItsShortcutAddsToTheList()
@@ -102,7 +112,7 @@ private Q_SLOTS:
 
         QCOMPARE(storeLines(run.windows().vault), sampleEntries() + chromeAdded);
         QCOMPARE(run.titles().last(), QStringLiteral("com.example.app"));
-        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 5 件"));
+        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 6 件"));
         QCOMPARE(run.fakes().dialogs.shown(), (QStringList{openBox, addQuestion, chromeSummary}));
     }
 
@@ -117,17 +127,18 @@ private Q_SLOTS:
 
         QCOMPARE(run.titles(),
                  (QStringList{QStringLiteral("www.example.com"), QStringLiteral("日本語.jp"),
-                              QStringLiteral("auth.example.net")}));
+                              QStringLiteral("auth.example.net"),
+                              QStringLiteral("www.example.com (alice2)")}));
         QCOMPARE(run.field("RegName1")->text(), QString());
-        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 3 件"));
+        QCOMPARE(run.main->counterText(), QStringLiteral("・登録件数 >> 4 件"));
         QCOMPARE(
             run.fakes().dialogs.shown().last(),
-            QStringLiteral("message: Firefox の形式として 3 件を読み込みました。\n"
+            QStringLiteral("message: Firefox の形式として 4 件を読み込みました。\n"
                            "・ログイン名がメールアドレスの 1 件は、メールアドレスにも入れました。\n"
                            "・次の列は入れる項目がないため読み込みませんでした：httpRealm（1 件）、"
-                           "formActionOrigin（2 件）、guid（3 件）、timeLastUsed（3 件）\n"
-                           "・次の行は登録名が既にあるため読み込みませんでした。\n"
-                           "　5行目「www.example.com」"));
+                           "formActionOrigin（3 件）、guid（4 件）、timeLastUsed（4 件）\n"
+                           "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+                           "　5行目「www.example.com」→「www.example.com (alice2)」"));
     }
 
     void replaceWithNothingToImportKeepsTheList()
@@ -189,20 +200,24 @@ private Q_SLOTS:
         QCOMPARE(storeLines(run.windows().vault), sampleEntries());
     }
 
-    void importSkipsTitlesOfTheList()
+    void importSkipsAccountsOfTheListAndRenamesOthers()
     {
         MainWindowRun run;
-        run.folder.write(QStringLiteral("in.csv"), "name,url,username,password\r\n"
-                                                   "MAIL BOX,u,l,p\r\n"
-                                                   "new,u,l,p\r\n");
+        run.folder.write(QStringLiteral("in.csv"),
+                         "name,url,username,password\r\n"
+                         "MAIL BOX,https://mail.example.org/,bob,pw-bob\r\n"
+                         "mail box,u,l,p\r\n"
+                         "new,u,l,p\r\n");
         run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
         run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
         run.trigger("Import1");
-        QCOMPARE(storeLines(run.windows().vault),
-                 sampleEntries() + QByteArrayList{"new,l,p,u,,,2024/03/05,"});
+        const QByteArrayList added{"mail box (l),l,p,u,,,2024/03/05,", "new,l,p,u,,,2024/03/05,"};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
         QCOMPARE(run.fakes().dialogs.shown().last(),
-                 QStringLiteral("message: Chrome / Edge の形式として 1 件を読み込みました。\n"
-                                "・次の行は登録名が既にあるため読み込みませんでした。\n"
+                 QStringLiteral("message: Chrome / Edge の形式として 2 件を読み込みました。\n"
+                                "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+                                "　3行目「mail box」→「mail box (l)」\n"
+                                "・次の行は同じ登録が既にあるため読み込みませんでした。\n"
                                 "　2行目「MAIL BOX」"));
     }
 
@@ -222,6 +237,78 @@ private Q_SLOTS:
             lines[2],
             QStringLiteral("　2行目「t0」：パスワードに『,』（コンマ）か改行が含まれています。"));
         QCOMPARE(lines.last(), QStringLiteral("　ほか 2 件"));
+    }
+
+    void summaryNamesTheFormatItRecognised_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArrayList>("added");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("Proton Pass: times, vault, several addresses, other items")
+            << "protonpass.csv"
+            << QByteArrayList{"Mail,me,pw1,https://mail.example/,me@example.com,Personal,"
+                              "2024/03/05,2024/03/07",
+                              "Bank,taro,pw2,https://bank.example/,,Work,2023/11/15,2024/01/01"}
+            << QStringLiteral(
+                   "message: Proton Pass の形式として 2 件を読み込みました。\n"
+                   "・次の列は入れる項目がないため読み込みませんでした：note（1 件）、totp（1 "
+                   "件）\n"
+                   "・次の行は URL が複数あるため、最初の URL を入れました。\n"
+                   "　2行目「Mail」：ほかに https://m.example/\n"
+                   "・ログイン以外の項目（カード、メモなど）3 件は読み込みませんでした。");
+        QTest::newRow("Keeper: the first row is an entry, columns named by place")
+            << "keeper.csv"
+            << QByteArrayList{"Twitter,me@example.com,tw-pass,https://"
+                              "twitter.com,me@example.com,Personal,"
+                              "2024/03/05,",
+                              "GitLab,octo,gl-pass,https://gitlab.example.com/users/"
+                              "sign_in,,Work,2024/03/05,",
+                              "Router,admin,r-pass,http://192.168.0.1,,,2024/03/05,"}
+            << QStringLiteral(
+                   "message: Keeper の形式として 3 件を読み込みました。\n"
+                   "・ログイン名がメールアドレスの 1 件は、メールアドレスにも入れました。\n"
+                   "・次の列は入れる項目がないため読み込みませんでした：6列目（1 件）、"
+                   "7列目（1 件）、8列目（1 件）、9列目（1 件）");
+        QTest::newRow("1Password 7 for Mac: logins only, their times")
+            << "onepassword7_mac.csv"
+            << QByteArrayList{"Mail,taro,pw\"1,https://mail.example/,,,2017/10/31,2024/03/06",
+                              sjis("銀行,yamada,b4nk,https://bank.example.jp/,,,2023/11/15,"
+                                   "2024/01/01")}
+            << QStringLiteral(
+                   "message: 1Password 7 (Mac) の形式として 2 件を読み込みました。\n"
+                   "・ログイン以外の項目（カード、メモなど）2 件は読み込みませんでした。");
+    }
+    void summaryNamesTheFormatItRecognised()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArrayList, added);
+        QFETCH(QString, summary);
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("in.csv"), fixture(qPrintable(file)));
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        run.trigger("Import1");
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
+        QCOMPARE(run.fakes().dialogs.shown().last(), summary);
+    }
+
+    void atMostTenUnreadColumnsAreNamed()
+    {
+        MainWindowRun run;
+        QByteArray header = "name,url,username,password";
+        QByteArray row = "t,u,l,p";
+        for (int column = 1; column <= 12; ++column) {
+            header += ",x" + QByteArray::number(column);
+            row += ",v";
+        }
+        run.folder.write(QStringLiteral("in.csv"), header + "\r\n" + row + "\r\n");
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        run.trigger("Import1");
+        QCOMPARE(run.fakes().dialogs.shown().last().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("・次の列は入れる項目がないため読み込みませんでした：x1（1 件）、"
+                                "x2（1 件）、x3（1 件）、x4（1 件）、x5（1 件）、x6（1 件）、"
+                                "x7（1 件）、x8（1 件）、x9（1 件）、x10（1 件）、ほか 2 列"));
     }
 
     void unknownLayoutIsMappedInItsWindow()
@@ -276,6 +363,67 @@ private Q_SLOTS:
         QTRY_VERIFY(guard.isNull()); // the window is gone once closed
     }
 
+    void fileWithoutHeaderRowIsMappedWithItsFirstRow()
+    {
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("noheader.csv"),
+                         "https://shop.example/,taro,Secret-1,memo\r\n"
+                         "https://bank.example/,hanako,Secret-2,\r\n");
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("noheader.csv")));
+        run.trigger("Import1");
+        TColumnMap* map = mappingWindow();
+        QVERIFY(map);
+        auto* firstRowIsData = map->findChild<QCheckBox*>(QStringLiteral("FirstRowIsData"));
+        QVERIFY(firstRowIsData);
+        QCOMPARE(firstRowIsData->text(), QStringLiteral("1行目もデータとして読み込む"));
+        QVERIFY(firstRowIsData->isChecked());
+        auto* grid = map->findChild<QTableWidget*>(QStringLiteral("Grid"));
+        const auto columnNames = [&] {
+            QStringList names;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                names << grid->horizontalHeaderItem(column)->text();
+            return names;
+        };
+        QCOMPARE(columnNames(), (QStringList{QStringLiteral("1列目"), QStringLiteral("2列目"),
+                                             QStringLiteral("3列目"), QStringLiteral("4列目")}));
+        QCOMPARE(grid->verticalHeaderItem(1)->text(), QStringLiteral("1行目"));
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("Secret-1"));
+        QCOMPARE(choices(map), QStringList(4, QStringLiteral("（読み込まない）")));
+
+        // Unticked, the first row is the header row again.
+        QTest::mouseClick(firstRowIsData, Qt::LeftButton, {},
+                          QPoint(4, firstRowIsData->height() / 2));
+        QVERIFY(!firstRowIsData->isChecked());
+        QCOMPARE(columnNames()[2], QStringLiteral("Secret-1"));
+        QCOMPARE(grid->verticalHeaderItem(1)->text(), QStringLiteral("2行目"));
+        // Each box still fits its column after the new names and rows.
+        for (int column = 0; column < grid->columnCount(); ++column)
+            QVERIFY(grid->columnWidth(column) >= choice(map, column)->sizeHint().width());
+        QTest::keyClick(firstRowIsData, Qt::Key_Space);
+        QVERIFY(firstRowIsData->isChecked());
+
+        // URL, login and password: as many Downs from the top as their place.
+        for (const auto& [column, downs] : {std::pair{0, 4}, std::pair{1, 2}, std::pair{2, 3}}) {
+            QComboBox* box = choice(map, column);
+            QTest::keyClick(box, Qt::Key_Home);
+            for (int step = 0; step < downs; ++step)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+        QCOMPARE(choices(map),
+                 (QStringList{QStringLiteral("URL"), QStringLiteral("ログイン名"),
+                              QStringLiteral("パスワード"), QStringLiteral("（読み込まない）")}));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        clickButton(map, "Button1");
+        const QByteArrayList added{
+            "shop.example,taro,Secret-1,https://shop.example/,,,2024/03/05,",
+            "bank.example,hanako,Secret-2,https://bank.example/,,,2024/03/05,"};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
+        QCOMPARE(
+            run.fakes().dialogs.shown().last(),
+            QStringLiteral("message: 2 件を読み込みました。\n"
+                           "・次の列は入れる項目がないため読み込みませんでした：4列目（1 件）"));
+    }
+
     void mappingIsCheckedBeforeImport_data()
     {
         QTest::addColumn<int>("column");
@@ -308,6 +456,42 @@ private Q_SLOTS:
         QVERIFY(!run.main->isEnabled());
         QCOMPARE(storeLines(run.windows().vault), sampleEntries());
         clickButton(map, "Button2");
+    }
+
+    void aChoiceWithoutPasswordsIsAskedAbout_data()
+    {
+        QTest::addColumn<platform::Answer>("answer");
+        QTest::newRow("No: back to the choice") << platform::Answer::No;
+        QTest::newRow("Yes: imported without passwords") << platform::Answer::Yes;
+    }
+    void aChoiceWithoutPasswordsIsAskedAbout()
+    {
+        QFETCH(platform::Answer, answer);
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("other.csv"), fixture("unknown_sjis.csv"));
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("other.csv")));
+        run.trigger("Import1");
+        TColumnMap* map = mappingWindow();
+        QVERIFY(map);
+        QTest::keyClick(choice(map, 2), Qt::Key_Home);
+        run.fakes().dialogs.queueAnswer(answer);
+        if (answer == platform::Answer::Yes)
+            run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        clickButton(map, "Button1");
+        const QString question = QStringLiteral(
+            "confirm: パスワードにする列が選ばれていません。パスワードなしで読み込みますか？");
+        QCOMPARE(run.fakes().dialogs.shown().mid(0, 2), (QStringList{openBox, question}));
+        if (answer == platform::Answer::No) {
+            QVERIFY(map->isVisible());
+            QCOMPARE(storeLines(run.windows().vault), sampleEntries());
+            clickButton(map, "Button2");
+            return;
+        }
+        QVERIFY(!map->isVisible());
+        const QByteArrayList added{
+            sjis("ゆうちょ,u1,,,,,2024/03/05,"), sjis("表計算,u2,,,,,2024/03/05,"),
+            sjis("改行あり,u3,,,,,2024/03/05,"), sjis("日付違い,u4,,,,,2024/03/05,")};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
     }
 
     void everyWayOutOfTheMappingEnablesTheMainWindow_data()
