@@ -105,11 +105,11 @@ QByteArray WorkFolder::readEncryptedDataText(const QByteArray& password) const
 
 ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
                        const std::function<void(platform::FakePlatform&)>& beforeStart)
-    : services{fakes.dialogs,   clipboard ? *clipboard : fakes.clipboard,
-               fakes.shell,     fakes.sound,
-               fakes.help,      fakes.clock,
-               fakes.process,   fakes.printDialog,
-               fakes.screenLock}
+    : services{fakes.dialogs,    clipboard ? *clipboard : fakes.clipboard,
+               fakes.shell,      fakes.sound,
+               fakes.help,       fakes.clock,
+               fakes.process,    fakes.printDialog,
+               fakes.screenLock, fakes.windowGate}
 {
     if (beforeStart)
         beforeStart(fakes);

@@ -612,6 +612,8 @@ void TAllEdit::printGridNow()
     const std::unique_ptr<QPrinter> printer = windows_.platform.printDialog.choosePrinter();
     if (!printer)
         return;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        tellPdfIsClearText(windows_);
     GridLook look;
     for (int column = 0; column < grid_.columnCount(); ++column)
         look.columnWidths.append(view_->horizontalHeader()->sectionSize(column));

@@ -90,7 +90,15 @@ void Tchkidoupass::Button1Click()
         return;
     }
     vault.setStartupPassword(*password);
-    dialogs.message(QStringLiteral("パスワードを設定し直しました。次回起動時から有用です。"));
+    QString done = QStringLiteral("パスワードを設定し直しました。次回起動時から有用です。");
+    // The lock asks for the start-up password: without one it cannot lock.
+    const Options& options = windows_.options;
+    if (password->isEmpty() && (options.lockIdleMinutes > 0 || options.lockOnScreenLock))
+        done +=
+            QStringLiteral("\n\n起動時のパスワードがなくなったため、オプションで設定した"
+                           "ロック（操作のない時間・画面のロックでのロック）は働かなくなり"
+                           "ました。ロックを使うには、起動時のパスワードを設定し直して下さい。");
+    dialogs.message(done);
     hide();
     clearFields();
 }

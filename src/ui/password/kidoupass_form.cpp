@@ -118,7 +118,7 @@ bool Tkidoupass::unlock(SecretBytes password)
 
 void Tkidoupass::ToolButton2Click()
 {
-    windows_.platform.process.endProgram();
+    windows_.mainForm->endProgram();
 }
 
 bool Tkidoupass::eventFilter(QObject* watched, QEvent* event)

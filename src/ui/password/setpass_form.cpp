@@ -112,7 +112,7 @@ void Tsetpass::Button1Click()
 
 void Tsetpass::Button2Click()
 {
-    windows_.platform.process.endProgram();
+    windows_.mainForm->endProgram();
 }
 
 void Tsetpass::Button3Click()
