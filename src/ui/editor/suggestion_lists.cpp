@@ -1,13 +1,10 @@
 #include "suggestion_lists.h"
 
 #include "store/cp932.h"
+#include "store/entry.h"
 #include "store/entry_store.h"
 
 #include <QComboBox>
-
-#include <algorithm>
-#include <limits>
-#include <string_view>
 
 namespace {
 
@@ -23,165 +20,53 @@ bool foldsToItself(QByteArrayView value)
     return true;
 }
 
+// Shares the bytes of a value that folds to itself.
 QByteArray folded(const QByteArray& value)
 {
     return foldsToItself(value) ? value : cp932::toLower(value);
 }
 
-size_t hashOf(QByteArrayView bytes)
-{
-    return std::hash<std::string_view>{}(std::string_view(bytes.data(), size_t(bytes.size())));
-}
-
-// The Login, Mail and Genre of an entry line, read by the same rule as
-// parseEntryLine but without copying.
-struct SuggestedFields {
-    QByteArrayView login;
-    QByteArrayView mail;
-    QByteArrayView genre;
-};
-
-SuggestedFields suggestedFieldsOf(const QByteArray& line)
-{
-    SuggestedFields fields;
-    QByteArrayView* wanted[] = {nullptr, &fields.login, nullptr,
-                                nullptr, &fields.mail,  &fields.genre};
-    qsizetype pos = 0;
-    for (QByteArrayView* field : wanted) {
-        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
-        if (comma < 0)
-            break;
-        if (field)
-            *field = QByteArrayView(line.constData() + pos, comma - pos);
-        pos = comma + 1;
-    }
-    return fields;
-}
-
 } // namespace
-
-namespace {
-
-// Linear probing stays fast while at most two thirds of the slots are taken.
-size_t tableSizeFor(qsizetype values)
-{
-    return std::max<size_t>(16, size_t(values) + size_t(values) / 2 + 1);
-}
-
-// The slot a hash starts probing at: its low half scaled to the table's size,
-// which need not be a power of two.
-size_t homeSlot(size_t hash, size_t tableSize)
-{
-    return size_t((quint64(quint32(hash)) * tableSize) >> 32);
-}
-
-quint8 tagOf(size_t hash)
-{
-    return quint8(hash >> (8 * sizeof(size_t) - 8));
-}
-
-} // namespace
-
-SuggestionList::SuggestionList(qsizetype capacity) : capacity_(capacity)
-{
-    slots_.resize(tableSizeFor(capacity), 0);
-    tags_.resize(slots_.size(), 0);
-    ends_.reserve(size_t(capacity));
-}
-
-QByteArrayView SuggestionList::value(qsizetype index) const
-{
-    const qsizetype begin = index == 0 ? 0 : ends_[size_t(index) - 1];
-    return QByteArrayView(bytes_).sliced(begin, ends_[size_t(index)] - begin);
-}
-
-QByteArrayView SuggestionList::foldedValue(qsizetype index) const
-{
-    if (changedByFolding_.isEmpty())
-        return value(index);
-    const auto changed = changedByFolding_.constFind(index);
-    return changed == changedByFolding_.cend() ? value(index) : QByteArrayView(*changed);
-}
-
-size_t SuggestionList::slotOf(QByteArrayView folded, size_t hash) const
-{
-    const quint8 tag = tagOf(hash);
-    for (size_t slot = homeSlot(hash, slots_.size());;) {
-        const quint32 held = slots_[slot];
-        if (held == 0 || (tags_[slot] == tag && foldedValue(qsizetype(held) - 1) == folded))
-            return slot;
-        if (++slot == slots_.size())
-            slot = 0;
-    }
-}
 
 void SuggestionList::add(QByteArrayView value)
 {
-    if (value.isEmpty() || size() >= capacity_ ||
-        bytes_.size() + value.size() > qsizetype(std::numeric_limits<quint32>::max()))
+    if (value.isEmpty())
         return;
-    QByteArray changed;
-    if (!foldsToItself(value))
-        cp932::appendLower(changed, value);
-    const QByteArrayView folded = changed.isNull() ? value : QByteArrayView(changed);
-    const size_t hash = hashOf(folded);
-    const size_t slot = slotOf(folded, hash);
-    if (slots_[slot] != 0)
+    QByteArray bytes = value.toByteArray();
+    QByteArray key = folded(bytes);
+    if (folded_.contains(key))
         return;
-    bytes_.append(value);
-    ends_.push_back(quint32(bytes_.size()));
-    if (!changed.isNull())
-        changedByFolding_.insert(size() - 1, std::move(changed));
-    slots_[slot] = quint32(size());
-    tags_[slot] = tagOf(hash);
+    folded_.insert(std::move(key));
+    values_.append(std::move(bytes));
 }
 
 void SuggestionList::squeeze()
 {
-    bytes_.squeeze();
-    ends_.shrink_to_fit();
-    // A list of few distinct values (genres) need not keep a table sized for
-    // every entry.
-    capacity_ = size();
-    const size_t tableSize = tableSizeFor(size());
-    if (tableSize * 4 > slots_.size() * 3)
-        return;
-    slots_.assign(tableSize, 0);
-    slots_.shrink_to_fit();
-    tags_.assign(tableSize, 0);
-    tags_.shrink_to_fit();
-    for (qsizetype index = 0; index < size(); ++index) {
-        const QByteArrayView folded = foldedValue(index);
-        const size_t hash = hashOf(folded);
-        const size_t slot = slotOf(folded, hash);
-        slots_[slot] = quint32(index + 1);
-        tags_[slot] = tagOf(hash);
-    }
+    values_.squeeze();
+    folded_.squeeze();
 }
 
 bool SuggestionList::holdsIgnoringCase(const QByteArray& bytes) const
 {
-    const QByteArray key = folded(bytes);
-    return slots_[slotOf(key, hashOf(key))] != 0;
+    return folded_.contains(folded(bytes));
 }
 
 SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries)
 {
     if (entries.isEmpty())
         return {};
-    const qsizetype capacity = qsizetype(entries.items().size()) + 1;
-    auto logins = std::make_shared<SuggestionList>(capacity);
-    auto mails = std::make_shared<SuggestionList>(capacity);
-    auto genres = std::make_shared<SuggestionList>(capacity);
+    auto logins = std::make_shared<SuggestionList>();
+    auto mails = std::make_shared<SuggestionList>();
+    auto genres = std::make_shared<SuggestionList>();
     const QList<QByteArray> defaults = cp932::split(defaultsLine, ',');
     logins->add(defaults.value(0));
     mails->add(defaults.value(2));
     genres->add(defaults.value(3));
     for (const EntryStore::Item& item : entries.items()) {
-        const SuggestedFields fields = suggestedFieldsOf(item.line);
-        logins->add(fields.login);
-        mails->add(fields.mail);
-        genres->add(fields.genre);
+        const EntryLineFields fields = entryLineFields(item.line);
+        logins->add(fields[1]);
+        mails->add(fields[4]);
+        genres->add(fields[5]);
     }
     for (const auto& list : {logins, mails, genres})
         list->squeeze();
@@ -193,38 +78,32 @@ SuggestionModel::SuggestionModel(std::shared_ptr<const SuggestionList> list, QOb
 {
 }
 
-qsizetype SuggestionModel::sourceOf(int row) const
+QByteArray SuggestionModel::bytesOf(int row) const
 {
-    return rows_.empty() ? row : rows_[size_t(row)];
-}
-
-QByteArray SuggestionModel::bytesOf(qsizetype source) const
-{
-    return source >= 0 ? list_->value(source).toByteArray() : inserted_[-1 - source];
+    return (ownRows_ ? *ownRows_ : list_->values()).at(row);
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(rows_.empty() ? list_->size() : qsizetype(rows_.size()));
+    return int(ownRows_ ? ownRows_->size() : list_->size());
 }
 
 QVariant SuggestionModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const qsizetype source = sourceOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        auto text = texts_.find(source);
+        auto text = texts_.find(index.row());
         if (text == texts_.end())
-            text = texts_.insert(source, cp932::decode(bytesOf(source)));
+            text = texts_.insert(index.row(), cp932::decode(bytesOf(index.row())));
         return *text;
     }
     case Qt::UserRole:
-        return bytesOf(source);
+        return bytesOf(index.row());
     default:
         return {};
     }
@@ -234,31 +113,24 @@ bool SuggestionModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (!index.isValid() || index.row() >= rowCount())
         return false;
-    qsizetype source = sourceOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        texts_.insert(source, value.toString());
+        texts_.insert(index.row(), value.toString());
         break;
     case Qt::UserRole: {
-        const QByteArray bytes = value.toByteArray();
+        // A value of the shared list is replaced for this combo box alone.
+        if (!ownRows_)
+            ownRows_ = list_->values();
+        QByteArray& bytes = (*ownRows_)[index.row()];
         // A replaced value may still be held by another row; a new row's
         // empty bytes are not a value.
-        if (source >= 0 || !inserted_[-1 - source].isEmpty())
-            valueReplaced_ = true;
-        if (source >= 0) {
-            // A value of the shared list is replaced for this combo box alone.
-            const QString text = texts_.take(source);
-            inserted_.append(bytes);
-            source = -qsizetype(inserted_.size());
-            rows_[size_t(index.row())] = source;
-            if (!text.isNull())
-                texts_.insert(source, text);
-        } else {
-            inserted_[-1 - source] = bytes;
-        }
-        insertedFolded_.insert(folded(bytes));
-        allFolded_.reset();
+        const bool replaced = !bytes.isEmpty();
+        bytes = value.toByteArray();
+        if (replaced)
+            ownFolded_.reset();
+        else if (ownFolded_ && !bytes.isEmpty())
+            ownFolded_->insert(folded(bytes));
         break;
     }
     default:
@@ -273,33 +145,32 @@ bool SuggestionModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
-    if (rows_.empty()) {
-        rows_.resize(size_t(list_->size()));
-        for (qsizetype index = 0; index < list_->size(); ++index)
-            rows_[size_t(index)] = index;
-    }
-    std::vector<qsizetype> sources(static_cast<size_t>(count));
-    for (qsizetype& source : sources) {
-        inserted_.append(QByteArray());
-        source = -qsizetype(inserted_.size());
-    }
-    rows_.insert(rows_.begin() + row, sources.begin(), sources.end());
+    if (!ownRows_)
+        ownRows_ = list_->values();
+    ownRows_->insert(row, count, QByteArray());
+    // The texts already made move down with their rows.
+    QHash<int, QString> moved;
+    moved.reserve(texts_.size());
+    for (auto text = texts_.cbegin(); text != texts_.cend(); ++text)
+        moved.insert(text.key() >= row ? text.key() + count : text.key(), text.value());
+    texts_ = std::move(moved);
     endInsertRows();
     return true;
 }
 
 bool SuggestionModel::holdsIgnoringCase(const QByteArray& bytes) const
 {
-    if (!valueReplaced_)
-        return list_->holdsIgnoringCase(bytes) || insertedFolded_.contains(folded(bytes));
-    // The sets may hold a value no row holds any longer: ask every row.
-    if (!allFolded_) {
-        allFolded_.emplace();
-        allFolded_->reserve(rowCount());
-        for (int row = 0; row < rowCount(); ++row)
-            allFolded_->insert(folded(bytesOf(sourceOf(row))));
+    if (!ownRows_)
+        return list_->holdsIgnoringCase(bytes);
+    if (!ownFolded_) {
+        ownFolded_.emplace();
+        ownFolded_->reserve(ownRows_->size());
+        for (const QByteArray& row : *ownRows_) {
+            if (!row.isEmpty())
+                ownFolded_->insert(folded(row));
+        }
     }
-    return allFolded_->contains(folded(bytes));
+    return ownFolded_->contains(folded(bytes));
 }
 
 void setSuggestions(QComboBox& combo, std::shared_ptr<const SuggestionList> list)

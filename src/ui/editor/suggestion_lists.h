@@ -8,30 +8,21 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class EntryStore;
 class QComboBox;
 
 // One suggestion list: distinct values, each once however its letters are
-// cased (its first form stands). The values' bytes lie side by side in one
-// block, with a table of their case-folded forms, so that a list of 100,000
-// values costs about 10 bytes per value beyond the values themselves and no
-// allocation per value. Immutable once built; the editor and the defaults
-// window share it.
+// cased (its first form stands). Immutable once built; the editor and the
+// defaults window share it.
 class SuggestionList {
 public:
-    // An empty list that can take up to `capacity` values.
-    explicit SuggestionList(qsizetype capacity = 0);
+    qsizetype size() const { return values_.size(); }
+    const QList<QByteArray>& values() const { return values_; }
 
-    qsizetype size() const { return qsizetype(ends_.size()); }
-    QByteArrayView value(qsizetype index) const;
-
-    // Appends `value` unless it is empty or the list holds it ignoring case;
-    // at most `capacity` values and 4 GiB of bytes in all.
+    // Appends `value` unless it is empty or the list holds it ignoring case.
     void add(QByteArrayView value);
-    // Gives back the room kept for values that did not come; the list takes
-    // no more values after.
+    // Gives back the room kept for values that did not come.
     void squeeze();
 
     // Whether the list holds `bytes`, compared as whole texts ignoring letter
@@ -39,23 +30,9 @@ public:
     bool holdsIgnoringCase(const QByteArray& bytes) const;
 
 private:
-    QByteArrayView foldedValue(qsizetype index) const;
-    // The slot that holds the value whose folded form is `folded`, or the free
-    // slot where it would go.
-    size_t slotOf(QByteArrayView folded, size_t hash) const;
-
-    QByteArray bytes_;
-    std::vector<quint32> ends_;
-    qsizetype capacity_ = 0;
-    // The folded forms of the values that folding changes (most values are
-    // plain ASCII without capitals and fold to themselves).
-    QHash<qsizetype, QByteArray> changedByFolding_;
-    // Open addressing over the folded forms, at most two thirds full, its
-    // size any number: 0 free, else 1 + value index; beside each slot a byte
-    // of its value's hash, so that a probe compares values only when the
-    // bytes agree.
-    std::vector<quint32> slots_;
-    std::vector<quint8> tags_;
+    QList<QByteArray> values_;
+    // The values' folded forms.
+    QSet<QByteArray> folded_;
 };
 
 // The item lists of the Login, Mail and Genre combo boxes as the editor and
@@ -63,9 +40,9 @@ private:
 // (Login,Password,Mail,Genre) first, then the values of the entries in their
 // order. With no entries all three are empty.
 struct SuggestionLists {
-    std::shared_ptr<const SuggestionList> logins = std::make_shared<SuggestionList>();
-    std::shared_ptr<const SuggestionList> mails = std::make_shared<SuggestionList>();
-    std::shared_ptr<const SuggestionList> genres = std::make_shared<SuggestionList>();
+    std::shared_ptr<const SuggestionList> logins = std::make_shared<const SuggestionList>();
+    std::shared_ptr<const SuggestionList> mails = std::make_shared<const SuggestionList>();
+    std::shared_ptr<const SuggestionList> genres = std::make_shared<const SuggestionList>();
 };
 
 SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries);
@@ -89,25 +66,18 @@ public:
     bool holdsIgnoringCase(const QByteArray& bytes) const;
 
 private:
-    // What row `row` shows: an index into the list (0 or more), or -1 - i for
-    // the i-th inserted item.
-    qsizetype sourceOf(int row) const;
-    QByteArray bytesOf(qsizetype source) const;
+    QByteArray bytesOf(int row) const;
 
     std::shared_ptr<const SuggestionList> list_;
-    // Empty while the rows are the list's values in order; built at the first
-    // insertion.
-    std::vector<qsizetype> rows_;
-    QList<QByteArray> inserted_;
-    // The folded bytes of the inserted items.
-    QSet<QByteArray> insertedFolded_;
-    // Set once an item's value was replaced: lookups then build a set of
-    // every item's folded bytes.
-    mutable std::optional<QSet<QByteArray>> allFolded_;
-    bool valueReplaced_ = false;
-    // Decoded texts by source, made when first asked for: most items are never
+    // Every row's bytes once an item was inserted or replaced; until then the
+    // rows are the list's values.
+    std::optional<QList<QByteArray>> ownRows_;
+    // The folded bytes of every own row that holds some, built at the first
+    // lookup after a value was replaced.
+    mutable std::optional<QSet<QByteArray>> ownFolded_;
+    // Decoded texts by row, made when first asked for: most items are never
     // shown.
-    mutable QHash<qsizetype, QString> texts_;
+    mutable QHash<int, QString> texts_;
 };
 
 // Puts the items of `list` into `combo` as its whole item list, leaving the

@@ -12,14 +12,6 @@
 
 namespace {
 
-QList<QByteArray> valuesOf(const SuggestionList& list)
-{
-    QList<QByteArray> values;
-    for (qsizetype index = 0; index < list.size(); ++index)
-        values.append(list.value(index).toByteArray());
-    return values;
-}
-
 QByteArray sjis(const char16_t* text)
 {
     return *cp932::encode(QString::fromUtf16(text));
@@ -39,9 +31,9 @@ private slots:
         store.appendLine(QByteArray("d,") + sjis(u"山田") + ",p,,y@x.jp," + sjis(u"趣味") + ",,");
         store.appendLine("e,no commas after the login");
         const SuggestionLists lists = suggestionListsFrom("def,pw,DEF@x.jp,news", store);
-        QCOMPARE(valuesOf(*lists.logins), (QList<QByteArray>{"def", "Me", sjis(u"山田")}));
-        QCOMPARE(valuesOf(*lists.mails), (QList<QByteArray>{"DEF@x.jp", "ME@x.jp", "y@x.jp"}));
-        QCOMPARE(valuesOf(*lists.genres), (QList<QByteArray>{"news", "Web", sjis(u"趣味")}));
+        QCOMPARE(lists.logins->values(), (QList<QByteArray>{"def", "Me", sjis(u"山田")}));
+        QCOMPARE(lists.mails->values(), (QList<QByteArray>{"DEF@x.jp", "ME@x.jp", "y@x.jp"}));
+        QCOMPARE(lists.genres->values(), (QList<QByteArray>{"news", "Web", sjis(u"趣味")}));
     }
 
     void noEntriesNoSuggestions()
