@@ -1,5 +1,6 @@
 #include "batch_grid.h"
 
+#include "ascii_collation.h"
 #include "cp932.h"
 #include "csv.h"
 #include "entry.h"
@@ -136,31 +137,33 @@ void BatchGrid::sortByColumn(int column, SortDirection direction)
     QCollator withCase(japanese);
     withCase.setCaseSensitivity(Qt::CaseSensitive);
 
-    // The folded key is made once per row, so most comparisons are a plain
-    // byte compare; texts equal but for case, which are rare, are compared
-    // case-sensitively from their texts.
-    struct Key {
-        QString text;
-        QCollatorSortKey folded;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows_.size());
-    for (int row = 0; row < rowCount(); ++row) {
-        QString text = cellText(row, column);
-        QCollatorSortKey folded = ignoringCase.sortKey(text);
-        keys.push_back({std::move(text), std::move(folded)});
-    }
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys, &withCase](int a, int b) {
-        const Key& left = keys[static_cast<size_t>(a)];
-        const Key& right = keys[static_cast<size_t>(b)];
-        if (left.text.isEmpty() != right.text.isEmpty())
-            return left.text.isEmpty();
-        if (const int folded = left.folded.compare(right.folded); folded != 0)
-            return folded < 0;
-        return withCase.compare(left.text, right.text) < 0;
-    });
+    if (!sortAsciiColumn(column, ignoringCase, withCase, order)) {
+        // The folded key is made once per row, so most comparisons are a plain
+        // byte compare; texts equal but for case, which are rare, are compared
+        // case-sensitively from their texts.
+        struct Key {
+            QString text;
+            QCollatorSortKey folded;
+        };
+        std::vector<Key> keys;
+        keys.reserve(rows_.size());
+        for (int row = 0; row < rowCount(); ++row) {
+            QString text = cellText(row, column);
+            QCollatorSortKey folded = ignoringCase.sortKey(text);
+            keys.push_back({std::move(text), std::move(folded)});
+        }
+        std::stable_sort(order.begin(), order.end(), [&keys, &withCase](int a, int b) {
+            const Key& left = keys[static_cast<size_t>(a)];
+            const Key& right = keys[static_cast<size_t>(b)];
+            if (left.text.isEmpty() != right.text.isEmpty())
+                return left.text.isEmpty();
+            if (const int folded = left.folded.compare(right.folded); folded != 0)
+                return folded < 0;
+            return withCase.compare(left.text, right.text) < 0;
+        });
+    }
     if (direction == SortDirection::Descending)
         std::reverse(order.begin(), order.end());
 
@@ -180,6 +183,31 @@ void BatchGrid::sortByColumn(int column, SortDirection direction)
         after.append(index(newRowOf[static_cast<size_t>(old.row())], old.column()));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool BatchGrid::sortAsciiColumn(int column, const QCollator& ignoringCase,
+                                const QCollator& withCase, std::vector<int>& order) const
+{
+    const AsciiCollation ascii(ignoringCase);
+    std::vector<std::string> keys;
+    keys.reserve(rows_.size());
+    for (const Row& row : rows_) {
+        if (row.own && row.own->unencodable.contains(column))
+            return false;
+        std::optional<std::string> key = ascii.key(cellOf(row, column));
+        if (!key)
+            return false;
+        keys.push_back(std::move(*key));
+    }
+    // An empty key is an empty text, which comes first anyway.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const std::string& left = keys[static_cast<size_t>(a)];
+        const std::string& right = keys[static_cast<size_t>(b)];
+        if (const int folded = left.compare(right); folded != 0)
+            return folded < 0;
+        return withCase.compare(cellText(a, column), cellText(b, column)) < 0;
+    });
+    return true;
 }
 
 BatchGrid::Problem BatchGrid::firstUnencodable() const

@@ -139,6 +139,10 @@ private:
     // Notes the row's commas and line breaks in `first` (by comma, CR, LF)
     // where they come before what it holds: by column, then by row.
     void noteCommaOrLineBreak(int row, const CellViews& cells, std::array<Problem, 3>& first) const;
+    // Sorts `order` (row numbers) by the column when every cell in it is
+    // printable ASCII, without collation keys; false, leaving `order`, otherwise.
+    bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,
+                         std::vector<int>& order) const;
     // What writing back puts into the entry line for a cell (full layout).
     QByteArray storedField(const Row& row, int column) const;
     // A cell's bytes, and every cell's, as views of the row's own cells or of

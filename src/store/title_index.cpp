@@ -15,10 +15,12 @@ void TitleIndex::reserve(qsizetype count)
 
 int TitleIndex::insert(QByteArrayView title, int row)
 {
-    QByteArray key = csv::titleKey(title);
-    if (const auto held = rowOfKey_.constFind(key); held != rowOfKey_.cend())
-        return held.value();
-    rowOfKey_.insert(std::move(key), row);
+    // One lookup: a key not held yet is added with row 0 and grows the table.
+    const qsizetype held = rowOfKey_.size();
+    int& rowOfKey = rowOfKey_[csv::titleKey(title)];
+    if (rowOfKey_.size() == held)
+        return rowOfKey;
+    rowOfKey = row;
     return -1;
 }
 

@@ -28,16 +28,22 @@ QByteArray folded(const QByteArray& value)
 
 } // namespace
 
+SuggestionList::SuggestionList(qsizetype capacity)
+{
+    values_.reserve(capacity);
+    folded_.reserve(capacity);
+}
+
 void SuggestionList::add(QByteArrayView value)
 {
     if (value.isEmpty())
         return;
     QByteArray bytes = value.toByteArray();
-    QByteArray key = folded(bytes);
-    if (folded_.contains(key))
-        return;
-    folded_.insert(std::move(key));
-    values_.append(std::move(bytes));
+    // One lookup: the set grows only by a folded form it does not hold.
+    const qsizetype held = folded_.size();
+    folded_.insert(folded(bytes));
+    if (folded_.size() != held)
+        values_.append(std::move(bytes));
 }
 
 void SuggestionList::squeeze()
@@ -55,9 +61,10 @@ SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryS
 {
     if (entries.isEmpty())
         return {};
-    auto logins = std::make_shared<SuggestionList>();
-    auto mails = std::make_shared<SuggestionList>();
-    auto genres = std::make_shared<SuggestionList>();
+    const qsizetype capacity = qsizetype(entries.items().size()) + 1;
+    auto logins = std::make_shared<SuggestionList>(capacity);
+    auto mails = std::make_shared<SuggestionList>(capacity);
+    auto genres = std::make_shared<SuggestionList>(capacity);
     const QList<QByteArray> defaults = cp932::split(defaultsLine, ',');
     logins->add(defaults.value(0));
     mails->add(defaults.value(2));

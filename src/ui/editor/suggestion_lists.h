@@ -17,6 +17,9 @@ class QComboBox;
 // defaults window share it.
 class SuggestionList {
 public:
+    // An empty list with room for `capacity` values.
+    explicit SuggestionList(qsizetype capacity = 0);
+
     qsizetype size() const { return values_.size(); }
     const QList<QByteArray>& values() const { return values_; }
 
