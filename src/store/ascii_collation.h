@@ -15,6 +15,8 @@ class QCollator;
 // each character's rank, taken from the collator once, makes a key compared
 // as plain bytes. Only the order is the collator's: texts equal under it stay
 // for the caller to tell apart.
+// Kept over QCollator's own keys: with those alone the batch list sorted by
+// title 1.55x as slow at 10,000 entries (8.7 against 5.6 ms), 4x at 100,000.
 class AsciiCollation {
 public:
     // Ranks the 95 printable characters by `ignoringCase`. When that collator

@@ -6,6 +6,10 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
 namespace {
 
 // Whether case folding leaves the value as it is: plain ASCII without
@@ -26,35 +30,121 @@ QByteArray folded(const QByteArray& value)
     return foldsToItself(value) ? value : cp932::toLower(value);
 }
 
+size_t hashOf(QByteArrayView bytes)
+{
+    return std::hash<std::string_view>{}(std::string_view(bytes.data(), size_t(bytes.size())));
+}
+
+// Linear probing stays fast while at most two thirds of the slots are taken.
+size_t tableSizeFor(qsizetype values)
+{
+    return std::max<size_t>(16, size_t(values) + size_t(values) / 2 + 1);
+}
+
+// The slot a hash starts probing at: its low half scaled to the table's size,
+// which need not be a power of two.
+size_t homeSlot(size_t hash, size_t tableSize)
+{
+    return size_t((quint64(quint32(hash)) * tableSize) >> 32);
+}
+
+quint8 tagOf(size_t hash)
+{
+    return quint8(hash >> (8 * sizeof(size_t) - 8));
+}
+
 } // namespace
 
-SuggestionList::SuggestionList(qsizetype capacity)
+SuggestionList::SuggestionList(qsizetype capacity) : capacity_(capacity)
 {
-    values_.reserve(capacity);
-    folded_.reserve(capacity);
+    slots_.resize(tableSizeFor(capacity), 0);
+    tags_.resize(slots_.size(), 0);
+    ends_.reserve(size_t(capacity));
+}
+
+QByteArrayView SuggestionList::value(qsizetype index) const
+{
+    const qsizetype begin = index == 0 ? 0 : ends_[size_t(index) - 1];
+    return QByteArrayView(bytes_).sliced(begin, ends_[size_t(index)] - begin);
+}
+
+QList<QByteArray> SuggestionList::values() const
+{
+    QList<QByteArray> all;
+    all.reserve(size());
+    for (qsizetype index = 0; index < size(); ++index)
+        all.append(value(index).toByteArray());
+    return all;
+}
+
+QByteArrayView SuggestionList::foldedValue(qsizetype index) const
+{
+    if (changedByFolding_.isEmpty())
+        return value(index);
+    const auto changed = changedByFolding_.constFind(index);
+    return changed == changedByFolding_.cend() ? value(index) : QByteArrayView(*changed);
+}
+
+size_t SuggestionList::slotOf(QByteArrayView folded, size_t hash) const
+{
+    const quint8 tag = tagOf(hash);
+    for (size_t slot = homeSlot(hash, slots_.size());;) {
+        const quint32 held = slots_[slot];
+        if (held == 0 || (tags_[slot] == tag && foldedValue(qsizetype(held) - 1) == folded))
+            return slot;
+        if (++slot == slots_.size())
+            slot = 0;
+    }
 }
 
 void SuggestionList::add(QByteArrayView value)
 {
-    if (value.isEmpty())
+    if (value.isEmpty() || size() >= capacity_ ||
+        bytes_.size() + value.size() > qsizetype(std::numeric_limits<quint32>::max()))
         return;
-    QByteArray bytes = value.toByteArray();
-    // One lookup: the set grows only by a folded form it does not hold.
-    const qsizetype held = folded_.size();
-    folded_.insert(folded(bytes));
-    if (folded_.size() != held)
-        values_.append(std::move(bytes));
+    QByteArray changed;
+    if (!foldsToItself(value))
+        cp932::appendLower(changed, value);
+    const QByteArrayView folded = changed.isNull() ? value : QByteArrayView(changed);
+    const size_t hash = hashOf(folded);
+    const size_t slot = slotOf(folded, hash);
+    if (slots_[slot] != 0)
+        return;
+    bytes_.append(value);
+    ends_.push_back(quint32(bytes_.size()));
+    if (!changed.isNull())
+        changedByFolding_.insert(size() - 1, std::move(changed));
+    slots_[slot] = quint32(size());
+    tags_[slot] = tagOf(hash);
 }
 
 void SuggestionList::squeeze()
 {
-    values_.squeeze();
-    folded_.squeeze();
+    bytes_.squeeze();
+    ends_.shrink_to_fit();
+    // A list of few distinct values (genres) need not keep a table sized for
+    // every entry.
+    capacity_ = size();
+    const size_t tableSize = tableSizeFor(size());
+    if (tableSize * 4 > slots_.size() * 3)
+        return;
+    slots_.assign(tableSize, 0);
+    slots_.shrink_to_fit();
+    tags_.assign(tableSize, 0);
+    tags_.shrink_to_fit();
+    for (qsizetype index = 0; index < size(); ++index) {
+        const QByteArrayView folded = foldedValue(index);
+        const size_t hash = hashOf(folded);
+        const size_t slot = slotOf(folded, hash);
+        slots_[slot] = quint32(index + 1);
+        tags_[slot] = tagOf(hash);
+    }
 }
 
 bool SuggestionList::holdsIgnoringCase(const QByteArray& bytes) const
 {
-    return folded_.contains(folded(bytes));
+    const QByteArray key = folded(bytes);
+    return slots_[slotOf(key, hashOf(key))] != 0;
 }
 
 SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryStore& entries)
@@ -87,7 +177,7 @@ SuggestionModel::SuggestionModel(std::shared_ptr<const SuggestionList> list, QOb
 
 QByteArray SuggestionModel::bytesOf(int row) const
 {
-    return (ownRows_ ? *ownRows_ : list_->values()).at(row);
+    return ownRows_ ? ownRows_->at(row) : list_->value(row).toByteArray();
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const
