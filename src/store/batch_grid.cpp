@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "csv.h"
 #include "entry.h"
+#include "prefetch.h"
 
 #include <QCollator>
 #include <QHash>
@@ -44,6 +45,16 @@ void BatchGrid::fill(const EntryStore& store, const ShownFields& shown)
     for (size_t index = 0; index < rows_.size(); ++index)
         rows_[index].origin = static_cast<int>(index);
     endResetModel();
+}
+
+void BatchGrid::prefetchSnapshotAhead(size_t row) const
+{
+    // The entry two steps ahead, then its line once the entry is there.
+    constexpr size_t ahead = 8;
+    if (row + 2 * ahead < rows_.size() && !rows_[row + 2 * ahead].own)
+        prefetch(&(*snapshot_)[size_t(rows_[row + 2 * ahead].origin)]);
+    if (row + ahead < rows_.size() && !rows_[row + ahead].own)
+        prefetch(lineOf(rows_[row + ahead]).constData());
 }
 
 const QByteArray& BatchGrid::lineOf(const Row& row) const
@@ -263,6 +274,8 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
         return unencodable;
 
     // One pass over the rows reads each row's cells once for every check.
+    // Once the grid is sorted, the rows' snapshot entries and lines lie
+    // scattered in memory: each is fetched a few rows ahead of its use.
     const int password = isFullLayout() ? columnOf(Field::Password) : -1;
     Problem missingPassword;
     // The first comma, CR and LF as noteCommaOrLineBreak finds them.
@@ -271,6 +284,7 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     std::vector<QByteArrayView> titles;
     titles.reserve(rows_.size());
     for (size_t row = 0; row < rows_.size(); ++row) {
+        prefetchSnapshotAhead(row);
         const Row& r = rows_[row];
         const CellViews cells = cellsOf(r);
         titles.push_back(cells[0]);
@@ -309,6 +323,7 @@ write_back::GridEntries BatchGrid::writeBackEntries() const
     entries.origins.reserve(rows_.size());
     entries.items.reserve(rows_.size());
     for (size_t index = 0; index < rows_.size(); ++index) {
+        prefetchSnapshotAhead(index);
         const Row& row = rows_[index];
         if (row.typed == 0) {
             const EntryStore::Item& original = (*snapshot_)[static_cast<size_t>(row.origin)];

@@ -150,6 +150,9 @@ private:
     QByteArrayView cellOf(const Row& row, int column) const;
     CellViews cellsOf(const Row& row) const;
     const QByteArray& lineOf(const Row& row) const;
+    // Asks the processor for the snapshot entries and lines of rows further
+    // on: once the grid is sorted, they lie scattered in memory.
+    void prefetchSnapshotAhead(size_t row) const;
 
     std::shared_ptr<const std::vector<EntryStore::Item>> snapshot_ =
         std::make_shared<const std::vector<EntryStore::Item>>();
