@@ -2,18 +2,21 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 
 #include <span>
+#include <vector>
 
 // Rows by their titles as titles count as the same (csv::titleKey: blanks and
 // control bytes at the ends ignored, letter case folded), for checks over
-// every entry.
+// every entry. The folded titles lie side by side in one buffer and the table
+// is sized once, so a large list costs no allocation per title.
+// Kept over a QHash of the folded titles: with that the CSV import took 1.8x as
+// long at 10,000 entries (8.7 against 4.9 ms), 1.9x at 100,000.
 class TitleIndex {
 public:
     explicit TitleIndex(qsizetype expected = 0);
 
-    // Makes room for `count` more titles.
+    // Makes room for `count` more titles, so that adding them allocates nothing.
     void reserve(qsizetype count);
 
     // Adds `title` for `row` unless the index holds it already; returns the
@@ -28,5 +31,27 @@ public:
     int rowOf(QByteArrayView title) const;
 
 private:
-    QHash<QByteArray, int> rowOfKey_;
+    struct Key {
+        size_t hash;
+        qsizetype offset; // into keys_
+        qsizetype size;
+        int row;
+    };
+    // A slot of the table: the high half of its key's hash, so that most
+    // probes need not read the key, and 1 + the key's index in entries_ (0
+    // for a free slot).
+    struct Slot {
+        quint32 tag;
+        quint32 entry;
+    };
+    // Folds `title` onto the end of `out`; returns the folded bytes' hash.
+    static size_t foldOnto(QByteArray& out, QByteArrayView title);
+    // The slot holding the folded key `key`, or the free slot where it belongs.
+    size_t find(QByteArrayView key, size_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::vector<Key> entries_;
+    QByteArray keys_;
+    mutable QByteArray scratch_;
 };
