@@ -70,6 +70,9 @@ public:
     // The bytes of every cell of a row as cell() gives them, by column; the
     // columns beyond the layout are empty. One look at the row for all.
     Cells cells(int row) const;
+    // The same as views of the grid's bytes, valid until the row changes or
+    // the grid is filled again: for a pass over every row that keeps nothing.
+    CellViews cellViews(int row) const { return cellsOf(rows_[static_cast<size_t>(row)]); }
     // The text a cell shows.
     QString cellText(int row, int column) const;
 
