@@ -62,7 +62,7 @@ public:
     TMainForm* main() { return windows().mainForm; }
     Tkidoupass* login() { return windows().kidoupass; }
     bool locked() { return run->program->lock().isLocked(); }
-    QLineEdit* loginField() { return login()->findChild<QLineEdit*>(QStringLiteral("Edit2")); }
+    QLineEdit* loginField() { return login()->passwordEdit(); }
 
     // Types into the login window's field, a key for each character, and
     // releases Enter.
@@ -363,7 +363,7 @@ private Q_SLOTS:
         for (const QString& wrong : {QStringLiteral("open-sesam"), QStringLiteral("öffnen")}) {
             r.typeLogin(wrong);
             QVERIFY(r.lockedAsSeen());
-            QVERIFY(!r.login()->findChild<QLabel*>(QStringLiteral("Label2"))->isHidden());
+            QVERIFY(!r.login()->incorrectLabel()->isHidden());
         }
         r.typeLogin(QString::fromLatin1(startupPassword));
         QVERIFY(!r.locked());
@@ -444,9 +444,8 @@ private Q_SLOTS:
         run.fakes.clock.advanceSeconds(120);
         QVERIFY(!run.program->lock().isLocked());
         QVERIFY(w.mainForm->isVisible());
-        QTest::keyClicks(w.kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2")),
-                         QString::fromLatin1(startupPassword));
-        w.kidoupass->ToolButton1Click();
+        QTest::keyClicks(w.kidoupass->passwordEdit(), QString::fromLatin1(startupPassword));
+        w.kidoupass->checkPassword();
         // The start-up login lets the user in as ever: the main window is usable.
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
@@ -592,7 +591,7 @@ private Q_SLOTS:
         else if (way == QStringLiteral("close"))
             r.login()->close();
         else
-            r.login()->findChild<QToolButton*>(QStringLiteral("ToolButton2"))->click();
+            r.login()->endButton()->click();
         QCOMPARE(r.fakes().process.endCount, 1);
         QCOMPARE(r.folder.read(QStringLiteral("data/data.tvl")), before);
         QCOMPARE(r.folder.read(QStringLiteral("data/task.tvl")), task);
