@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         FUZZ_CHECK(!row.values.isEmpty());
         for (const QByteArray& value : row.values)
             FUZZ_CHECK(cp932::trimmed(value) == value);
-        csv::appendLine(written, row.values);
+        const std::vector<QByteArrayView> values(row.values.cbegin(), row.values.cend());
+        csv::appendLine(written, values);
         // A row of one empty value is written as an empty line, which reads as
         // no row.
         if (row.values != QList<QByteArray>{QByteArray()})

@@ -1,5 +1,7 @@
 #include "app/application.h"
 #include "app/program.h"
+#include "app/program_lock.h"
+#include "platform/core_dumps.h"
 #include "platform/folder_claim.h"
 #include "ui/main/main_form.h"
 
@@ -8,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::keepMemoryOutOfCoreDumps();
     QApplication application(argc, argv);
     setUpApplication();
 
@@ -31,11 +34,8 @@ int main(int argc, char* argv[])
     if (program.vault().access() == Vault::Access::Refused)
         return 1;
     TMainForm* mainForm = program.windows().mainForm;
-    QObject::connect(&claim, &platform::FolderClaim::showRequested, mainForm, [mainForm] {
-        mainForm->showNormal();
-        mainForm->raise();
-        mainForm->activateWindow();
-    });
+    QObject::connect(&claim, &platform::FolderClaim::showRequested, &program.lock(),
+                     &ProgramLock::bringToFront);
     mainForm->show();
     return QApplication::exec();
 }

@@ -12,8 +12,7 @@
 #include <QWidget>
 
 ProgramLock::ProgramLock(Windows& windows)
-    : windows_(windows), idleCount_(windows.platform.clock.newCountdown()),
-      heldOff_(windows.platform.clock.newCountdown())
+    : windows_(windows), idleCount_(windows.platform.clock.newCountdown())
 {
     connect(windows_.mainForm, &TMainForm::lockRequested, this, &ProgramLock::lockOnRequest);
     connect(windows_.kidoupass, &Tkidoupass::unlocked, this, &ProgramLock::unlock);
@@ -95,14 +94,11 @@ void ProgramLock::lock()
     // The login window is up: the program is locked already, or not yet in.
     if (locked_ || windows_.kidoupass->isVisible() || !windows_.vault.hasStartupPassword())
         return;
-    // Hiding a message box would answer it for the user: lock once it is gone.
-    if (QApplication::activeModalWidget()) {
-        heldOff_->start(1, [this] { lock(); });
-        return;
-    }
     locked_ = true;
     idleCount_->stop();
-    heldOff_->stop();
+    // Shut before anything is hidden: an open box, hidden, ends its loop and
+    // waits at the gate to be asked again.
+    windows_.platform.windowGate.shut();
     activeWindow_ = QApplication::activeWindow();
     focusWidget_ = QApplication::focusWidget();
     hidden_.clear();
@@ -115,7 +111,9 @@ void ProgramLock::lock()
             window->close();
             continue;
         }
-        hidden_.append(window);
+        // A modal box comes back by itself, asked again, once the gate opens.
+        if (!window->isModal())
+            hidden_.append(window);
         window->hide();
     }
     windows_.mainForm->takeCopyOffClipboard();
@@ -132,6 +130,8 @@ void ProgramLock::unlock()
             window->show();
     }
     hidden_.clear();
+    // The boxes the lock hid are shown again from their own loops, after this.
+    windows_.platform.windowGate.open();
     if (activeWindow_) {
         activeWindow_->raise();
         activeWindow_->activateWindow();
@@ -139,4 +139,15 @@ void ProgramLock::unlock()
     if (focusWidget_)
         focusWidget_->setFocus(Qt::OtherFocusReason);
     restartIdleCount();
+}
+
+void ProgramLock::bringToFront()
+{
+    QWidget* front = windows_.mainForm;
+    if (locked_ || windows_.kidoupass->isVisible())
+        front = windows_.kidoupass;
+    else
+        front->showNormal();
+    front->raise();
+    front->activateWindow();
 }

@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 
 namespace platform {
+
+namespace {
+Q_LOGGING_CATEGORY(claimLog, "tovalune.claim")
+} // namespace
 
 FolderClaim::FolderClaim(const QString& dataFolder, const QString& hostName)
     : dataFolder_(dataFolder), lock_(QDir(dataFolder).filePath(lockFileNameFor(hostName)))
@@ -30,7 +35,15 @@ QString FolderClaim::serverNameFor(const QString& dataFolder)
     const QByteArray hash = QCryptographicHash::hash(
         (canonical.isEmpty() ? QDir::cleanPath(dataFolder) : canonical).toUtf8(),
         QCryptographicHash::Sha256);
-    return QStringLiteral("tovalune-") + QString::fromLatin1(hash.toHex().left(32));
+    const QString name = QStringLiteral("tovalune-") + QString::fromLatin1(hash.toHex().left(32));
+#ifdef Q_OS_UNIX
+    // The user's own runtime folder, where no other user can take the name
+    // first; the system's temporary folder only where there is none.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(name);
+#endif
+    return name;
 }
 
 QString FolderClaim::lockFileNameFor(const QString& hostName)
@@ -64,7 +77,11 @@ FolderClaim::Outcome FolderClaim::take()
     const QString name = serverNameFor(dataFolder_);
     QLocalServer::removeServer(name);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
-    server_.listen(name);
+    // The folder stays claimed without the socket; a later start is still
+    // refused, only its request to come to the front goes unheard.
+    if (!server_.listen(name))
+        qCWarning(claimLog, "The single-instance socket %s could not be opened: %s",
+                  qUtf8Printable(name), qUtf8Printable(server_.errorString()));
     return Outcome::Taken;
 }
 

@@ -31,12 +31,14 @@ public:
     ~FolderClaim() override;
 
     // Takes the folder, creating the data folder (private) when it is missing.
-    // Once taken, every request of a later start arrives as showRequested().
+    // Once taken, every request of a later start arrives as showRequested();
+    // a socket that cannot be opened is reported in the log.
     Outcome take();
     // Asks the program that holds the folder to come to the front.
     void askHolderToShow();
 
-    // The socket name for a folder: a hash of its canonical path.
+    // The socket name for a folder: a hash of its canonical path, as a file in
+    // $XDG_RUNTIME_DIR where that folder exists.
     static QString serverNameFor(const QString& dataFolder);
     // The lock file's name for a computer: "tovalune.HOST.lock", with HOST
     // as hostTagFor gives it; "tovalune.lock" for a computer without a name.

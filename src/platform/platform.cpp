@@ -10,14 +10,17 @@
 namespace platform {
 
 QtPlatform::QtPlatform()
-    : dialogs_(std::make_unique<QtDialogs>()), clipboard_(std::make_unique<QtClipboard>()),
-      shell_(std::make_unique<QtShell>()), sound_(std::make_unique<QtSound>()),
-      help_(std::make_unique<QtHelpViewer>()), clock_(std::make_unique<QtClock>()),
-      process_(std::make_unique<QtProcess>()), printDialog_(std::make_unique<QtPrintDialog>()),
+    : windowGate_(std::make_unique<WindowGate>()),
+      dialogs_(std::make_unique<QtDialogs>(*windowGate_)),
+      clipboard_(std::make_unique<QtClipboard>()), shell_(std::make_unique<QtShell>()),
+      sound_(std::make_unique<QtSound>()),
+      help_(std::make_unique<QtHelpViewer>(*windowGate_, *shell_)),
+      clock_(std::make_unique<QtClock>()), process_(std::make_unique<QtProcess>()),
+      printDialog_(std::make_unique<QtPrintDialog>(*windowGate_)),
       screenLock_(std::make_unique<QtScreenLockWatcher>()),
-      services_(
-          std::make_unique<Platform>(Platform{*dialogs_, *clipboard_, *shell_, *sound_, *help_,
-                                              *clock_, *process_, *printDialog_, *screenLock_}))
+      services_(std::make_unique<Platform>(Platform{*dialogs_, *clipboard_, *shell_, *sound_,
+                                                    *help_, *clock_, *process_, *printDialog_,
+                                                    *screenLock_, *windowGate_}))
 {
 }
 

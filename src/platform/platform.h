@@ -9,6 +9,7 @@
 #include "screen_lock.h"
 #include "shell.h"
 #include "sound.h"
+#include "window_gate.h"
 
 #include <memory>
 
@@ -25,6 +26,7 @@ struct Platform {
     Process& process;
     PrintDialog& printDialog;
     ScreenLockWatcher& screenLock;
+    WindowGate& windowGate;
 };
 
 // The real services, on Qt.
@@ -35,6 +37,8 @@ public:
     Platform& services() { return *services_; }
 
 private:
+    // Before the services that ask it.
+    std::unique_ptr<WindowGate> windowGate_;
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<Shell> shell_;

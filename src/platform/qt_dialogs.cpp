@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace platform {
@@ -19,56 +20,104 @@ QString title()
     return QString::fromUtf16(programTitle);
 }
 
+Answer yesOrNo(QMessageBox::StandardButton button)
+{
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 } // namespace
+
+int runThroughLocks(QDialog& dialog, WindowGate& gate)
+{
+    for (;;) {
+        if (!gate.waitUntilOpen())
+            return QDialog::Rejected;
+        const int shutBefore = gate.timesShut();
+        const int result = dialog.exec();
+        // Hidden by the lock, the dialog ended its loop unanswered: it is
+        // asked again as it stands once the lock ends.
+        if (gate.timesShut() == shutBefore)
+            return result;
+    }
+}
+
+QMessageBox::StandardButton QtDialogs::ask(QMessageBox::Icon icon, const QString& text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton,
+                                           QMessageBox::StandardButton closing)
+{
+    // A box due while the program is locked is made once it is not, over the
+    // window then in front.
+    if (!gate_.waitUntilOpen())
+        return closing;
+    QMessageBox box(icon, title(), text, buttons, owner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(closing);
+    runThroughLocks(box, gate_);
+    // No button when the program ended before the user answered.
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    return pressed == QMessageBox::NoButton ? closing : pressed;
+}
 
 void QtDialogs::message(const QString& text)
 {
-    QMessageBox::information(owner(), title(), text, QMessageBox::Ok);
+    ask(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtDialogs::error(const QString& text)
 {
-    QMessageBox::critical(owner(), title(), text, QMessageBox::Ok);
+    ask(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 Answer QtDialogs::confirm(const QString& text)
 {
-    const auto button = QMessageBox::question(owner(), title(), text,
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return yesOrNo(ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Yes, QMessageBox::No));
 }
 
 Answer QtDialogs::confirmDefaultNo(const QString& text)
 {
-    const auto button = QMessageBox::warning(owner(), title(), text,
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return yesOrNo(ask(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No, QMessageBox::No));
 }
 
 Answer QtDialogs::confirmWithCancel(const QString& text)
 {
-    const auto button = QMessageBox::question(
-        owner(), title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-        QMessageBox::Yes);
+    const auto button =
+        ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+            QMessageBox::Yes, QMessageBox::Cancel);
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     return button == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 
+QString QtDialogs::askText(const QString& caption, const QString& prompt, QLineEdit::EchoMode echo,
+                           const QString& initial, const QString& cancelled)
+{
+    if (!gate_.waitUntilOpen())
+        return cancelled;
+    QInputDialog box(owner());
+    box.setWindowTitle(caption);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(echo);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    // The prompt is a label, which would take a text that looks like markup
+    // as rich text.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return runThroughLocks(box, gate_) == QDialog::Accepted ? box.textValue() : cancelled;
+}
+
 QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& initial)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    return ok ? text : initial;
+    return askText(caption, prompt, QLineEdit::Normal, initial, initial);
 }
 
 QString QtDialogs::passwordBox(const QString& prompt)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner(), title(), prompt, QLineEdit::Password, QString(), &ok);
-    return ok ? text : QString();
+    return askText(title(), prompt, QLineEdit::Password, QString(), QString());
 }
 
 void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters)
@@ -82,11 +131,11 @@ void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters)
     dialog.setNameFilters(nameFilters);
 }
 
-namespace {
-
-QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption,
-                   const QList<FileFilter>& filters, const QString& folder)
+QString QtDialogs::chooseFile(QFileDialog::AcceptMode mode, const QString& caption,
+                              const QList<FileFilter>& filters, const QString& folder)
 {
+    if (!gate_.waitUntilOpen())
+        return QString();
     QFileDialog dialog(owner(), caption, folder);
     dialog.setAcceptMode(mode);
     // An open chooser takes only a file that exists; the save chooser itself
@@ -94,12 +143,10 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption,
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     setFileFilters(dialog, filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (runThroughLocks(dialog, gate_) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
 }
-
-} // namespace
 
 QString QtDialogs::openFileName(const QString& caption, const QList<FileFilter>& filters,
                                 const QString& folder)

@@ -1,5 +1,7 @@
 #include "qt_services.h"
 
+#include "site_address.h"
+
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -22,11 +24,17 @@ void QtHelpViewer::showContents(const QString& helpFile)
 
 void QtHelpViewer::show(const QString& helpFile, const QString& anchor)
 {
+    if (!gate_.isOpen())
+        return;
     if (!browser_) {
         browser_ = new QTextBrowser;
+        browser_->setObjectName(QStringLiteral("helpViewer"));
         browser_->setWindowTitle(QStringLiteral("Tovalune EX ヘルプ"));
-        browser_->setOpenExternalLinks(true);
+        // Every link is looked at before anything opens.
+        browser_->setOpenLinks(false);
         browser_->resize(640, 560);
+        QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_,
+                         [this](const QUrl& link) { follow(link); });
     }
     QUrl url = QUrl::fromLocalFile(helpFile);
     url.setFragment(anchor);
@@ -35,6 +43,22 @@ void QtHelpViewer::show(const QString& helpFile, const QString& anchor)
     browser_->show();
     browser_->raise();
     browser_->activateWindow();
+}
+
+void QtHelpViewer::follow(const QUrl& link)
+{
+    // A place in the help file itself (the browser hands links over resolved
+    // against the file).
+    const auto sameFile = [this](const QUrl& url) {
+        return url.adjusted(QUrl::RemoveFragment) ==
+               browser_->source().adjusted(QUrl::RemoveFragment);
+    };
+    if ((link.isRelative() && link.path().isEmpty()) || sameFile(link)) {
+        browser_->scrollToAnchor(link.fragment());
+        return;
+    }
+    if (const std::optional<QUrl> address = helpLinkAddress(link))
+        shell_.openAddress(*address);
 }
 
 } // namespace platform

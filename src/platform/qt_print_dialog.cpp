@@ -8,9 +8,11 @@ namespace platform {
 
 std::unique_ptr<QPrinter> QtPrintDialog::choosePrinter()
 {
+    if (!gate_.waitUntilOpen())
+        return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (runThroughLocks(dialog, gate_) != QDialog::Accepted)
         return nullptr;
     return printer;
 }

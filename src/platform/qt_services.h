@@ -4,16 +4,24 @@
 
 #include "platform.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 
-class QFileDialog;
 class QSoundEffect;
 class QTextBrowser;
 
 namespace platform {
 
+// Every box shows its texts as plain text, never as rich text: they hold
+// titles, fields and file names that came from files. A box the program's lock
+// hides comes back as it was once the lock ends, and is answered only then,
+// by the user; a box due while the program is locked waits for the unlock.
+// Should the program end meanwhile, the box gives its closing answer.
 class QtDialogs : public Dialogs {
 public:
+    explicit QtDialogs(WindowGate& gate) : gate_(gate) {}
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer confirm(const QString& text) override;
@@ -26,7 +34,25 @@ public:
                          const QString& folder) override;
     QString saveFileName(const QString& caption, const QList<FileFilter>& filters,
                          const QString& folder) override;
+
+private:
+    // The button the user pressed, or `closing` when the program ended first.
+    QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton,
+                                    QMessageBox::StandardButton closing);
+    // The typed text on OK; `cancelled` on Cancel or when the program ended first.
+    QString askText(const QString& caption, const QString& prompt, QLineEdit::EchoMode echo,
+                    const QString& initial, const QString& cancelled);
+    QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption,
+                       const QList<FileFilter>& filters, const QString& folder);
+    WindowGate& gate_;
 };
+
+// Runs `dialog` until the user answers it, through the locks that hide it
+// meanwhile: QDialog::Accepted or Rejected (Rejected when the program ends
+// first).
+int runThroughLocks(QDialog& dialog, WindowGate& gate);
 
 // Gives a file chooser its list of file types, each shown by its name alone.
 void setFileFilters(QFileDialog& dialog, const QList<FileFilter>& filters);
@@ -52,14 +78,22 @@ private:
     QSoundEffect* effect_ = nullptr;
 };
 
+// Shows the help file in a window of its own. Links that leave the file open
+// with the desktop's handler only when they are web or mail addresses
+// (helpLinkAddress); others do nothing. While the program is locked the
+// window stays hidden.
 class QtHelpViewer : public HelpViewer {
 public:
+    QtHelpViewer(WindowGate& gate, Shell& shell) : gate_(gate), shell_(shell) {}
     ~QtHelpViewer() override;
     void showTopic(const QString& helpFile, int topic) override;
     void showContents(const QString& helpFile) override;
 
 private:
     void show(const QString& helpFile, const QString& anchor);
+    void follow(const QUrl& link);
+    WindowGate& gate_;
+    Shell& shell_;
     QPointer<QTextBrowser> browser_;
 };
 
@@ -93,7 +127,11 @@ private:
 
 class QtPrintDialog : public PrintDialog {
 public:
+    explicit QtPrintDialog(WindowGate& gate) : gate_(gate) {}
     std::unique_ptr<QPrinter> choosePrinter() override;
+
+private:
+    WindowGate& gate_;
 };
 
 } // namespace platform

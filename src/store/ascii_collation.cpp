@@ -38,7 +38,7 @@ AsciiCollation::AsciiCollation(const QCollator& ignoringCase)
     }
 }
 
-std::optional<std::string> AsciiCollation::key(const QByteArray& bytes) const
+std::optional<std::string> AsciiCollation::key(QByteArrayView bytes) const
 {
     std::string key(static_cast<size_t>(bytes.size()), '\0');
     for (qsizetype index = 0; index < bytes.size(); ++index) {

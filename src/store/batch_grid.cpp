@@ -18,30 +18,12 @@ BatchGrid::BatchGrid(QObject* parent) : QAbstractTableModel(parent) {}
 
 namespace {
 
-// The bytes of `line` from `begin` to `end` without the blanks at either end,
-// as a view of the line's own bytes: no copy.
-QByteArray trimmedView(const QByteArray& line, qsizetype begin, qsizetype end)
+BatchGrid::Cells copiesOf(const BatchGrid::CellViews& views)
 {
-    const QByteArrayView kept = cp932::trimmedView(QByteArrayView(line).sliced(begin, end - begin));
-    return kept.isEmpty() ? QByteArray() : QByteArray::fromRawData(kept.data(), kept.size());
-}
-
-// The trimmed fields of an entry line as parseEntryLine splits them, as views
-// of the line's bytes: a line short of commas leaves the fields after its last
-// comma empty and gives its rest to the last field. Stops after field `last`.
-void fieldViews(const QByteArray& line, std::array<QByteArray, Entry::fieldCount>& fields,
-                int last = Entry::fieldCount - 1)
-{
-    qsizetype pos = 0;
-    for (int field = 0; field + 1 < Entry::fieldCount && field <= last; ++field) {
-        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
-        if (comma < 0)
-            break;
-        fields[static_cast<size_t>(field)] = trimmedView(line, pos, comma);
-        pos = comma + 1;
-    }
-    if (last == Entry::fieldCount - 1)
-        fields.back() = trimmedView(line, pos, line.size());
+    BatchGrid::Cells cells;
+    for (size_t column = 0; column < cells.size(); ++column)
+        cells[column] = views[column].toByteArray();
+    return cells;
 }
 
 } // namespace
@@ -80,26 +62,26 @@ const QByteArray& BatchGrid::lineOf(const Row& row) const
     return (*snapshot_)[static_cast<size_t>(row.origin)].line;
 }
 
-QByteArray BatchGrid::cellOf(const Row& row, int column) const
+QByteArrayView BatchGrid::cellOf(const Row& row, int column) const
 {
     if (row.own)
         return row.own->cells[static_cast<size_t>(column)];
-    const int field = fieldOfColumn_[static_cast<size_t>(column)];
-    std::array<QByteArray, Entry::fieldCount> fields;
-    fieldViews(lineOf(row), fields, field);
-    return std::move(fields[static_cast<size_t>(field)]);
+    const auto field = static_cast<size_t>(fieldOfColumn_[static_cast<size_t>(column)]);
+    return cp932::trimmedView(entryLineFields(lineOf(row))[field]);
 }
 
-BatchGrid::Cells BatchGrid::cellsOf(const Row& row) const
+BatchGrid::CellViews BatchGrid::cellsOf(const Row& row) const
 {
-    if (row.own)
-        return row.own->cells;
-    std::array<QByteArray, Entry::fieldCount> fields;
-    fieldViews(lineOf(row), fields);
-    Cells cells;
-    for (int column = 0; column < columns_; ++column)
-        cells[static_cast<size_t>(column)] =
-            std::move(fields[static_cast<size_t>(fieldOfColumn_[static_cast<size_t>(column)])]);
+    CellViews cells;
+    if (row.own) {
+        std::copy(row.own->cells.cbegin(), row.own->cells.cend(), cells.begin());
+        return cells;
+    }
+    const EntryLineFields fields = entryLineFields(lineOf(row));
+    for (int column = 0; column < columns_; ++column) {
+        const auto field = static_cast<size_t>(fieldOfColumn_[static_cast<size_t>(column)]);
+        cells[static_cast<size_t>(column)] = cp932::trimmedView(fields[field]);
+    }
     return cells;
 }
 
@@ -117,12 +99,12 @@ void BatchGrid::setHeader(int column, const QString& text)
 
 QByteArray BatchGrid::cell(int row, int column) const
 {
-    return cellOf(rows_[static_cast<size_t>(row)], column);
+    return cellOf(rows_[static_cast<size_t>(row)], column).toByteArray();
 }
 
 BatchGrid::Cells BatchGrid::cells(int row) const
 {
-    return cellsOf(rows_[static_cast<size_t>(row)]);
+    return copiesOf(cellsOf(rows_[static_cast<size_t>(row)]));
 }
 
 QString BatchGrid::cellText(int row, int column) const
@@ -198,25 +180,13 @@ void BatchGrid::sortByColumn(int column, SortDirection direction)
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(rows_.size());
-    for (size_t position = 0; position < order.size(); ++position)
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (size_t position = 0; position < order.size(); ++position) {
         newRowOf[static_cast<size_t>(order[position])] = static_cast<int>(position);
-    // The rows move into their places in place, cycle by cycle: a sorted
-    // copy of a large grid would cost as much fresh memory again.
-    std::vector<bool> placed(rows_.size(), false);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (placed[start])
-            continue;
-        Row first = std::move(rows_[start]);
-        size_t position = start;
-        for (auto from = static_cast<size_t>(order[position]); from != start;
-             from = static_cast<size_t>(order[position])) {
-            rows_[position] = std::move(rows_[from]);
-            placed[position] = true;
-            position = from;
-        }
-        rows_[position] = std::move(first);
-        placed[position] = true;
+        sorted.push_back(std::move(rows_[static_cast<size_t>(order[position])]));
     }
+    rows_ = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -270,15 +240,15 @@ namespace {
 
 // Whether a cell's bytes hold `byte` as a character of their own; a line
 // break at either end is trimmed away when the cell is written back.
-bool holdsForWriteBack(const QByteArray& bytes, char byte)
+bool holdsForWriteBack(QByteArrayView bytes, char byte)
 {
     return cp932::indexOfByte(bytes, byte) >= 0 &&
-           (byte == ',' || cp932::indexOfByte(cp932::trimmed(bytes), byte) >= 0);
+           (byte == ',' || cp932::indexOfByte(cp932::trimmedView(bytes), byte) >= 0);
 }
 
 } // namespace
 
-void BatchGrid::noteCommaOrLineBreak(int row, const Cells& cells,
+void BatchGrid::noteCommaOrLineBreak(int row, const CellViews& cells,
                                      std::array<Problem, 3>& first) const
 {
     // One look at each cell finds the few that hold any of the three bytes;
@@ -286,7 +256,7 @@ void BatchGrid::noteCommaOrLineBreak(int row, const Cells& cells,
     // first column holding it wins, and in that column the first row.
     constexpr std::array<char, 3> searched = {',', '\r', '\n'};
     for (int column = 0; column < columns_; ++column) {
-        const QByteArray& bytes = cells[static_cast<size_t>(column)];
+        const QByteArrayView bytes = cells[static_cast<size_t>(column)];
         if (!cp932::hasCommaOrLineBreakByte(bytes))
             continue;
         for (size_t which = 0; which < searched.size(); ++which) {
@@ -316,7 +286,7 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
     for (size_t row = 0; row < rows_.size(); ++row) {
         prefetchSnapshotAhead(row);
         const Row& r = rows_[row];
-        const Cells cells = cellsOf(r);
+        const CellViews cells = cellsOf(r);
         titles.push_back(cells[0]);
         // An untouched cell shows its field trimmed: a password of blanks
         // shows empty, yet is kept.
@@ -344,7 +314,7 @@ QByteArray BatchGrid::storedField(const Row& row, int column) const
 {
     if (row.typed & (1u << column))
         return cp932::trimmed(row.own->cells[static_cast<size_t>(column)]);
-    return parseEntryLine(lineOf(row)).field(column);
+    return entryLineFields(lineOf(row))[static_cast<size_t>(column)].toByteArray();
 }
 
 write_back::GridEntries BatchGrid::writeBackEntries() const
@@ -352,18 +322,8 @@ write_back::GridEntries BatchGrid::writeBackEntries() const
     write_back::GridEntries entries;
     entries.origins.reserve(rows_.size());
     entries.items.reserve(rows_.size());
-    // The snapshot entries of a sorted grid lie scattered: each row fetches
-    // the entry of a row further on, and the bytes of one half as far on.
-    constexpr size_t ahead = 8;
-    const auto snapshotEntryAt = [this](size_t row) -> const EntryStore::Item* {
-        const int origin = row < rows_.size() ? rows_[row].origin : -1;
-        return origin >= 0 ? &(*snapshot_)[static_cast<size_t>(origin)] : nullptr;
-    };
     for (size_t index = 0; index < rows_.size(); ++index) {
-        if (const EntryStore::Item* later = snapshotEntryAt(index + ahead))
-            prefetch(later);
-        if (const EntryStore::Item* soon = snapshotEntryAt(index + ahead / 2))
-            prefetch(soon->line.constData());
+        prefetchSnapshotAhead(index);
         const Row& row = rows_[index];
         if (row.typed == 0) {
             const EntryStore::Item& original = (*snapshot_)[static_cast<size_t>(row.origin)];
@@ -395,9 +355,8 @@ QByteArray BatchGrid::csvBytes() const
         room += item.line.size() + 2;
     QByteArray out;
     out.reserve(room + room / 16);
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        prefetchSnapshotAhead(row);
-        const Cells cells = cellsOf(rows_[row]);
+    for (const Row& row : rows_) {
+        const CellViews cells = cellsOf(row);
         csv::appendLine(out, std::span(cells.data(), static_cast<size_t>(columns_)));
     }
     return out;
@@ -429,7 +388,7 @@ bool BatchGrid::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     Row& row = rows_[static_cast<size_t>(index.row())];
     if (!row.own)
-        row.own = std::make_unique<OwnCells>(OwnCells{cellsOf(row), {}});
+        row.own = std::make_unique<OwnCells>(OwnCells{copiesOf(cellsOf(row)), {}});
     row.typed |= 1u << index.column();
     QByteArray& cell = row.own->cells[static_cast<size_t>(index.column())];
     if (const auto bytes = cp932::encode(text)) {

@@ -30,16 +30,15 @@
 // CSV save refuses it (firstUnencodable()).
 //
 // A row nobody typed into holds no cells: it shows the fields of its
-// snapshot entry's line, and a cell read from it is a view of that line's
-// bytes rather than a copy. So a large list costs a few bytes per row and no
-// allocation per cell; such bytes stay valid until the next fill(), and
-// whoever keeps them longer copies them out. The snapshot is shared with the
-// store it was filled from, not copied.
+// snapshot entry's line, read from the line when asked for. So a large list
+// costs a few bytes per row and no allocation per cell. The snapshot is
+// shared with the store it was filled from, not copied.
 class BatchGrid : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int fullColumnCount = 8;
     using Cells = std::array<QByteArray, fullColumnCount>;
+    using CellViews = std::array<QByteArrayView, fullColumnCount>;
 
     // The fields of an entry in entry-line order, which is also the order of
     // the columns in the full layout.
@@ -66,12 +65,14 @@ public:
     QString header(int column) const { return headers_[static_cast<size_t>(column)]; }
     void setHeader(int column, const QString& text);
 
-    // The bytes of a cell (empty for a cell holding unencodable typed text),
-    // valid until the next fill().
+    // The bytes of a cell (empty for a cell holding unencodable typed text).
     QByteArray cell(int row, int column) const;
     // The bytes of every cell of a row as cell() gives them, by column; the
     // columns beyond the layout are empty. One look at the row for all.
     Cells cells(int row) const;
+    // The same as views of the grid's bytes, valid until the row changes or
+    // the grid is filled again: for a pass over every row that keeps nothing.
+    CellViews cellViews(int row) const { return cellsOf(rows_[static_cast<size_t>(row)]); }
     // The text a cell shows.
     QString cellText(int row, int column) const;
 
@@ -140,15 +141,17 @@ private:
     static constexpr unsigned allTyped = (1u << fullColumnCount) - 1;
     // Notes the row's commas and line breaks in `first` (by comma, CR, LF)
     // where they come before what it holds: by column, then by row.
-    void noteCommaOrLineBreak(int row, const Cells& cells, std::array<Problem, 3>& first) const;
+    void noteCommaOrLineBreak(int row, const CellViews& cells, std::array<Problem, 3>& first) const;
     // Sorts `order` (row numbers) by the column when every cell in it is
     // printable ASCII, without collation keys; false, leaving `order`, otherwise.
     bool sortAsciiColumn(int column, const QCollator& ignoringCase, const QCollator& withCase,
                          std::vector<int>& order) const;
     // What writing back puts into the entry line for a cell (full layout).
     QByteArray storedField(const Row& row, int column) const;
-    QByteArray cellOf(const Row& row, int column) const;
-    Cells cellsOf(const Row& row) const;
+    // A cell's bytes, and every cell's, as views of the row's own cells or of
+    // its snapshot line: valid until the row changes or the grid is refilled.
+    QByteArrayView cellOf(const Row& row, int column) const;
+    CellViews cellsOf(const Row& row) const;
     const QByteArray& lineOf(const Row& row) const;
     // Asks the processor for the snapshot entries and lines of rows further
     // on: once the grid is sorted, they lie scattered in memory.

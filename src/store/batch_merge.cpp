@@ -1,7 +1,6 @@
 #include "batch_merge.h"
 
 #include "csv.h"
-#include "prefetch.h"
 
 #include <QHash>
 
@@ -57,12 +56,7 @@ Merge::Merge(const std::vector<EntryStore::Item>& snapshot, GridEntries grid,
 
     gridState_.resize(count);
     mainState_.resize(count);
-    // The grid's rows in snapshot order lie scattered when the grid was
-    // sorted: each step fetches the row of a later one.
-    constexpr size_t ahead = 8;
     for (size_t index = 0; index < count; ++index) {
-        if (index + ahead < count && gridPosition_[index + ahead] >= 0)
-            prefetch(&grid_.items[static_cast<size_t>(gridPosition_[index + ahead])]);
         const int inGrid = gridPosition_[index];
         const int inMain = mainPosition_[index];
         // The grid makes its titles from its lines, so its lines tell.

@@ -42,12 +42,12 @@ bool hasCommaOrLineBreakByte(QByteArrayView text)
     return false;
 }
 
-qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from)
+qsizetype indexOfByte(QByteArrayView text, char byte, qsizetype from)
 {
     // memchr finds candidates fast; a candidate that is the trail byte of a
     // double-byte character is skipped. Each byte is looked at a bounded number
     // of times, so the search stays linear.
-    const char* const base = text.constData();
+    const char* const base = text.data();
     for (qsizetype searchFrom = from; searchFrom < text.size();) {
         const void* hit =
             std::memchr(base + searchFrom, byte, static_cast<size_t>(text.size() - searchFrom));

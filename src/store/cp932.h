@@ -47,7 +47,7 @@ bool hasCommaOrLineBreakByte(QByteArrayView text);
 
 // Position of the first single-byte character `byte` at or after `from`,
 // stepping by character; -1 when there is none.
-qsizetype indexOfByte(const QByteArray& text, char byte, qsizetype from = 0);
+qsizetype indexOfByte(QByteArrayView text, char byte, qsizetype from = 0);
 
 // Splits at every single-byte character `separator`, stepping by character.
 QList<QByteArray> split(const QByteArray& text, char separator);

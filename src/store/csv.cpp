@@ -13,7 +13,7 @@ namespace csv {
 
 namespace {
 
-unsigned char byteAt(const QByteArray& text, qsizetype pos)
+unsigned char byteAt(QByteArrayView text, qsizetype pos)
 {
     return static_cast<unsigned char>(text[pos]);
 }
@@ -21,7 +21,7 @@ unsigned char byteAt(const QByteArray& text, qsizetype pos)
 // Length of the character at `pos`. A lead byte takes the next byte only when
 // that can be a trail byte, so a broken character never swallows a line end,
 // a quote or a comma.
-qsizetype step(const QByteArray& text, qsizetype pos)
+qsizetype step(QByteArrayView text, qsizetype pos)
 {
     return cp932::isLeadByte(byteAt(text, pos)) && pos + 1 < text.size() &&
                    byteAt(text, pos + 1) >= 0x40
@@ -31,7 +31,7 @@ qsizetype step(const QByteArray& text, qsizetype pos)
 
 // Steps as the reader does, so that every comma, quote or control byte the
 // reader would see is quoted.
-bool needsQuotes(const QByteArray& value)
+bool needsQuotes(QByteArrayView value)
 {
     for (qsizetype pos = 0; pos < value.size(); pos += step(value, pos)) {
         const unsigned char byte = byteAt(value, pos);
@@ -45,7 +45,7 @@ bool needsQuotes(const QByteArray& value)
 // read anything but the value trimmed: a double quote after the blanks and
 // control bytes it passes opens a quoted value, and a control byte between
 // other bytes ends a plain value early.
-bool misreadUnquoted(const QByteArray& value)
+bool misreadUnquoted(QByteArrayView value)
 {
     qsizetype first = 0;
     while (first < value.size() && byteAt(value, first) <= 0x20)
@@ -89,10 +89,10 @@ bool hasQuoteOrControl(const QByteArray& text)
     return false;
 }
 
-void appendQuoted(QByteArray& out, const QByteArray& value)
+void appendQuoted(QByteArray& out, QByteArrayView value)
 {
     out += '"';
-    out += QByteArray(value).replace('"', "\"\"");
+    out += value.toByteArray().replace('"', "\"\"");
     out += '"';
 }
 
@@ -101,27 +101,18 @@ void appendQuoted(QByteArray& out, const QByteArray& value)
 // entry-line reading rule; the RefDay takes the rest of the line.
 void appendExportLine(QByteArray& out, const QByteArray& line)
 {
-    if (!hasQuoteOrControl(line)) {
-        out += line;
-        out += "\r\n";
-        return;
-    }
-    qsizetype pos = 0;
-    const auto appendField = [&out](const QByteArray& field) {
-        if (misreadUnquoted(field))
+    qsizetype copied = 0; // the bytes of `line` already in `out`
+    if (hasQuoteOrControl(line)) {
+        for (const QByteArrayView field : entryLineFields(line)) {
+            if (!misreadUnquoted(field))
+                continue;
+            const qsizetype begin = field.data() - line.constData();
+            out += QByteArrayView(line).sliced(copied, begin - copied);
             appendQuoted(out, field);
-        else
-            out += field;
-    };
-    for (int field = 0; field < Entry::fieldCount - 1; ++field) {
-        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
-        if (comma < 0)
-            break;
-        appendField(line.mid(pos, comma - pos));
-        out += ',';
-        pos = comma + 1;
+            copied = begin + field.size();
+        }
     }
-    appendField(line.mid(pos));
+    out += QByteArrayView(line).sliced(copied);
     out += "\r\n";
 }
 
@@ -176,18 +167,13 @@ bool skipControls(const QByteArray& text, qsizetype& pos, int& line)
     return lineEnd;
 }
 
-// A view of text's bytes from `begin` to `end`, blanks and control bytes at
-// the ends left out.
-QByteArray trimmedView(const QByteArray& text, qsizetype begin, qsizetype end)
+// Text's bytes from `begin` to `end` without the blanks at the ends.
+QByteArray trimmedPart(const QByteArray& text, qsizetype begin, qsizetype end)
 {
-    while (begin < end && byteAt(text, begin) <= 0x20)
-        ++begin;
-    while (end > begin && byteAt(text, end - 1) <= 0x20)
-        --end;
-    return QByteArray::fromRawData(text.constData() + begin, end - begin);
+    return cp932::trimmedView(QByteArrayView(text).sliced(begin, end - begin)).toByteArray();
 }
 
-// The trimmed value; a view of `text` unless a doubled quote had to be undone.
+// The trimmed value.
 QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
 {
     QByteArray value;
@@ -204,7 +190,7 @@ QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
             }
             ++pos;
             if (start == first)
-                return trimmedView(text, first, pos - 1);
+                return trimmedPart(text, first, pos - 1);
             value += QByteArrayView(text).sliced(start, pos - 1 - start);
             return cp932::trimmed(value);
         }
@@ -213,18 +199,18 @@ QByteArray quotedValue(const QByteArray& text, qsizetype& pos, int& line)
         pos += step(text, pos);
     }
     if (start == first)
-        return trimmedView(text, first, pos);
+        return trimmedPart(text, first, pos);
     value += QByteArrayView(text).sliced(start);
     return cp932::trimmed(value);
 }
 
-// The trimmed value, a view of `text`.
+// The trimmed value.
 QByteArray plainValue(const QByteArray& text, qsizetype& pos)
 {
     const qsizetype start = pos;
     while (pos < text.size() && text[pos] != ',' && byteAt(text, pos) >= 0x20)
         pos += step(text, pos);
-    return trimmedView(text, start, pos);
+    return trimmedPart(text, start, pos);
 }
 
 // Byte by byte: a comma after a broken lead byte would still split the line
@@ -266,7 +252,6 @@ template <typename Take> void forEachRow(const QByteArray& bytes, Take take)
         ++pos;
     }
     Row row;
-    row.text = text;
     row.values.reserve(Entry::fieldCount);
     bool open = false;
     const auto endRow = [&] {
@@ -311,12 +296,12 @@ qsizetype lineEndCount(const QByteArray& bytes)
 
 } // namespace
 
-void appendLine(QByteArray& out, std::span<const QByteArray> values)
+void appendLine(QByteArray& out, std::span<const QByteArrayView> values)
 {
     for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             out += ',';
-        const QByteArray value = cp932::trimmed(values[index]);
+        const QByteArrayView value = cp932::trimmedView(values[index]);
         if (needsQuotes(value))
             appendQuoted(out, value);
         else
@@ -385,7 +370,6 @@ ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles)
                 at += values[index].size();
             }
         }
-        // Copied out of the row, whose values view the file's bytes.
         result.added.emplace_back(title, std::move(line));
     });
     return result;

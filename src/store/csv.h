@@ -17,7 +17,7 @@ namespace csv {
 // One line of the batch list's save form: each value trimmed, enclosed in
 // double quotes (inner quotes doubled) when it holds a comma, a double quote
 // or a control byte, the values joined by commas, then CR LF.
-void appendLine(QByteArray& out, std::span<const QByteArray> values);
+void appendLine(QByteArray& out, std::span<const QByteArrayView> values);
 
 // The main window's export form: every entry line as stored, each followed by
 // CR LF; only a field that read() would take otherwise (one that begins with
@@ -27,13 +27,10 @@ void appendLine(QByteArray& out, std::span<const QByteArray> values);
 QByteArray exportEntryLines(const EntryStore& store);
 
 // A row of a read file: its trimmed values and the number of the file line
-// (counted from 1) it starts on. So that a large file costs no allocation per
-// value, a value that needs no unquoting is a view of the read bytes, which
-// the row holds: a value kept beyond the row must be copied out of it.
+// (counted from 1) it starts on.
 struct Row {
     QList<QByteArray> values;
     int line = 0;
-    QByteArray text;
 };
 
 // Reads CSV bytes into rows. A line end outside double quotes ends a row and

@@ -18,18 +18,27 @@ const QByteArray& Entry::field(int index) const
     return const_cast<Entry*>(this)->field(index);
 }
 
-Entry parseEntryLine(const QByteArray& line)
+EntryLineFields entryLineFields(QByteArrayView line)
 {
-    Entry entry;
+    EntryLineFields fields;
     qsizetype pos = 0;
-    for (int index = 0; index < Entry::fieldCount - 1; ++index) {
+    for (size_t index = 0; index + 1 < fields.size(); ++index) {
         const qsizetype comma = cp932::indexOfByte(line, ',', pos);
         if (comma < 0)
-            continue;
-        entry.field(index) = line.mid(pos, comma - pos);
+            break;
+        fields[index] = line.sliced(pos, comma - pos);
         pos = comma + 1;
     }
-    entry.refDay = line.mid(pos);
+    fields.back() = line.sliced(pos);
+    return fields;
+}
+
+Entry parseEntryLine(const QByteArray& line)
+{
+    const EntryLineFields fields = entryLineFields(line);
+    Entry entry;
+    for (int index = 0; index < Entry::fieldCount; ++index)
+        entry.field(index) = fields[size_t(index)].toByteArray();
     return entry;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <array>
 
@@ -26,9 +27,14 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-// Reads a line by the one rule every reader uses: seven times take the text
-// before the next comma (a missing comma gives an empty field and consumes
-// nothing); whatever remains is the RefDay.
+// The fields of an entry line by the one rule every reader uses: seven times
+// take the text before the next comma (a missing comma gives an empty field
+// and consumes nothing); whatever remains is the RefDay. The views are of the
+// line's bytes.
+using EntryLineFields = std::array<QByteArrayView, Entry::fieldCount>;
+EntryLineFields entryLineFields(QByteArrayView line);
+
+// The same fields as an entry of their own.
 Entry parseEntryLine(const QByteArray& line);
 
 // The Title alone: the text before the first comma, empty without a comma.

@@ -1,24 +1,12 @@
 #include "title_index.h"
 
 #include "cp932.h"
-#include "prefetch.h"
 
 #include <QHashFunctions>
 
 #include <algorithm>
 
 namespace {
-
-QByteArrayView trimmedView(QByteArrayView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 size_t capacityFor(qsizetype expected)
 {
@@ -53,7 +41,7 @@ void TitleIndex::reserve(qsizetype count)
 size_t TitleIndex::foldOnto(QByteArray& out, QByteArrayView title)
 {
     const qsizetype start = out.size();
-    cp932::appendLower(out, trimmedView(title));
+    cp932::appendLower(out, cp932::trimmedView(title));
     return qHash(QByteArrayView(out).sliced(start));
 }
 
@@ -93,33 +81,10 @@ int TitleIndex::insert(QByteArrayView title, int row)
 
 qsizetype TitleIndex::insertAll(std::span<const QByteArrayView> titles)
 {
-    // How far ahead the memory of a later title is asked for: far enough for
-    // it to arrive while the titles in between are handled.
-    constexpr size_t ahead = 8;
-    const size_t first = entries_.size();
     reserve(qsizetype(titles.size()));
-    // First every title folded into the key buffer, in order...
     for (size_t index = 0; index < titles.size(); ++index) {
-        if (index + ahead < titles.size())
-            prefetch(titles[index + ahead].data());
-        const qsizetype offset = keys_.size();
-        const size_t hash = foldOnto(keys_, titles[index]);
-        entries_.push_back({hash, offset, keys_.size() - offset, int(index)});
-    }
-    // ...then each looked up where its hash says, in order.
-    const size_t mask = slots_.size() - 1;
-    for (size_t index = first; index < entries_.size(); ++index) {
-        if (index + ahead < entries_.size())
-            prefetch(&slots_[entries_[index + ahead].hash & mask]);
-        const Key& key = entries_[index];
-        const size_t slot = find(QByteArrayView(keys_).sliced(key.offset, key.size), key.hash);
-        if (slots_[slot].entry != 0) {
-            // The index holds what the titles before this one added.
-            keys_.truncate(key.offset);
-            entries_.resize(index);
-            return qsizetype(index - first);
-        }
-        slots_[slot] = {tagOf(key.hash), quint32(index + 1)};
+        if (insert(titles[index], int(index)) >= 0)
+            return qsizetype(index);
     }
     return -1;
 }

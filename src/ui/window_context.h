@@ -50,6 +50,8 @@ struct Windows {
 
     // Whether this run told that CSV files hold the passwords in clear.
     bool clearTextCsvTold = false;
+    // The same for PDF files of the batch list.
+    bool clearTextPdfTold = false;
 
     // workFolder + relative, with native separators ("data/data.tvl").
     QString path(const QString& relative) const;

@@ -4,22 +4,29 @@
 #include "fixtures.h"
 
 #include "app/program_lock.h"
+#include "platform/qt_services.h"
 #include "store/options.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
+#include "ui/password/chkidoupass_form.h"
 #include "ui/password/kidoupass_form.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using platform::Clipboard;
@@ -55,7 +62,7 @@ public:
     TMainForm* main() { return windows().mainForm; }
     Tkidoupass* login() { return windows().kidoupass; }
     bool locked() { return run->program->lock().isLocked(); }
-    QLineEdit* loginField() { return login()->findChild<QLineEdit*>(QStringLiteral("Edit2")); }
+    QLineEdit* loginField() { return login()->passwordEdit(); }
 
     // Types into the login window's field, a key for each character, and
     // releases Enter.
@@ -96,6 +103,65 @@ public:
 
     WorkFolder folder;
     std::unique_ptr<ProgramRun> run;
+};
+
+// A later run as LockedRun's, logged in, with the platform's real message
+// boxes and file choosers in place of the scripted ones.
+class RunWithRealBoxes {
+public:
+    RunWithRealBoxes()
+        : boxes(fakes.windowGate), services{boxes,           fakes.clipboard,   fakes.shell,
+                                            fakes.sound,     fakes.help,        fakes.clock,
+                                            fakes.process,   fakes.printDialog, fakes.screenLock,
+                                            fakes.windowGate}
+    {
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText("l,p,m,g\r\n" + startupPassword +
+                             "\r\nBank,yamada,s3cret,www.example.com,,,2024/03/05,\r\n"
+                             "Mail,bob,pw-bob,,,,2024/03/05,\r\n");
+        program = std::make_unique<Program>(services, folder.path());
+        typeLogin(QString::fromLatin1(startupPassword));
+        main().show();
+        main().activateWindow();
+        if (!QTest::qWaitForWindowActive(&main()))
+            qFatal("the main window did not become active");
+        main().titleList()->setFocus();
+        main().selectIndex(0);
+    }
+    ~RunWithRealBoxes() { program.reset(); }
+
+    TMainForm& main() { return *program->windows().mainForm; }
+    Tkidoupass& login() { return *program->windows().kidoupass; }
+    void typeLogin(const QString& text)
+    {
+        auto* field = login().findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, {});
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    void lockAfterOneMinute()
+    {
+        Options options = program->windows().option->options();
+        options.lockIdleMinutes = 1;
+        program->windows().option->setOptions(options);
+        Q_EMIT program->windows().option->optionsConfirmed();
+    }
+    // The program's windows on the screen but the login window.
+    QStringList shownWindows()
+    {
+        QStringList names;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window != &login())
+                names.append(window->objectName());
+        }
+        return names;
+    }
+
+    WorkFolder folder;
+    platform::FakePlatform fakes;
+    platform::QtDialogs boxes;
+    platform::Platform services;
+    std::unique_ptr<Program> program;
 };
 
 // Kinds of input in the program, each sent as a real event.
@@ -297,7 +363,7 @@ private Q_SLOTS:
         for (const QString& wrong : {QStringLiteral("open-sesam"), QStringLiteral("öffnen")}) {
             r.typeLogin(wrong);
             QVERIFY(r.lockedAsSeen());
-            QVERIFY(!r.login()->findChild<QLabel*>(QStringLiteral("Label2"))->isHidden());
+            QVERIFY(!r.login()->incorrectLabel()->isHidden());
         }
         r.typeLogin(QString::fromLatin1(startupPassword));
         QVERIFY(!r.locked());
@@ -378,29 +444,130 @@ private Q_SLOTS:
         run.fakes.clock.advanceSeconds(120);
         QVERIFY(!run.program->lock().isLocked());
         QVERIFY(w.mainForm->isVisible());
-        QTest::keyClicks(w.kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2")),
-                         QString::fromLatin1(startupPassword));
-        w.kidoupass->ToolButton1Click();
+        QTest::keyClicks(w.kidoupass->passwordEdit(), QString::fromLatin1(startupPassword));
+        w.kidoupass->checkPassword();
         // The start-up login lets the user in as ever: the main window is usable.
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->coverPanel()->isHidden());
     }
 
-    void aMessageBoxHoldsTheLockOffUntilItCloses()
+    // The real boxes of the program, on the offscreen screen: a box open when
+    // the lock comes is hidden with everything else at once, and is asked
+    // again after the unlock, answered by the user alone.
+    void aBoxOpenWhenTheLockComesIsHiddenAndAskedAgainAfterUnlocking_data()
     {
-        LockedRun r(startupPassword, sectionText(0, true));
-        QDialog box(r.main());
-        box.setWindowModality(Qt::ApplicationModal);
-        box.show();
-        QVERIFY(QApplication::activeModalWidget() == &box);
-        r.fakes().screenLock.lockScreen();
-        r.fakes().clock.advanceSeconds(5);
-        QVERIFY(!r.locked());
-        QVERIFY(box.isVisible());
-        box.hide();
-        r.fakes().clock.advanceSeconds(1);
-        QVERIFY(r.lockedAsSeen());
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("the delete question, はい after unlocking") << true;
+        QTest::newRow("the delete question, いいえ after unlocking") << false;
+    }
+    void aBoxOpenWhenTheLockComesIsHiddenAndAskedAgainAfterUnlocking()
+    {
+        QFETCH(bool, yes);
+        RunWithRealBoxes r;
+        r.lockAfterOneMinute();
+        r.main().showSelectedEntry();
+        r.main().copyPassword();
+        QCOMPARE(r.fakes.clipboard.text(), QStringLiteral("s3cret"));
+
+        struct Seen {
+            QString question;
+            bool lockedAsSeen = false;
+            bool clipboardEmpty = false;
+            int entriesWhileLocked = -1;
+            QString askedAgain;
+        } seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.question = box->text();
+            // A minute without input: the lock does not wait for the box.
+            r.fakes.clock.advanceSeconds(60);
+            seen.lockedAsSeen = r.program->lock().isLocked() && !box->isVisible() &&
+                                r.login().isVisible() && r.shownWindows() == QStringList();
+            seen.clipboardEmpty = r.fakes.clipboard.text().isEmpty();
+            seen.entriesWhileLocked = static_cast<int>(r.program->vault().entries().size());
+            QTimer::singleShot(0, [&] {
+                r.typeLogin(QString::fromLatin1(startupPassword));
+                QTimer::singleShot(0, [&, yes] {
+                    auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!again || !again->isVisible())
+                        return;
+                    seen.askedAgain = again->text();
+                    again->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                });
+            });
+        });
+        QTest::keyClick(r.main().titleList(), Qt::Key_Delete);
+
+        QCOMPARE(seen.question, QStringLiteral("『Bank』を削除してもよろしいですか？"));
+        QVERIFY(seen.lockedAsSeen);
+        QVERIFY(seen.clipboardEmpty);
+        QCOMPARE(seen.entriesWhileLocked, 2);
+        QCOMPARE(seen.askedAgain, seen.question);
+        QVERIFY(!r.program->lock().isLocked());
+        QCOMPARE(r.program->vault().entries().size(), yes ? 1 : 2);
+    }
+
+    void anOpenFileChooserIsHiddenAndComesBackForTheUserToChoose()
+    {
+        RunWithRealBoxes r;
+        r.folder.write(QStringLiteral("chosen.csv"), "a,b\r\n");
+        r.lockAfterOneMinute();
+        bool hiddenWhileLocked = false;
+        bool lockedAsSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            r.fakes.clock.advanceSeconds(60);
+            hiddenWhileLocked = !chooser->isVisible();
+            lockedAsSeen = r.program->lock().isLocked() && r.login().isVisible() &&
+                           r.shownWindows() == QStringList();
+            QTimer::singleShot(0, [&] {
+                r.typeLogin(QString::fromLatin1(startupPassword));
+                QTimer::singleShot(0, [&] {
+                    auto* again = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!again || !again->isVisible())
+                        return;
+                    auto* name = again->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    if (!name)
+                        return;
+                    QTest::keyClicks(name, QStringLiteral("chosen.csv"));
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+            });
+        });
+        const QString chosen = r.services.dialogs.openFileName(
+            QStringLiteral("開く"), {{QStringLiteral("CSVファイル（*.csv）"), {"*.csv"}}},
+            r.folder.path());
+        QVERIFY(hiddenWhileLocked);
+        QVERIFY(lockedAsSeen);
+        QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("chosen.csv"));
+    }
+
+    void aBoxDueWhileLockedWaitsForTheUnlock()
+    {
+        RunWithRealBoxes r;
+        r.main().action(QStringLiteral("lock1"))->trigger();
+        QVERIFY(r.program->lock().isLocked());
+        bool shownWhileLocked = true;
+        QString shownAfter;
+        QTimer::singleShot(0, [&] {
+            shownWhileLocked = QApplication::activeModalWidget() != nullptr;
+            r.typeLogin(QString::fromLatin1(startupPassword));
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shownAfter = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+        });
+        // As a count of the program would ask, while locked.
+        QCOMPARE(r.services.dialogs.confirm(QStringLiteral("<b>Bank</b>")), platform::Answer::Yes);
+        QVERIFY(!shownWhileLocked);
+        QCOMPARE(shownAfter, QStringLiteral("<b>Bank</b>"));
     }
 
     void endingFromTheLockWritesNothing_data()
@@ -424,10 +591,60 @@ private Q_SLOTS:
         else if (way == QStringLiteral("close"))
             r.login()->close();
         else
-            r.login()->findChild<QToolButton*>(QStringLiteral("ToolButton2"))->click();
+            r.login()->endButton()->click();
         QCOMPARE(r.fakes().process.endCount, 1);
         QCOMPARE(r.folder.read(QStringLiteral("data/data.tvl")), before);
         QCOMPARE(r.folder.read(QStringLiteral("data/task.tvl")), task);
+        QVERIFY(r.fakes().dialogs.shown().isEmpty());
+    }
+
+    void removingTheStartupPasswordSaysWhenALockIsSet_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("onScreenLock");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("removed, minutes set") << 5 << false << "" << true;
+        QTest::newRow("removed, screen lock set") << 0 << true << "" << true;
+        QTest::newRow("removed, no lock set") << 0 << false << "" << false;
+        QTest::newRow("changed, both set") << 5 << true << "another" << false;
+    }
+    void removingTheStartupPasswordSaysWhenALockIsSet()
+    {
+        QFETCH(int, minutes);
+        QFETCH(bool, onScreenLock);
+        QFETCH(QString, next);
+        QFETCH(bool, told);
+        LockedRun r(startupPassword, sectionText(minutes, onScreenLock));
+        r.main()->action(QStringLiteral("option1"))->trigger();
+        r.windows().option->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->click();
+        QWidget* change = r.windows().chkidoupass;
+        QVERIFY(change->isVisible());
+        QTest::keyClicks(change->findChild<QLineEdit*>(QStringLiteral("Edit3")),
+                         QString::fromLatin1(startupPassword));
+        QTest::keyClicks(change->findChild<QLineEdit*>(QStringLiteral("Edit1")), next);
+        QTest::keyClicks(change->findChild<QLineEdit*>(QStringLiteral("Edit2")), next);
+        change->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QString expected =
+            QStringLiteral("message: パスワードを設定し直しました。次回起動時から有用です。");
+        if (told)
+            expected += QStringLiteral(
+                "\n\n起動時のパスワードがなくなったため、オプションで設定したロック（操作のない"
+                "時間・画面のロックでのロック）は働かなくなりました。ロックを使うには、起動時の"
+                "パスワードを設定し直して下さい。");
+        QCOMPARE(r.fakes().dialogs.shown(), QStringList{expected});
+        QCOMPARE(r.windows().vault.hasStartupPassword(), !next.isEmpty());
+    }
+
+    void anEntryChosenInTheHealthReportWhileLockedIsNotShown()
+    {
+        LockedRun r;
+        r.main()->action(QStringLiteral("lock1"))->trigger();
+        QVERIFY(r.lockedAsSeen());
+        const int copies = r.fakes().clipboard.setCount();
+        r.main()->showEntryWithId(r.run->vault().entries().items().front().id);
+        QVERIFY(r.lockedAsSeen());
+        QCOMPARE(r.fakes().clipboard.setCount(), copies);
         QVERIFY(r.fakes().dialogs.shown().isEmpty());
     }
 

@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(run.windows().kidoupass->isVisible());
         // No question while the login holds the list covered.
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
-        run.windows().kidoupass->ToolButton2Click();
+        run.windows().kidoupass->endProgram();
         QCOMPARE(run.fakes.process.endCount, 1);
         run.fakes.clock.advanceSeconds(5);
         run.program.reset();
@@ -320,11 +320,11 @@ private Q_SLOTS:
         folder.write(journalFile, journalOf(journalText, loginDataText));
         ProgramRun run(folder);
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
-        auto* field = run.windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        auto* field = run.windows().kidoupass->passwordEdit();
         QVERIFY(field);
         field->setText(QStringLiteral("open sesame"));
         run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
-        run.windows().kidoupass->ToolButton1Click();
+        run.windows().kidoupass->checkPassword();
         QCOMPARE(run.fakes.dialogs.shown(), QStringList{restoreQuestion});
         QCOMPARE(run.vault().dataText(), journalText);
     }

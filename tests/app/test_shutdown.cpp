@@ -1,10 +1,12 @@
 // Start-up reading and shutdown writing of the data and task files, the
 // state handed over to the later windows, and the main window's own commands.
+#include "app/program_lock.h"
 #include "fixtures.h"
 #include "ui/common/shared_steps.h"
 #include "write_faults.h"
 
 #include "store/cp932.h"
+#include "store/options.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
@@ -168,6 +170,72 @@ private Q_SLOTS:
         QCOMPARE(folder.read(QStringLiteral("data/task.tvl")), laterRunTaskFile());
         QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
         QCOMPARE(run.fakes.process.endCount, 1);
+    }
+
+    // The countdown ends with the program: while copies are cleared after a
+    // time, every end takes the program's copy off; with clearing off, いいえ
+    // leaves the clipboard alone, so the user may quit and paste.
+    void everyEndTakesTheCopyOffWhileClearingIsOn_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("userCopiedSince");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("いいえ at the question, clearing on") << "No" << 30 << false << "";
+        QTest::newRow("いいえ at the question, clearing off") << "No" << 0 << false << "p1";
+        QTest::newRow("いいえ, clearing on, the user's own copy since")
+            << "No" << 30 << true << "theirs";
+        QTest::newRow("the login window's end button while locked, clearing on")
+            << "login" << 30 << false << "";
+        QTest::newRow("ending after a failed save, clearing on")
+            << "failed save" << 30 << false << " ";
+    }
+    void everyEndTakesTheCopyOffWhileClearingIsOn()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, seconds);
+        QFETCH(bool, userCopiedSince);
+        QFETCH(QString, left);
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(way == QStringLiteral("login")
+                                 ? QByteArray(storedText).replace("\r\n\r\n", "\r\nsesame\r\n")
+                                 : storedText);
+        ProgramRun run(folder);
+        TMainForm& main = *run.windows().mainForm;
+        if (way == QStringLiteral("login")) {
+            QTest::keyClicks(
+                run.windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2")),
+                QStringLiteral("sesame"));
+            run.windows().kidoupass->ToolButton1Click();
+        }
+        Options options = run.windows().option->options();
+        options.clipboardClearSeconds = seconds;
+        options.confirmActions = way == QStringLiteral("No");
+        run.windows().option->setOptions(options);
+        main.selectIndex(0);
+        main.showSelectedEntry();
+        main.copyPassword();
+        QCOMPARE(run.fakes.clipboard.text(), QStringLiteral("p1"));
+        if (userCopiedSince)
+            run.fakes.clipboard.setText(QStringLiteral("theirs"),
+                                        platform::Clipboard::Content::Plain);
+        if (way == QStringLiteral("No")) {
+            run.fakes.dialogs.queueAnswer(platform::Answer::No);
+            QVERIFY(main.close());
+        } else if (way == QStringLiteral("login")) {
+            main.action(QStringLiteral("lock1"))->trigger();
+            QVERIFY(run.program->lock().isLocked());
+            run.windows().kidoupass->ToolButton2Click();
+        } else {
+            write_faults::inject(write_faults::Step::Create, 0,
+                                 folder.file(QStringLiteral("data/data.tvl")));
+            run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+            QVERIFY(main.close());
+            run.fakes.dialogs.clearShown();
+        }
+        QCOMPARE(run.fakes.process.endCount, 1);
+        QCOMPARE(run.fakes.clipboard.text(), left);
     }
 
     void cancelKeepsTheWindowOpen()

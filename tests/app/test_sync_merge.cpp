@@ -341,7 +341,7 @@ private Q_SLOTS:
                      scrambled("dL,dP,dM,dG\r\nsesame\r\nfive,l5,p5,,,,2024/03/04,\r\n"));
         ProgramRun run(folder);
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
-        auto* edit = run.windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        auto* edit = run.windows().kidoupass->passwordEdit();
         QVERIFY(edit);
         run.fakes.dialogs.queueAnswer(platform::Answer::No);
         QTest::keyClicks(edit, QStringLiteral("sesame"));

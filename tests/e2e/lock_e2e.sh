@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end: the real program under Xvfb locks on its key with the editor
 # open and a password on the clipboard, hides every window, empties the
-# clipboard, and comes back with the editor's typed text after the start-up
-# password; then it locks again when the session's screen saver (freedesktop's
-# or GNOME's) reports a lock over D-Bus.
+# clipboard, stays locked when a second start asks it to come to the front,
+# and comes back with the editor's typed text after the start-up password;
+# then it locks again when the session's screen saver (freedesktop's or
+# GNOME's) reports a lock over D-Bus, also while a question is open, which comes
+# back to be answered after the unlock. The running program writes no core file.
 # Usage: lock_e2e.sh TOVALUNE DATATOOL
 # Exit code 77 (skipped) when xvfb-run, xclip, xdotool or dbus-daemon is missing.
 set -euo pipefail
@@ -18,7 +20,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<< "$bus")
 bus_pid=$(sed -n 2p <<< "$bus")
-trap 'kill "$bus_pid" 2> /dev/null || true; cleanup_x_session' EXIT
+second_pid=
+trap 'kill "$bus_pid" $second_pid 2> /dev/null || true; cleanup_x_session' EXIT
 
 window() {
     local id
@@ -97,6 +100,26 @@ type_text 'typed-before-lock'
 key ctrl+shift+l
 expect_locked "after the lock key" 'bank-pw-2'
 
+# The running program writes no core file, not even after raising its limit
+# (that it is not dumpable is checked in the platform's tests).
+grep -Eq '^Max core file size +0 +0 ' "/proc/$app_pid/limits" || fail "core files are allowed"
+
+# A second start in the folder, answered, leaves the program locked.
+(cd "$work" && exec "$program") &
+second_pid=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$second_pid" | head -n 1) || true
+[[ -n "$box" ]] || fail "the second start shows no message box"
+focus "$box"
+key Return
+for _ in $(seq 1 50); do
+    kill -0 "$second_pid" 2> /dev/null || break
+    sleep 0.1
+done
+wait "$second_pid" || fail "the second start ended with an error"
+second_pid=
+sleep 1
+expect_locked "after a second start" 'bank-pw-2'
+
 # A wrong password keeps it locked.
 login=$(window '^ログインパスワード$')
 focus "$login"
@@ -135,4 +158,38 @@ screen_saver org.gnome.ScreenSaver true
 expect_locked "after GNOME's screen locked" 'typed-before-lock'
 unlock
 [[ "$(shown_windows)" == 'Tovalune EX' ]] || fail "after the third unlock shown: $(shown_windows)"
-echo "PASS: locked by key and by the screen saver, unlocked with the editor's text intact"
+
+# A question open when the screen locks does not hold the lock off: it is
+# hidden with the rest, and asked again after the unlock.
+focus "$main"
+key Home End
+expect_clipboard 'typed-before-lock' "before the delete question"
+key Delete
+question=
+for _ in $(seq 1 50); do
+    question=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
+        grep -vx "$main" | head -n 1) || true
+    [[ -n "$question" ]] && break
+    sleep 0.2
+done
+[[ -n "$question" ]] || fail "no delete question"
+screen_saver org.freedesktop.ScreenSaver true
+expect_locked "with the delete question open" 'typed-before-lock'
+unlock
+asked_again=
+for _ in $(seq 1 50); do
+    asked_again=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
+        grep -vx "$main" | head -n 1) || true
+    [[ -n "$asked_again" ]] && break
+    sleep 0.2
+done
+[[ -n "$asked_again" ]] || fail "the delete question did not come back after the unlock"
+# Answered by the user now: はい deletes the entry, the other one is left.
+focus "$asked_again"
+key Return
+sleep 0.5
+focus "$main"
+key Home End
+expect_clipboard 'bank-pw-2' "after the delete question was answered"
+echo "PASS: locked by key and by the screen saver, through an open question, and unlocked with" \
+    "the editor's text intact"

@@ -48,6 +48,9 @@ prepare "$other"
 app_pid=$!
 first=$(window_of "$app_pid")
 sleep 0.5
+# The socket a second start asks through is in the user's runtime folder.
+[[ "$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'tovalune-*' -type s | wc -l)" -eq 1 ]] ||
+    fail "no socket in the runtime folder"
 before=$(snapshot "$work")
 
 (cd "$work" && exec "$program") &

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +123,65 @@ private Q_SLOTS:
         QVERIFY(FolderClaim::serverNameFor(data) !=
                 FolderClaim::serverNameFor(two.filePath(QStringLiteral("data"))));
     }
+
+    void theSocketLivesInTheUsersRuntimeFolder()
+    {
+        QTemporaryDir runtime;
+        const RuntimeFolder inRuntime(runtime.path());
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        FolderClaim holder(data);
+        QCOMPARE(holder.take(), FolderClaim::Outcome::Taken);
+        const QString name = FolderClaim::serverNameFor(data);
+        QCOMPARE(QFileInfo(name).absolutePath(), QFileInfo(runtime.path()).absoluteFilePath());
+        QVERIFY(QFileInfo(name).fileName().startsWith(QStringLiteral("tovalune-")));
+        QVERIFY(QFileInfo::exists(name));
+        QSignalSpy requests(&holder, &FolderClaim::showRequested);
+        std::thread second([data] { FolderClaim(data).askHolderToShow(); });
+        QTRY_COMPARE(requests.size(), 1);
+        second.join();
+    }
+
+    void aSocketThatCannotBeOpenedIsLoggedAndTheFolderStaysClaimed()
+    {
+        // A socket's path has room for about a hundred bytes.
+        QTemporaryDir runtime;
+        const QString deep = runtime.filePath(QString(120, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(deep));
+        const RuntimeFolder inRuntime(deep);
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        FolderClaim holder(data);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^The single-instance socket .*tovalune-.* could not be opened")));
+        QCOMPARE(holder.take(), FolderClaim::Outcome::Taken);
+        FolderClaim second(data);
+        QCOMPARE(second.take(), FolderClaim::Outcome::HeldByAnother);
+    }
+
+private:
+    // Points $XDG_RUNTIME_DIR at a folder while it lives.
+    class RuntimeFolder {
+    public:
+        explicit RuntimeFolder(const QString& folder)
+            : had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+              before_(qgetenv("XDG_RUNTIME_DIR"))
+        {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        }
+        ~RuntimeFolder()
+        {
+            if (had_)
+                qputenv("XDG_RUNTIME_DIR", before_);
+            else
+                qunsetenv("XDG_RUNTIME_DIR");
+        }
+
+    private:
+        const bool had_;
+        const QByteArray before_;
+    };
 };
 
 QTEST_MAIN(TestFolderClaim)

@@ -1,5 +1,6 @@
 // The platform layer: the fakes the window tests rely on, the Japanese
 // standard buttons, and the rule that only the layer touches the services it wraps.
+#include "platform/core_dumps.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "platform/qt_services.h"
@@ -11,6 +12,11 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#endif
 
 class TestPlatformLayer : public QObject {
     Q_OBJECT
@@ -153,6 +159,22 @@ private Q_SLOTS:
         }
         QVERIFY(scanned > 10);
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QLatin1Char('\n'))));
+    }
+
+    // Last: the test process stays so until it ends.
+    void afterTheStartNoCoreDumpHoldsTheProgramsMemory()
+    {
+#ifdef Q_OS_LINUX
+        QCOMPARE(prctl(PR_GET_DUMPABLE), 1);
+        platform::keepMemoryOutOfCoreDumps();
+        QCOMPARE(prctl(PR_GET_DUMPABLE), 0);
+        rlimit core{};
+        QCOMPARE(getrlimit(RLIMIT_CORE, &core), 0);
+        QCOMPARE(core.rlim_cur, rlim_t(0));
+        QCOMPARE(core.rlim_max, rlim_t(0));
+#else
+        QSKIP("Core dumps are switched off on Linux only.");
+#endif
     }
 };
 

@@ -51,7 +51,8 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, values);
         QFETCH(QByteArray, line);
         QByteArray out = "before\r\n";
-        csv::appendLine(out, values);
+        const std::vector<QByteArrayView> views(values.cbegin(), values.cend());
+        csv::appendLine(out, views);
         QCOMPARE(out, "before\r\n" + line);
     }
 
@@ -88,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("RefDay with commas and a leading quote")
             << QByteArray("t,l,p,,,,,\"x,y") << QByteArray("t,l,p,,,,,\"\"\"x,y\"\r\n");
         QTest::newRow("no comma") << QByteArray("\"abc") << QByteArray("\"\"\"abc\"\r\n");
+        QTest::newRow("few commas, kept as few")
+            << QByteArray("t,\"x,p") << QByteArray("t,\"\"\"x\",p\r\n");
         QTest::newRow("double-byte characters only")
             << sjis("銀行ソフト表示,ログイン,パスワード,,,,,")
             << sjis("銀行ソフト表示,ログイン,パスワード,,,,,\r\n");
@@ -171,9 +174,10 @@ private Q_SLOTS:
     {
         const QList<QByteArray> values{"a,\"b\"", sjis("ソ,\"表\""), "",      "x\"",
                                        "\"",      "plain",           "\x81,", "\xe0\r\nx"};
+        const std::vector<QByteArrayView> views(values.cbegin(), values.cend());
         QByteArray file;
-        csv::appendLine(file, values);
-        csv::appendLine(file, values);
+        csv::appendLine(file, views);
+        csv::appendLine(file, views);
         const auto rows = csv::read(file);
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].values, values);

@@ -6,10 +6,12 @@
 #include "ui/main/main_form.h"
 #include "ui/password/setpass_form.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -105,11 +107,11 @@ QByteArray WorkFolder::readEncryptedDataText(const QByteArray& password) const
 
 ProgramRun::ProgramRun(const WorkFolder& folder, platform::Clipboard* clipboard,
                        const std::function<void(platform::FakePlatform&)>& beforeStart)
-    : services{fakes.dialogs,   clipboard ? *clipboard : fakes.clipboard,
-               fakes.shell,     fakes.sound,
-               fakes.help,      fakes.clock,
-               fakes.process,   fakes.printDialog,
-               fakes.screenLock}
+    : services{fakes.dialogs,    clipboard ? *clipboard : fakes.clipboard,
+               fakes.shell,      fakes.sound,
+               fakes.help,       fakes.clock,
+               fakes.process,    fakes.printDialog,
+               fakes.screenLock, fakes.windowGate}
 {
     if (beforeStart)
         beforeStart(fakes);
@@ -122,7 +124,7 @@ bool ProgramRun::passFirstRun()
     Tsetpass* setpass = windows().setpass;
     if (!setpass->isVisible())
         return false;
-    setpass->Button1Click();
+    setpass->setPassword();
     return !setpass->isVisible() && windows().mainForm->isEnabled();
 }
 
@@ -183,6 +185,22 @@ QStringList accessibleTextsBelow(QAccessibleInterface* node)
 QStringList accessibleTexts(QWidget* window)
 {
     return accessibleTextsBelow(QAccessible::queryAccessibleInterface(window));
+}
+
+QStringList namesAndCaptions(const QList<const QWidget*>& controls)
+{
+    QStringList shown;
+    for (const QWidget* control : controls) {
+        QString caption;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            caption = button->text();
+        else if (const auto* label = qobject_cast<const QLabel*>(control))
+            caption = label->text();
+        else if (control->isWindow())
+            caption = control->windowTitle();
+        shown.append((control->objectName() + QLatin1Char(' ') + caption).trimmed());
+    }
+    return shown;
 }
 
 QByteArray laterRunTaskFile()

@@ -97,6 +97,11 @@ QString takeDialogProblems();
 // `window` and the widgets in it.
 QStringList accessibleTexts(QWidget* window);
 
+// "objectName caption" of each of `controls`: a button's or label's text, a
+// window's title, nothing more for any other control. A window's test
+// compares these with the names and captions the window must have.
+QStringList namesAndCaptions(const QList<const QWidget*>& controls);
+
 // Task file text for a later run (start-up flag "1").
 QByteArray laterRunTaskFile();
 

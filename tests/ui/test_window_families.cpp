@@ -31,7 +31,6 @@ const CrossInclude doors[] = {
     {"main/main_commands_editing.cpp", "ui/editor/editing_form.h"},       // openNew, entryStored
     {"main/main_commands_exchange.cpp", "ui/exchange/column_map_form.h"}, // the column map
     {"main/main_commands_health.cpp", "ui/health/health_report_form.h"},  // entryChosen
-    {"main/main_commands_list.cpp", "ui/about/about_form.h"},             // the site jump
     {"main/main_commands_other.cpp", "ui/about/about_form.h"},            // the About box
     {"main/main_commands_other.cpp", "ui/import/success_form.h"},         // showFromMenu
     {"main/main_commands_other.cpp", "ui/options/option_form.h"},         // the options window

@@ -234,7 +234,8 @@ std::unique_ptr<QPrinter> FakePrintDialog::choosePrinter()
 }
 
 FakePlatform::FakePlatform()
-    : services_{dialogs, clipboard, shell, sound, help, clock, process, printDialog, screenLock}
+    : services_{dialogs, clipboard, shell,       sound,      help,
+                clock,   process,   printDialog, screenLock, windowGate}
 {
 }
 

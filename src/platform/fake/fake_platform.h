@@ -171,6 +171,7 @@ public:
     FakeProcess process;
     FakePrintDialog printDialog;
     FakeScreenLockWatcher screenLock;
+    WindowGate windowGate;
 
 private:
     Platform services_;

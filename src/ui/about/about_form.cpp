@@ -1,9 +1,7 @@
 #include "about_form.h"
 
-#include "site_address.h"
 #include "ui/common/shadow_label.h"
 #include "ui/common/window_flags.h"
-#include "ui/window_context.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,8 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-TAbout::TAbout(Windows& windows)
-    : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
+TAbout::TAbout(Windows&) : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("このソフトについて"));
@@ -82,28 +79,6 @@ TAbout::TAbout(Windows& windows)
     ok->setGeometry(288, 119, 50, 21);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TAbout::Button1Click);
-}
-
-void TAbout::JumpURL(const QString& question, const QString& address)
-{
-    // A refused address is told before anything is asked.
-    const std::optional<QUrl> url = openable(address);
-    if (url && windows_.platform.dialogs.confirm(question) == platform::Answer::Yes)
-        windows_.platform.shell.openAddress(*url);
-}
-
-void TAbout::AutoJumpURL(const QString& address)
-{
-    if (const std::optional<QUrl> url = openable(address))
-        windows_.platform.shell.openAddress(*url);
-}
-
-std::optional<QUrl> TAbout::openable(const QString& address)
-{
-    std::optional<QUrl> url = siteAddress(address);
-    if (!url)
-        windows_.platform.dialogs.message(refusedSiteAddressMessage(address));
-    return url;
 }
 
 void TAbout::Button1Click()

@@ -612,6 +612,8 @@ void TAllEdit::printGridNow()
     const std::unique_ptr<QPrinter> printer = windows_.platform.printDialog.choosePrinter();
     if (!printer)
         return;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        tellPdfIsClearText(windows_);
     GridLook look;
     for (int column = 0; column < grid_.columnCount(); ++column)
         look.columnWidths.append(view_->horizontalHeader()->sectionSize(column));
@@ -695,7 +697,7 @@ QList<int> TAllEdit::textWidths() const
         }
         return width;
     };
-    const auto cellWidth = [&](const QByteArray& bytes, int row, int column) {
+    const auto cellWidth = [&](QByteArrayView bytes, int row, int column) {
         // Empty bytes may stand for typed text CP932 cannot hold.
         int width = 0;
         for (const char byte : bytes) {
@@ -710,7 +712,7 @@ QList<int> TAllEdit::textWidths() const
     for (int column = 0; column < grid_.columnCount(); ++column)
         widths.append(metrics.horizontalAdvance(grid_.header(column)));
     for (int row = 0; row < grid_.rowCount(); ++row) {
-        const BatchGrid::Cells cells = grid_.cells(row);
+        const BatchGrid::CellViews cells = grid_.cellViews(row);
         for (int column = 0; column < grid_.columnCount(); ++column) {
             widths[column] = std::max(widths[column],
                                       cellWidth(cells[static_cast<size_t>(column)], row, column));

@@ -1,9 +1,11 @@
 #include "grid_printer.h"
 
+#include "store/whole_file.h"
+
 #include <QAbstractItemModel>
-#include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace {
@@ -55,24 +57,13 @@ void drawCell(QPainter& painter, const QRect& cell, const QString& text, int fra
     painter.drawRect(QRectF(cell).adjusted(half, half, -half, -half));
 }
 
-} // namespace
-
-std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& model,
-                                 const GridLook& look)
+// Paints the pages on `device`, whose page layout is set: false when the
+// device cannot be painted on.
+bool paintGrid(QPagedPaintDevice& device, const QAbstractItemModel& model, const GridLook& look)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // The printer keeps to itself why it cannot open its file; opening the
-        // file here first gives the system's reason.
-        QFile file(printer.outputFileName());
-        if (!file.open(QIODevice::WriteOnly))
-            return QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") +
-                   file.errorString();
-    }
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer))
-        return QString();
-
+    if (!painter.begin(&device))
+        return false;
     const double dpiX = painter.device()->logicalDpiX();
     const double dpiY = painter.device()->logicalDpiY();
     const double scaleX = dpiX / look.screenDpiX;
@@ -105,7 +96,7 @@ std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& mo
         // A grid without data rows still prints its header row.
         for (int firstRow = 0; firstRow < std::max(rows, 1); firstRow += rowsPerPage) {
             if (!firstPage)
-                printer.newPage();
+                device.newPage();
             firstPage = false;
             int x = left;
             for (int column = band.firstColumn; column < band.endColumn; ++column) {
@@ -124,7 +115,34 @@ std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& mo
             }
         }
     }
-    if (!painter.end())
-        return QString();
+    return painter.end();
+}
+
+} // namespace
+
+std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& model,
+                                 const GridLook& look)
+{
+    printer.setFullPage(true);
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return paintGrid(printer, model, look) ? std::nullopt : std::optional<QString>(QString());
+    // A PDF holds every password in clear: it is made in memory and saved as
+    // every file of the program is, private to the user and whole or not at all.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        writer.setCreator(printer.creator());
+        writer.setTitle(printer.docName());
+        if (!paintGrid(writer, model, look))
+            return QString();
+    }
+    try {
+        SaveStringToFile(printer.outputFileName(), pdf.data());
+    } catch (const FileError& error) {
+        return error.message();
+    }
     return std::nullopt;
 }

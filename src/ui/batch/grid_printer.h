@@ -25,7 +25,11 @@ struct GridLook {
 // is scaled to fit. Page margins are 10 mm left, top and bottom and 5 mm right.
 // Columns that do not fit go to further pages: the pages come band of columns
 // by band of columns, each band from the top rows down.
+// A printer that writes a PDF file has the file saved as the program saves
+// its own files: private to the user (0600), and atomically, so a failure
+// leaves the file that was there whole.
 // Returns nothing when it printed; otherwise why printing could not start, as
-// the system tells it (empty when it gives no reason).
+// the system tells it (empty when it gives no reason), or why the PDF file
+// could not be saved (FileError's message).
 std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& model,
                                  const GridLook& look);

@@ -55,6 +55,17 @@ void tellCsvIsClearText(Windows& windows)
                        "扱いに注意して下さい。"));
 }
 
+void tellPdfIsClearText(Windows& windows)
+{
+    if (!windows.options.encryptDataFile || windows.clearTextPdfTold)
+        return;
+    windows.clearTextPdfTold = true;
+    windows.platform.dialogs.message(
+        QStringLiteral("データファイルは暗号化していますが、PDFファイルは暗号化されずに、"
+                       "パスワードも含めて誰でも読める形で保存されます。保存したファイルの"
+                       "扱いに注意して下さい。"));
+}
+
 QString chooseCsvToOpen(const Windows& windows)
 {
     return windows.platform.dialogs.openFileName(

@@ -21,4 +21,7 @@ QString chooseCsvToSave(const Windows& windows);
 // Before a CSV file is written while the data file is encrypted, tells once
 // a run that the CSV file holds the passwords in clear.
 void tellCsvIsClearText(Windows& windows);
+// The same for a PDF file of the batch list: while the data file is encrypted,
+// says once a run that the PDF holds the passwords readable by anyone.
+void tellPdfIsClearText(Windows& windows);
 QString chooseCsvToOpen(const Windows& windows);

@@ -1,6 +1,7 @@
 #include "suggestion_lists.h"
 
 #include "store/cp932.h"
+#include "store/entry.h"
 #include "store/entry_store.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@ bool foldsToItself(QByteArrayView value)
     return true;
 }
 
+// Shares the bytes of a value that folds to itself.
 QByteArray folded(const QByteArray& value)
 {
     return foldsToItself(value) ? value : cp932::toLower(value);
@@ -32,35 +34,6 @@ size_t hashOf(QByteArrayView bytes)
 {
     return std::hash<std::string_view>{}(std::string_view(bytes.data(), size_t(bytes.size())));
 }
-
-// The Login, Mail and Genre of an entry line, read by the same rule as
-// parseEntryLine but without copying.
-struct SuggestedFields {
-    QByteArrayView login;
-    QByteArrayView mail;
-    QByteArrayView genre;
-};
-
-SuggestedFields suggestedFieldsOf(const QByteArray& line)
-{
-    SuggestedFields fields;
-    QByteArrayView* wanted[] = {nullptr, &fields.login, nullptr,
-                                nullptr, &fields.mail,  &fields.genre};
-    qsizetype pos = 0;
-    for (QByteArrayView* field : wanted) {
-        const qsizetype comma = cp932::indexOfByte(line, ',', pos);
-        if (comma < 0)
-            break;
-        if (field)
-            *field = QByteArrayView(line.constData() + pos, comma - pos);
-        pos = comma + 1;
-    }
-    return fields;
-}
-
-} // namespace
-
-namespace {
 
 // Linear probing stays fast while at most two thirds of the slots are taken.
 size_t tableSizeFor(qsizetype values)
@@ -93,6 +66,15 @@ QByteArrayView SuggestionList::value(qsizetype index) const
 {
     const qsizetype begin = index == 0 ? 0 : ends_[size_t(index) - 1];
     return QByteArrayView(bytes_).sliced(begin, ends_[size_t(index)] - begin);
+}
+
+QList<QByteArray> SuggestionList::values() const
+{
+    QList<QByteArray> all;
+    all.reserve(size());
+    for (qsizetype index = 0; index < size(); ++index)
+        all.append(value(index).toByteArray());
+    return all;
 }
 
 QByteArrayView SuggestionList::foldedValue(qsizetype index) const
@@ -178,10 +160,10 @@ SuggestionLists suggestionListsFrom(const QByteArray& defaultsLine, const EntryS
     mails->add(defaults.value(2));
     genres->add(defaults.value(3));
     for (const EntryStore::Item& item : entries.items()) {
-        const SuggestedFields fields = suggestedFieldsOf(item.line);
-        logins->add(fields.login);
-        mails->add(fields.mail);
-        genres->add(fields.genre);
+        const EntryLineFields fields = entryLineFields(item.line);
+        logins->add(fields[1]);
+        mails->add(fields[4]);
+        genres->add(fields[5]);
     }
     for (const auto& list : {logins, mails, genres})
         list->squeeze();
@@ -193,38 +175,32 @@ SuggestionModel::SuggestionModel(std::shared_ptr<const SuggestionList> list, QOb
 {
 }
 
-qsizetype SuggestionModel::sourceOf(int row) const
+QByteArray SuggestionModel::bytesOf(int row) const
 {
-    return rows_.empty() ? row : rows_[size_t(row)];
-}
-
-QByteArray SuggestionModel::bytesOf(qsizetype source) const
-{
-    return source >= 0 ? list_->value(source).toByteArray() : inserted_[-1 - source];
+    return ownRows_ ? ownRows_->at(row) : list_->value(row).toByteArray();
 }
 
 int SuggestionModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(rows_.empty() ? list_->size() : qsizetype(rows_.size()));
+    return int(ownRows_ ? ownRows_->size() : list_->size());
 }
 
 QVariant SuggestionModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const qsizetype source = sourceOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        auto text = texts_.find(source);
+        auto text = texts_.find(index.row());
         if (text == texts_.end())
-            text = texts_.insert(source, cp932::decode(bytesOf(source)));
+            text = texts_.insert(index.row(), cp932::decode(bytesOf(index.row())));
         return *text;
     }
     case Qt::UserRole:
-        return bytesOf(source);
+        return bytesOf(index.row());
     default:
         return {};
     }
@@ -234,31 +210,24 @@ bool SuggestionModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (!index.isValid() || index.row() >= rowCount())
         return false;
-    qsizetype source = sourceOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        texts_.insert(source, value.toString());
+        texts_.insert(index.row(), value.toString());
         break;
     case Qt::UserRole: {
-        const QByteArray bytes = value.toByteArray();
+        // A value of the shared list is replaced for this combo box alone.
+        if (!ownRows_)
+            ownRows_ = list_->values();
+        QByteArray& bytes = (*ownRows_)[index.row()];
         // A replaced value may still be held by another row; a new row's
         // empty bytes are not a value.
-        if (source >= 0 || !inserted_[-1 - source].isEmpty())
-            valueReplaced_ = true;
-        if (source >= 0) {
-            // A value of the shared list is replaced for this combo box alone.
-            const QString text = texts_.take(source);
-            inserted_.append(bytes);
-            source = -qsizetype(inserted_.size());
-            rows_[size_t(index.row())] = source;
-            if (!text.isNull())
-                texts_.insert(source, text);
-        } else {
-            inserted_[-1 - source] = bytes;
-        }
-        insertedFolded_.insert(folded(bytes));
-        allFolded_.reset();
+        const bool replaced = !bytes.isEmpty();
+        bytes = value.toByteArray();
+        if (replaced)
+            ownFolded_.reset();
+        else if (ownFolded_ && !bytes.isEmpty())
+            ownFolded_->insert(folded(bytes));
         break;
     }
     default:
@@ -273,33 +242,32 @@ bool SuggestionModel::insertRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
-    if (rows_.empty()) {
-        rows_.resize(size_t(list_->size()));
-        for (qsizetype index = 0; index < list_->size(); ++index)
-            rows_[size_t(index)] = index;
-    }
-    std::vector<qsizetype> sources(static_cast<size_t>(count));
-    for (qsizetype& source : sources) {
-        inserted_.append(QByteArray());
-        source = -qsizetype(inserted_.size());
-    }
-    rows_.insert(rows_.begin() + row, sources.begin(), sources.end());
+    if (!ownRows_)
+        ownRows_ = list_->values();
+    ownRows_->insert(row, count, QByteArray());
+    // The texts already made move down with their rows.
+    QHash<int, QString> moved;
+    moved.reserve(texts_.size());
+    for (auto text = texts_.cbegin(); text != texts_.cend(); ++text)
+        moved.insert(text.key() >= row ? text.key() + count : text.key(), text.value());
+    texts_ = std::move(moved);
     endInsertRows();
     return true;
 }
 
 bool SuggestionModel::holdsIgnoringCase(const QByteArray& bytes) const
 {
-    if (!valueReplaced_)
-        return list_->holdsIgnoringCase(bytes) || insertedFolded_.contains(folded(bytes));
-    // The sets may hold a value no row holds any longer: ask every row.
-    if (!allFolded_) {
-        allFolded_.emplace();
-        allFolded_->reserve(rowCount());
-        for (int row = 0; row < rowCount(); ++row)
-            allFolded_->insert(folded(bytesOf(sourceOf(row))));
+    if (!ownRows_)
+        return list_->holdsIgnoringCase(bytes);
+    if (!ownFolded_) {
+        ownFolded_.emplace();
+        ownFolded_->reserve(ownRows_->size());
+        for (const QByteArray& row : *ownRows_) {
+            if (!row.isEmpty())
+                ownFolded_->insert(folded(row));
+        }
     }
-    return allFolded_->contains(folded(bytes));
+    return ownFolded_->contains(folded(bytes));
 }
 
 void setSuggestions(QComboBox& combo, std::shared_ptr<const SuggestionList> list)

@@ -64,16 +64,16 @@ Tsuccess::Tsuccess(Windows& windows)
         new ShadowLabel(QStringLiteral("※「data.dat」の位置を指定して下さい。"), lightYellow, this);
     prompt->setGeometry(8, 62, 240, 16);
 
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setReadOnly(true);
-    edit1_->setGeometry(8, 80, 321, 20);
+    pathEdit_ = new QLineEdit(this);
+    pathEdit_->setObjectName(QStringLiteral("Edit1"));
+    pathEdit_->setReadOnly(true);
+    pathEdit_->setGeometry(8, 80, 321, 20);
 
-    auto* speedButton1 = new QToolButton(this);
-    speedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    speedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    speedButton1->setGeometry(331, 80, 21, 21);
-    connect(speedButton1, &QToolButton::clicked, this, &Tsuccess::SpeedButton1Click);
+    chooseButton_ = new QToolButton(this);
+    chooseButton_->setObjectName(QStringLiteral("SpeedButton1"));
+    chooseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    chooseButton_->setGeometry(331, 80, 21, 21);
+    connect(chooseButton_, &QToolButton::clicked, this, &Tsuccess::choosePath);
 
     auto* radioGroup = new QGroupBox(this);
     radioGroup->setObjectName(QStringLiteral("RadioGroup1"));
@@ -81,20 +81,25 @@ Tsuccess::Tsuccess(Windows& windows)
     auto* radioLayout = new QGridLayout(radioGroup);
     radioLayout->setContentsMargins(2, 2, 2, 2);
     radioLayout->setHorizontalSpacing(2);
-    radioGroup1_ = new QButtonGroup(this);
-    const QStringList versions = {QStringLiteral("～ver1.48"), QStringLiteral("ver1.50")};
-    for (int index = 0; index < versions.size(); ++index) {
-        auto* button = new QRadioButton(versions[index], radioGroup);
+    versionGroup_ = new QButtonGroup(this);
+    const struct {
+        PredecessorVersion version;
+        const char16_t* caption;
+    } versions[] = {{PredecessorVersion::Ver148, u"～ver1.48"},
+                    {PredecessorVersion::Ver150, u"ver1.50"}};
+    int column = 0;
+    for (const auto& choice : versions) {
+        auto* button = new QRadioButton(QString::fromUtf16(choice.caption), radioGroup);
         paintWhiteOnNavy(button);
-        radioLayout->addWidget(button, 0, index);
-        radioGroup1_->addButton(button, index);
+        radioLayout->addWidget(button, 0, column++);
+        versionGroup_->addButton(button, static_cast<int>(choice.version));
+        button->setChecked(choice.version == PredecessorVersion::Ver150);
     }
-    radioGroup1_->button(1)->setChecked(true);
 
-    checkBox1_ = new QCheckBox(QStringLiteral("既存のリストに追加して登録する"), this);
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    paintWhiteOnNavy(checkBox1_);
-    checkBox1_->setGeometry(166, 108, 190, 17);
+    addToListBox_ = new QCheckBox(QStringLiteral("既存のリストに追加して登録する"), this);
+    addToListBox_->setObjectName(QStringLiteral("CheckBox1"));
+    paintWhiteOnNavy(addToListBox_);
+    addToListBox_->setGeometry(166, 108, 190, 17);
 
     const struct {
         const char* name;
@@ -102,48 +107,53 @@ Tsuccess::Tsuccess(Windows& windows)
         QRect geometry;
         void (Tsuccess::*handler)();
     } buttons[] = {
-        {"Button1", "OK", {166, 131, 57, 23}, &Tsuccess::Button1Click},
-        {"Button2", "Cancel", {223, 131, 75, 23}, &Tsuccess::Button2Click},
-        {"Button3", "Help", {298, 131, 53, 23}, &Tsuccess::Button3Click},
+        {"Button1", "OK", {166, 131, 57, 23}, &Tsuccess::importFile},
+        {"Button2", "Cancel", {223, 131, 75, 23}, &Tsuccess::cancel},
+        {"Button3", "Help", {298, 131, 53, 23}, &Tsuccess::showHelp},
     };
+    QList<QPushButton*> made;
     for (const auto& entry : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
         button->setObjectName(QString::fromLatin1(entry.name));
         button->setGeometry(entry.geometry);
         button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, entry.handler);
+        made.append(button);
     }
+    okButton_ = made[0];
+    cancelButton_ = made[1];
+    helpButton_ = made[2];
 }
 
 void Tsuccess::showFromMenu()
 {
     windows_.mainForm->holdFor(this, TMainForm::HeldBy::ImportWindow);
-    checkBox1_->setChecked(true);
-    checkBox1_->show();
+    addToListBox_->setChecked(true);
+    addToListBox_->show();
     show();
 }
 
 void Tsuccess::showOnFirstRun()
 {
     windows_.mainForm->holdFor(this, TMainForm::HeldBy::ImportWindow);
-    checkBox1_->hide();
+    addToListBox_->hide();
     show();
 }
 
-void Tsuccess::SpeedButton1Click()
+void Tsuccess::choosePath()
 {
     const QString chosen = windows_.platform.dialogs.openFileName(
         QStringLiteral("「data.dat」を開く"),
         {{QStringLiteral("data.datファイル"), {QStringLiteral("data.dat")}}},
-        edit1_->text().isEmpty() ? QString() : QFileInfo(edit1_->text()).path());
+        pathEdit_->text().isEmpty() ? QString() : QFileInfo(pathEdit_->text()).path());
     if (!chosen.isEmpty())
-        edit1_->setText(chosen);
+        pathEdit_->setText(chosen);
 }
 
-void Tsuccess::Button1Click()
+void Tsuccess::importFile()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    const QString path = edit1_->text();
+    const QString path = pathEdit_->text();
     if (!QFileInfo(path).isFile()) {
         dialogs.message(path.isEmpty() ? QStringLiteral("「data.dat」のあるパスを指定して下さい。")
                                        : QStringLiteral("『%1』は存在しません。").arg(path));
@@ -153,13 +163,12 @@ void Tsuccess::Button1Click()
     if (!guarded(dialogs, [&] { bytes = LoadStringFromFile(path); }))
         return;
 
-    const auto version =
-        radioGroup1_->checkedId() == 0 ? PredecessorVersion::Ver148 : PredecessorVersion::Ver150;
+    const auto version = static_cast<PredecessorVersion>(versionGroup_->checkedId());
     const QByteArray today = dayText(windows_.platform.clock.today());
 
     EntryStore& store = windows_.vault.entries();
     std::vector<EntryStore::Item> items;
-    if (checkBox1_->isChecked())
+    if (addToListBox_->isChecked())
         items = store.items();
     QSet<QByteArray> listed;
     listed.reserve(static_cast<qsizetype>(items.size()));
@@ -179,7 +188,7 @@ void Tsuccess::Button1Click()
         items.push_back({record.title, predecessorEntryLine(record, today)});
     }
     // Replacing the list with nothing would only lose it.
-    const bool nothingToReplaceWith = !checkBox1_->isChecked() && items.empty();
+    const bool nothingToReplaceWith = !addToListBox_->isChecked() && items.empty();
     if (!nothingToReplaceWith)
         store.assign(std::move(items));
 
@@ -196,12 +205,12 @@ void Tsuccess::Button1Click()
     leave();
 }
 
-void Tsuccess::Button2Click()
+void Tsuccess::cancel()
 {
     leave();
 }
 
-void Tsuccess::Button3Click()
+void Tsuccess::showHelp()
 {
     showHelpTopic(windows_, 2);
 }

@@ -24,20 +24,37 @@ public:
     // add box is hidden and left as it is.
     void showOnFirstRun();
 
-    // Opens the file chooser; the chosen path goes into Edit1.
-    void SpeedButton1Click();
-    // Imports the file named in Edit1.
-    void Button1Click();
-    // Leaves without importing.
-    void Button2Click();
-    // Help topic 2.
-    void Button3Click();
+    // Opens the file chooser; the chosen path goes into the path field
+    // ("SpeedButton1").
+    void choosePath();
+    // Imports the file named in the path field (OK, "Button1").
+    void importFile();
+    // Leaves without importing (Cancel, "Button2").
+    void cancel();
+    // Help topic 2 (Help, "Button3").
+    void showHelp();
+
+    // The path of data.dat, read-only ("Edit1").
+    QLineEdit* pathEdit() const { return pathEdit_; }
+    QToolButton* chooseButton() const { return chooseButton_; }
+    // The predecessor's version, a PredecessorVersion by id, in the group box
+    // "RadioGroup1".
+    QButtonGroup* versionGroup() const { return versionGroup_; }
+    // Add to the list rather than replace it ("CheckBox1").
+    QCheckBox* addToListBox() const { return addToListBox_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* helpButton() const { return helpButton_; }
 
 private:
     void leave();
 
     Windows& windows_;
-    QLineEdit* edit1_ = nullptr;
-    QButtonGroup* radioGroup1_ = nullptr;
-    QCheckBox* checkBox1_ = nullptr;
+    QLineEdit* pathEdit_ = nullptr;
+    QToolButton* chooseButton_ = nullptr;
+    QButtonGroup* versionGroup_ = nullptr;
+    QCheckBox* addToListBox_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
 };

@@ -18,8 +18,9 @@ void TMainForm::openHealthReport()
 
 void TMainForm::showEntryWithId(quint64 id)
 {
-    // The list stays covered while a start-up password is asked.
-    if (heldByStartUpWindow())
+    // The list stays covered while a start-up password is asked, and hidden
+    // while the program is locked: showing would copy the password too.
+    if (heldByStartUpWindow() || !windows_.platform.windowGate.isOpen())
         return;
     const std::vector<EntryStore::Item>& items = entries().items();
     const auto found = std::find_if(items.begin(), items.end(),

@@ -5,7 +5,7 @@
 #include "store/options.h"
 #include "store/title_search.h"
 #include "store/vault.h"
-#include "ui/about/about_form.h"
+#include "ui/common/site_jump.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
 #include "ui/window_context.h"
@@ -56,6 +56,13 @@ void TMainForm::takeCopyOffClipboard()
     copiedText_.clear();
 }
 
+void TMainForm::endProgram()
+{
+    if (options().clipboardClearSeconds > 0)
+        takeCopyOffClipboard();
+    windows_.platform.process.endProgram();
+}
+
 void TMainForm::copyLogin()
 {
     copyField(detailPanel_->loginBox());
@@ -84,11 +91,12 @@ void TMainForm::jumpToSite()
         return;
     }
     if (options().confirmActions)
-        windows_.about->JumpURL(QStringLiteral("『%1』のページへジャンプしますか？")
-                                    .arg(detailPanel_->titleBox()->text()),
-                                url);
+        openSiteAfterAsking(windows_.platform,
+                            QStringLiteral("『%1』のページへジャンプしますか？")
+                                .arg(detailPanel_->titleBox()->text()),
+                            url);
     else
-        windows_.about->AutoJumpURL(url);
+        openSite(windows_.platform, url);
 }
 
 void TMainForm::moveEntryUp()

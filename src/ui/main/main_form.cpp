@@ -140,7 +140,7 @@ void TMainForm::FormCreate()
     // An encrypted data file that cannot be read: the message named it; the
     // program ends before anything could be written over it.
     if (vault.access() == Vault::Access::Refused)
-        windows_.platform.process.endProgram();
+        endProgram();
 
     updateEntryCounter();
     searchBuffer_.clear();
@@ -258,7 +258,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // as the password window's own end button does, writing nothing.
     if (heldByStartUpWindow()) {
         event->ignore();
-        windows_.platform.process.endProgram();
+        endProgram();
         return;
     }
     // Edits in the batch list are written back or dropped as the user says
@@ -276,7 +276,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         case platform::Answer::No:
             event->accept();
             Q_EMIT changesSettled();
-            windows_.platform.process.endProgram();
+            endProgram();
             return;
         case platform::Answer::Yes:
             break;
@@ -290,7 +290,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    windows_.platform.process.endProgram();
+    endProgram();
 }
 
 TMainForm::ShutdownSave TMainForm::saveAtShutdown()

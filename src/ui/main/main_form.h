@@ -101,6 +101,10 @@ public:
     static constexpr QKeyCombination lockKey{Qt::CTRL | Qt::SHIFT | Qt::Key_L};
     // Empties the clipboard if it still holds the program's last copy.
     void takeCopyOffClipboard();
+    // Ends the program at once, writing nothing (Process::endProgram). While
+    // copies are cleared after a time, the program's copy leaves the clipboard
+    // first, as the countdown that ends with the program would have taken it.
+    void endProgram();
     // After a confirmation, the entries and defaults as this run read them.
     void reloadToStartUp();
     // Entry list, copies, jump, reordering, deletion and search.

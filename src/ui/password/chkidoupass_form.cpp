@@ -28,55 +28,56 @@ Tchkidoupass::Tchkidoupass(Windows& windows)
                        "以前のパスワードを飛ばして下さい。逆も同じです。"),
         this, {8, 4, 303, 50}, true);
     newLabel(QStringLiteral("・以前のパスワード"), this, {8, 60, 120, 20});
-    edit3_ = newPasswordField(this, QStringLiteral("Edit3"));
-    edit3_->setGeometry(130, 60, 181, 20);
+    previousEdit_ = newPasswordField(this, QStringLiteral("Edit3"));
+    previousEdit_->setGeometry(130, 60, 181, 20);
     newLabel(QStringLiteral("・パスワード"), this, {8, 84, 120, 20});
-    edit1_ = newPasswordField(this, QStringLiteral("Edit1"));
-    edit1_->setGeometry(130, 84, 181, 20);
+    passwordEdit_ = newPasswordField(this, QStringLiteral("Edit1"));
+    passwordEdit_->setGeometry(130, 84, 181, 20);
     newLabel(QStringLiteral("・パスワード(確認)"), this, {8, 108, 120, 20});
-    edit2_ = newPasswordField(this, QStringLiteral("Edit2"));
-    edit2_->setGeometry(130, 108, 181, 20);
+    confirmationEdit_ = newPasswordField(this, QStringLiteral("Edit2"));
+    confirmationEdit_->setGeometry(130, 108, 181, 20);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setGeometry(176, 136, 64, 23);
-    connect(ok, &QPushButton::clicked, this, &Tchkidoupass::Button1Click);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    cancel->setGeometry(247, 136, 64, 23);
-    connect(cancel, &QPushButton::clicked, this, &Tchkidoupass::Button2Click);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("Button1"));
+    okButton_->setGeometry(176, 136, 64, 23);
+    connect(okButton_, &QPushButton::clicked, this, &Tchkidoupass::changePassword);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("Button2"));
+    cancelButton_->setGeometry(247, 136, 64, 23);
+    connect(cancelButton_, &QPushButton::clicked, this, &Tchkidoupass::cancel);
 
-    setTabOrder(edit3_, edit1_);
-    setTabOrder(edit1_, edit2_);
-    setTabOrder(edit2_, ok);
-    setTabOrder(ok, cancel);
+    setTabOrder(previousEdit_, passwordEdit_);
+    setTabOrder(passwordEdit_, confirmationEdit_);
+    setTabOrder(confirmationEdit_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
     new KeyPreview(this, QEvent::KeyPress,
-                   [this](QKeyEvent* event, QWidget*) { return FormKeyDown(event); });
+                   [this](QKeyEvent* event, QWidget*) { return handleKey(event); });
 }
 
-void Tchkidoupass::Button1Click()
+void Tchkidoupass::changePassword()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
     Vault& vault = windows_.vault;
-    const auto previous = cp932::encode(edit3_->text());
+    const auto previous = cp932::encode(previousEdit_->text());
     if (!previous || *previous != vault.startupPassword()) {
         dialogs.message(QStringLiteral("以前のパスワードが既存のものとは違います。"));
-        edit3_->clear();
-        edit3_->setFocus();
+        previousEdit_->clear();
+        previousEdit_->setFocus();
         return;
     }
-    if (edit1_->text() != edit2_->text()) {
+    if (passwordEdit_->text() != confirmationEdit_->text()) {
         dialogs.message(QStringLiteral("確認のパスワードと一致しません。再度入力して下さい。"));
-        edit1_->clear();
-        edit2_->clear();
-        edit1_->setFocus();
+        passwordEdit_->clear();
+        confirmationEdit_->clear();
+        passwordEdit_->setFocus();
         return;
     }
-    const auto password = passwordBytes(dialogs, QStringLiteral("・パスワード"), edit1_->text());
+    const auto password =
+        passwordBytes(dialogs, QStringLiteral("・パスワード"), passwordEdit_->text());
     if (!password) {
-        edit1_->clear();
-        edit2_->clear();
-        edit1_->setFocus();
+        passwordEdit_->clear();
+        confirmationEdit_->clear();
+        passwordEdit_->setFocus();
         return;
     }
     // The encrypted data file is keyed by the start-up password.
@@ -84,18 +85,26 @@ void Tchkidoupass::Button1Click()
         dialogs.message(QStringLiteral(
             "データファイルを暗号化している間は、起動時のパスワードをなくすことはできません。"
             "先にオプションの「データファイルを暗号化する」のチェックを外して下さい。"));
-        edit1_->clear();
-        edit2_->clear();
-        edit1_->setFocus();
+        passwordEdit_->clear();
+        confirmationEdit_->clear();
+        passwordEdit_->setFocus();
         return;
     }
     vault.setStartupPassword(*password);
-    dialogs.message(QStringLiteral("パスワードを設定し直しました。次回起動時から有用です。"));
+    QString done = QStringLiteral("パスワードを設定し直しました。次回起動時から有用です。");
+    // The lock asks for the start-up password: without one it cannot lock.
+    const Options& options = windows_.options;
+    if (password->isEmpty() && (options.lockIdleMinutes > 0 || options.lockOnScreenLock))
+        done +=
+            QStringLiteral("\n\n起動時のパスワードがなくなったため、オプションで設定した"
+                           "ロック（操作のない時間・画面のロックでのロック）は働かなくなり"
+                           "ました。ロックを使うには、起動時のパスワードを設定し直して下さい。");
+    dialogs.message(done);
     hide();
     clearFields();
 }
 
-void Tchkidoupass::Button2Click()
+void Tchkidoupass::cancel()
 {
     close();
 }
@@ -108,25 +117,25 @@ void Tchkidoupass::closeEvent(QCloseEvent* event)
 
 void Tchkidoupass::clearFields()
 {
-    edit1_->clear();
-    edit2_->clear();
-    edit3_->clear();
+    passwordEdit_->clear();
+    confirmationEdit_->clear();
+    previousEdit_->clear();
 }
 
-bool Tchkidoupass::FormKeyDown(QKeyEvent* event)
+bool Tchkidoupass::handleKey(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (focusWidget() == edit2_)
-            Button1Click();
+        if (focusWidget() == confirmationEdit_)
+            changePassword();
         else if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
             button->click();
         else
             focusNextChild();
         return true;
     case Qt::Key_Escape:
-        Button2Click();
+        cancel();
         return true;
     default:
         return false;

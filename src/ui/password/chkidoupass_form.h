@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 struct Windows;
 
 // The start-up password change window, opened from the options window. A
@@ -13,23 +14,33 @@ public:
     explicit Tchkidoupass(Windows& windows);
 
     // Changes the start-up password after checking the previous one and the
-    // confirmation.
-    void Button1Click();
-    // Closes the window.
-    void Button2Click();
+    // confirmation (OK, "Button1").
+    void changePassword();
+    // Closes the window (Cancel, "Button2").
+    void cancel();
+
+    // The previous password ("Edit3"), the new one ("Edit1") and its
+    // confirmation ("Edit2").
+    QLineEdit* previousEdit() const { return previousEdit_; }
+    QLineEdit* passwordEdit() const { return passwordEdit_; }
+    QLineEdit* confirmationEdit() const { return confirmationEdit_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 protected:
     // Every closing empties the three fields.
     void closeEvent(QCloseEvent* event) override;
-    // Key preview: sees every key of the window before its controls.
 
 private:
-    // Enter in Edit2 confirms, Enter elsewhere moves on, Esc cancels.
-    bool FormKeyDown(QKeyEvent* event);
+    // Key preview, seeing every key of the window before its controls: Enter
+    // in the confirmation confirms, Enter elsewhere moves on, Esc cancels.
+    bool handleKey(QKeyEvent* event);
     void clearFields();
 
     Windows& windows_;
-    QLineEdit* edit1_ = nullptr;
-    QLineEdit* edit2_ = nullptr;
-    QLineEdit* edit3_ = nullptr;
+    QLineEdit* previousEdit_ = nullptr;
+    QLineEdit* passwordEdit_ = nullptr;
+    QLineEdit* confirmationEdit_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };

@@ -27,15 +27,15 @@ Tkidoupass::Tkidoupass(Windows& windows)
     makeNavy(this);
 
     newLabel(QStringLiteral("・パスワード入力 >>"), this, {8, 6, 158, 16});
-    edit2_ = newPasswordField(this, QStringLiteral("Edit2"));
-    edit2_->setGeometry(8, 24, 158, 20);
+    passwordEdit_ = newPasswordField(this, QStringLiteral("Edit2"));
+    passwordEdit_->setGeometry(8, 24, 158, 20);
 
-    label2_ = newLabel(QStringLiteral("LOGIN INCORRECT"), this, {8, 46, 158, 16});
-    label2_->setObjectName(QStringLiteral("Label2"));
-    QPalette red = label2_->palette();
+    incorrectLabel_ = newLabel(QStringLiteral("LOGIN INCORRECT"), this, {8, 46, 158, 16});
+    incorrectLabel_->setObjectName(QStringLiteral("Label2"));
+    QPalette red = incorrectLabel_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    label2_->setPalette(red);
-    label2_->hide();
+    incorrectLabel_->setPalette(red);
+    incorrectLabel_->hide();
 
     const struct {
         const char* name;
@@ -43,18 +43,22 @@ Tkidoupass::Tkidoupass(Windows& windows)
         QRect geometry;
         void (Tkidoupass::*handler)();
     } buttons[] = {
-        {"ToolButton1", u"決定（Enter）", {8, 64, 78, 22}, &Tkidoupass::ToolButton1Click},
-        {"ToolButton2", u"終了（Esc）", {88, 64, 78, 22}, &Tkidoupass::ToolButton2Click},
+        {"ToolButton1", u"決定（Enter）", {8, 64, 78, 22}, &Tkidoupass::checkPassword},
+        {"ToolButton2", u"終了（Esc）", {88, 64, 78, 22}, &Tkidoupass::endProgram},
     };
+    QList<QToolButton*> made;
     for (const auto& entry : buttons) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(entry.name));
         button->setText(QString::fromUtf16(entry.caption));
         button->setGeometry(entry.geometry);
         connect(button, &QToolButton::clicked, this, entry.handler);
+        made.append(button);
     }
-    edit2_->installEventFilter(this);
-    setFocusProxy(edit2_);
+    enterButton_ = made[0];
+    endButton_ = made[1];
+    passwordEdit_->installEventFilter(this);
+    setFocusProxy(passwordEdit_);
 }
 
 void Tkidoupass::FormCreate()
@@ -69,21 +73,21 @@ void Tkidoupass::FormCreate()
 void Tkidoupass::showForUnlock()
 {
     unlocking_ = true;
-    edit2_->clear();
-    label2_->hide();
+    passwordEdit_->clear();
+    incorrectLabel_->hide();
     const QRect main = windows_.mainForm->frameGeometry();
     move(main.center() - QPoint(width() / 2, height() / 2));
     show();
     raise();
     activateWindow();
-    edit2_->setFocus();
+    passwordEdit_->setFocus();
 }
 
-void Tkidoupass::ToolButton1Click()
+void Tkidoupass::checkPassword()
 {
     // A character the list cannot store cannot be part of the start-up password.
-    auto typed = cp932::encode(edit2_->text());
-    edit2_->clear();
+    auto typed = cp932::encode(passwordEdit_->text());
+    passwordEdit_->clear();
     if (typed && windows_.vault.access() == Vault::Access::Locked) {
         if (unlock(SecretBytes::takeFrom(*typed))) {
             windows_.mainForm->release();
@@ -101,8 +105,8 @@ void Tkidoupass::ToolButton1Click()
         hide();
         return;
     }
-    label2_->show();
-    edit2_->setFocus();
+    incorrectLabel_->show();
+    passwordEdit_->setFocus();
 }
 
 bool Tkidoupass::unlock(SecretBytes password)
@@ -116,29 +120,29 @@ bool Tkidoupass::unlock(SecretBytes password)
     return result == Vault::Unlock::Opened;
 }
 
-void Tkidoupass::ToolButton2Click()
+void Tkidoupass::endProgram()
 {
-    windows_.platform.process.endProgram();
+    windows_.mainForm->endProgram();
 }
 
 bool Tkidoupass::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit2_) {
+    if (watched == passwordEdit_) {
         switch (event->type()) {
         case QEvent::KeyPress: {
             if (!static_cast<QKeyEvent*>(event)->text().isEmpty())
-                label2_->hide();
+                incorrectLabel_->hide();
             break;
         }
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                ToolButton1Click();
+                checkPassword();
             break;
         }
         case QEvent::InputMethod:
             if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
-                label2_->hide();
+                incorrectLabel_->hide();
             break;
         default:
             break;
@@ -151,7 +155,7 @@ void Tkidoupass::closeEvent(QCloseEvent* event)
 {
     if (unlocking_) {
         event->ignore();
-        ToolButton2Click();
+        endProgram();
         return;
     }
     QWidget::closeEvent(event);
@@ -160,7 +164,7 @@ void Tkidoupass::closeEvent(QCloseEvent* event)
 void Tkidoupass::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        ToolButton2Click();
+        endProgram();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -5,6 +5,7 @@
 class QLabel;
 class SecretBytes;
 class QLineEdit;
+class QToolButton;
 struct Windows;
 
 // The login window: asks for the start-up password before the list is uncovered.
@@ -22,10 +23,17 @@ public:
     void showForUnlock();
 
     // Lets the user in when the typed password is the start-up password; over
-    // an encrypted data file, when it opens the file.
-    void ToolButton1Click();
-    // Ends the program; nothing is written.
-    void ToolButton2Click();
+    // an encrypted data file, when it opens the file ("ToolButton1").
+    void checkPassword();
+    // Ends the program; nothing is written ("ToolButton2").
+    void endProgram();
+
+    // The password field ("Edit2").
+    QLineEdit* passwordEdit() const { return passwordEdit_; }
+    // "LOGIN INCORRECT" ("Label2").
+    QLabel* incorrectLabel() const { return incorrectLabel_; }
+    QToolButton* enterButton() const { return enterButton_; }
+    QToolButton* endButton() const { return endButton_; }
 
 Q_SIGNALS:
     // The right password was typed while locked: every window comes back.
@@ -45,7 +53,9 @@ private:
     bool unlock(SecretBytes password);
 
     Windows& windows_;
-    QLineEdit* edit2_ = nullptr;
-    QLabel* label2_ = nullptr;
+    QLineEdit* passwordEdit_ = nullptr;
+    QLabel* incorrectLabel_ = nullptr;
+    QToolButton* enterButton_ = nullptr;
+    QToolButton* endButton_ = nullptr;
     bool unlocking_ = false;
 };

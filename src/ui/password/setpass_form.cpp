@@ -27,19 +27,19 @@ Tsetpass::Tsetpass(Windows& windows)
                             "何も記入しなければ起動時に飛ばします。"),
              this, {8, 4, 305, 48}, true);
     newLabel(QStringLiteral("パスワード"), this, {8, 56, 110, 20});
-    edit1_ = newPasswordField(this, QStringLiteral("Edit1"));
-    edit1_->setGeometry(120, 56, 193, 20);
+    passwordEdit_ = newPasswordField(this, QStringLiteral("Edit1"));
+    passwordEdit_->setGeometry(120, 56, 193, 20);
     newLabel(QStringLiteral("パスワード(再確認)"), this, {8, 80, 110, 20});
-    edit2_ = newPasswordField(this, QStringLiteral("Edit2"));
-    edit2_->setGeometry(120, 80, 193, 20);
-    edit1_->installEventFilter(this);
-    edit2_->installEventFilter(this);
+    confirmationEdit_ = newPasswordField(this, QStringLiteral("Edit2"));
+    confirmationEdit_->setGeometry(120, 80, 193, 20);
+    passwordEdit_->installEventFilter(this);
+    confirmationEdit_->installEventFilter(this);
 
-    checkBox1_ = new QCheckBox(QStringLiteral("前作からのデータ引き続き"), this);
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    checkBox1_->setToolTip(
+    predecessorBox_ = new QCheckBox(QStringLiteral("前作からのデータ引き続き"), this);
+    predecessorBox_->setObjectName(QStringLiteral("CheckBox1"));
+    predecessorBox_->setToolTip(
         QStringLiteral("「Tovalune」シリーズを前回からお使いの方はここにチェックを入れて下さい。"));
-    checkBox1_->setGeometry(8, 111, 150, 17);
+    predecessorBox_->setGeometry(8, 111, 150, 17);
 
     const struct {
         const char* name;
@@ -47,9 +47,9 @@ Tsetpass::Tsetpass(Windows& windows)
         QRect geometry;
         void (Tsetpass::*handler)();
     } buttons[] = {
-        {"Button1", "OK", {160, 108, 50, 23}, &Tsetpass::Button1Click},
-        {"Button2", "Cancel", {212, 108, 55, 23}, &Tsetpass::Button2Click},
-        {"Button3", "Help", {269, 108, 44, 23}, &Tsetpass::Button3Click},
+        {"Button1", "OK", {160, 108, 50, 23}, &Tsetpass::setPassword},
+        {"Button2", "Cancel", {212, 108, 55, 23}, &Tsetpass::endProgram},
+        {"Button3", "Help", {269, 108, 44, 23}, &Tsetpass::showHelp},
     };
     QList<QPushButton*> made;
     for (const auto& entry : buttons) {
@@ -60,15 +60,17 @@ Tsetpass::Tsetpass(Windows& windows)
         connect(button, &QPushButton::clicked, this, entry.handler);
         made.append(button);
     }
-    button1_ = made[0];
+    okButton_ = made[0];
+    cancelButton_ = made[1];
+    helpButton_ = made[2];
 
     // The focus timer focuses the window: the cursor goes into the first field.
-    setFocusProxy(edit1_);
-    setTabOrder(edit1_, edit2_);
-    setTabOrder(edit2_, made[0]);
-    setTabOrder(made[0], made[1]);
-    setTabOrder(made[1], checkBox1_);
-    setTabOrder(checkBox1_, made[2]);
+    setFocusProxy(passwordEdit_);
+    setTabOrder(passwordEdit_, confirmationEdit_);
+    setTabOrder(confirmationEdit_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+    setTabOrder(cancelButton_, predecessorBox_);
+    setTabOrder(predecessorBox_, helpButton_);
 }
 
 void Tsetpass::FormCreate()
@@ -80,29 +82,29 @@ void Tsetpass::FormCreate()
     windows_.vault.endFirstRun();
 }
 
-void Tsetpass::Button1Click()
+void Tsetpass::setPassword()
 {
-    if (edit1_->text() != edit2_->text()) {
+    if (passwordEdit_->text() != confirmationEdit_->text()) {
         windows_.platform.dialogs.message(
             QStringLiteral("パスワードが異なっています。再度入力しなおして下さい。"));
-        edit1_->clear();
-        edit2_->clear();
-        edit1_->setFocus();
+        passwordEdit_->clear();
+        confirmationEdit_->clear();
+        passwordEdit_->setFocus();
         return;
     }
-    const auto password =
-        passwordBytes(windows_.platform.dialogs, QStringLiteral("パスワード"), edit1_->text());
+    const auto password = passwordBytes(windows_.platform.dialogs, QStringLiteral("パスワード"),
+                                        passwordEdit_->text());
     if (!password) {
-        edit1_->clear();
-        edit2_->clear();
-        edit1_->setFocus();
+        passwordEdit_->clear();
+        confirmationEdit_->clear();
+        passwordEdit_->setFocus();
         return;
     }
     windows_.vault.setStartupPassword(*password);
-    edit1_->clear();
-    edit2_->clear();
+    passwordEdit_->clear();
+    confirmationEdit_->clear();
     hide();
-    if (checkBox1_->isChecked()) {
+    if (predecessorBox_->isChecked()) {
         // The import window uncovers and enables the main window when it is done.
         windows_.success->showOnFirstRun();
         return;
@@ -110,12 +112,12 @@ void Tsetpass::Button1Click()
     windows_.mainForm->release();
 }
 
-void Tsetpass::Button2Click()
+void Tsetpass::endProgram()
 {
-    windows_.platform.process.endProgram();
+    windows_.mainForm->endProgram();
 }
 
-void Tsetpass::Button3Click()
+void Tsetpass::showHelp()
 {
     showHelpTopic(windows_, 10);
 }
@@ -125,10 +127,10 @@ bool Tsetpass::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edit1_)
-                edit2_->setFocus();
-            else if (watched == edit2_)
-                button1_->setFocus();
+            if (watched == passwordEdit_)
+                confirmationEdit_->setFocus();
+            else if (watched == confirmationEdit_)
+                okButton_->setFocus();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 // Printing the batch grid (to PDF, read back with poppler's tools) and its CSV save.
 #include "batch_fixture.h"
+#include "file_mode.h"
+#include "write_faults.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -180,18 +182,81 @@ private Q_SLOTS:
         batch.expectNoProblems();
     }
 
+    // The PDF holds every password: written as the program's own files are.
+    void aPdfIsPrivateAndReplacesTheOldFileWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<bool>("diskFails");
+        QTest::newRow("written") << false;
+        QTest::newRow("the disk fills up") << true;
+    }
+    void aPdfIsPrivateAndReplacesTheOldFileWholeOrNotAtAll()
+    {
+        QFETCH(bool, diskFails);
+        Options options;
+        options.confirmActions = false;
+        BatchRun batch({"t,l,secret-pw,,,,,"}, options);
+        batch.main().openBatchList();
+        const QString pdf = batch.folder.file(QStringLiteral("grid.pdf"));
+        batch.folder.write(QStringLiteral("grid.pdf"), "the old file");
+        QFile(pdf).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                  QFile::ReadOther);
+        batch.run->fakes.printDialog.pdfPath = pdf;
+        if (diskFails)
+            write_faults::inject(write_faults::Step::Write, 100, pdf);
+        batch.list().printButton()->click();
+        write_faults::clear();
+        if (diskFails) {
+            QCOMPARE(batch.folder.read(QStringLiteral("grid.pdf")), QByteArray("the old file"));
+            QCOMPARE(batch.dialogs().shown().size(), 1);
+            QVERIFY2(batch.dialogs().shown().constFirst().startsWith(
+                         QStringLiteral("error: 印刷を開始できませんでした。\n")),
+                     qPrintable(batch.dialogs().shown().constFirst()));
+            batch.dialogs().clearShown();
+        } else {
+            QVERIFY(pageText(pdf, 1).contains(QStringLiteral("secret-pw")));
+            batch.expectShown({});
+        }
+        if (hasPosixModes())
+            QCOMPARE(fileMode(pdf), diskFails ? 0644 : 0600);
+        QCOMPARE(QDir(batch.folder.file(QString())).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("grid.pdf")}));
+        batch.expectNoProblems();
+    }
+
+    void whileEncryptedAPdfIsToldOnceARunToHoldThePasswordsInClear()
+    {
+        Options options;
+        options.confirmActions = false;
+        options.encryptDataFile = true;
+        BatchRun batch({"t,l,p,,,,,"}, options);
+        batch.main().openBatchList();
+        batch.run->fakes.printDialog.pdfPath = batch.folder.file(QStringLiteral("grid.pdf"));
+        batch.list().printButton()->click();
+        batch.expectShown({QStringLiteral(
+            "message: データファイルは暗号化していますが、PDFファイルは暗号化されずに、"
+            "パスワードも含めて誰でも読める形で保存されます。保存したファイルの扱いに注意して"
+            "下さい。")});
+        batch.dialogs().clearShown();
+        batch.list().printButton()->click();
+        batch.expectShown({});
+        QCOMPARE(pageCount(batch.folder.file(QStringLiteral("grid.pdf"))), 1);
+        batch.expectNoProblems();
+    }
+
     void printFailureTellsTheReason()
     {
         Options options;
         options.confirmActions = false;
         BatchRun batch({"t,l,p,,,,,"}, options);
         batch.main().openBatchList();
-        const QString pdf = batch.folder.file(QStringLiteral("missing/grid.pdf"));
+        // A folder of that name cannot be made: a file has it.
+        batch.folder.write(QStringLiteral("taken"), "a file");
+        const QString pdf = batch.folder.file(QStringLiteral("taken/grid.pdf"));
         batch.run->fakes.printDialog.pdfPath = pdf;
         QTest::mouseClick(batch.list().printButton(), Qt::LeftButton);
-        batch.expectShown({QStringLiteral("error: 印刷を開始できませんでした。\n") +
-                           QDir::toNativeSeparators(pdf) +
-                           QStringLiteral(": No such file or directory")});
+        batch.expectShown({QStringLiteral("error: 印刷を開始できませんでした。\nディレクトリ") +
+                           QDir::toNativeSeparators(batch.folder.file(QStringLiteral("taken"))) +
+                           QStringLiteral("が作れません。")});
         QVERIFY(batch.list().isVisible());
         batch.expectNoProblems();
     }

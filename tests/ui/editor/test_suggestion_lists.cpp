@@ -1,8 +1,7 @@
 // The suggestion lists of the Login, Mail and Genre combo boxes built from the
 // entries: first form of a value stands, letter case does not make a value
 // new, and every value is found again by the case-blind lookup the editor
-// learns values through, also once a list of few values has given back the
-// table it was sized with for every entry.
+// learns values through, among few values or many.
 #include "store/cp932.h"
 #include "store/entry_store.h"
 #include "ui/editor/suggestion_lists.h"
@@ -11,14 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QList<QByteArray> valuesOf(const SuggestionList& list)
-{
-    QList<QByteArray> values;
-    for (qsizetype index = 0; index < list.size(); ++index)
-        values.append(list.value(index).toByteArray());
-    return values;
-}
 
 QByteArray sjis(const char16_t* text)
 {
@@ -39,9 +30,9 @@ private slots:
         store.appendLine(QByteArray("d,") + sjis(u"山田") + ",p,,y@x.jp," + sjis(u"趣味") + ",,");
         store.appendLine("e,no commas after the login");
         const SuggestionLists lists = suggestionListsFrom("def,pw,DEF@x.jp,news", store);
-        QCOMPARE(valuesOf(*lists.logins), (QList<QByteArray>{"def", "Me", sjis(u"山田")}));
-        QCOMPARE(valuesOf(*lists.mails), (QList<QByteArray>{"DEF@x.jp", "ME@x.jp", "y@x.jp"}));
-        QCOMPARE(valuesOf(*lists.genres), (QList<QByteArray>{"news", "Web", sjis(u"趣味")}));
+        QCOMPARE(lists.logins->values(), (QList<QByteArray>{"def", "Me", sjis(u"山田")}));
+        QCOMPARE(lists.mails->values(), (QList<QByteArray>{"DEF@x.jp", "ME@x.jp", "y@x.jp"}));
+        QCOMPARE(lists.genres->values(), (QList<QByteArray>{"news", "Web", sjis(u"趣味")}));
     }
 
     void noEntriesNoSuggestions()
@@ -56,7 +47,6 @@ private slots:
     {
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("distinctGenres");
-        // Few distinct values among many entries: the table shrinks.
         QTest::newRow("few values, many entries") << 2000 << 3;
         QTest::newRow("every value distinct") << 2000 << 2000;
     }
@@ -115,6 +105,12 @@ private slots:
         QVERIFY(!model.holdsIgnoringCase(sjis(u"山田")));
         QVERIFY(model.holdsIgnoringCase("OTHER"));
         QVERIFY(!lists.logins->holdsIgnoringCase("other"));
+
+        // An item inserted after the lookups is found too.
+        combo.insertItem(0, QStringLiteral("Later"), QByteArray("Later"));
+        QVERIFY(model.holdsIgnoringCase("LATER"));
+        QVERIFY(model.holdsIgnoringCase("other"));
+        QCOMPARE(combo.itemText(3), QStringLiteral("other"));
     }
 };
 

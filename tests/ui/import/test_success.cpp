@@ -18,14 +18,6 @@
 namespace {
 const QString finished = QStringLiteral("message: 処理は終了しました。");
 
-template <typename T> T* control(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("control %s missing", name);
-    return found;
-}
-
 QByteArrayList lines(const EntryStore& store)
 {
     QByteArrayList all;
@@ -48,7 +40,7 @@ struct ImportRun {
         run = std::make_unique<ProgramRun>(folder);
         main().action(QStringLiteral("success1"))->trigger();
         run->fakes.dialogs.queueText(folder.file(QStringLiteral("old/data.dat")));
-        control<QToolButton>(success(), "SpeedButton1")->click();
+        success()->chooseButton()->click();
     }
     TMainForm& main() { return *run->windows().mainForm; }
     Tsuccess* success() { return run->windows().success; }
@@ -59,7 +51,7 @@ struct ImportRun {
                 button->click();
         }
     }
-    void ok() { control<QPushButton>(success(), "Button1")->click(); }
+    void ok() { success()->okButton()->click(); }
 
     WorkFolder folder;
     std::unique_ptr<ProgramRun> run;
@@ -83,12 +75,11 @@ private Q_SLOTS:
         QCOMPARE(success->size(), QSize(358, 161));
         QCOMPARE(success->pos(),
                  QPoint(main.x() + (main.width() - 358) / 2, main.y() + (main.height() - 161) / 2));
-        auto* add = control<QCheckBox>(success, "CheckBox1");
+        auto* add = success->addToListBox();
         QVERIFY(add->isChecked());
         QVERIFY(add->isVisibleTo(success));
-        QCOMPARE(control<QLineEdit>(success, "Edit1")->text(),
-                 import.folder.file(QStringLiteral("old/data.dat")));
-        QVERIFY(control<QLineEdit>(success, "Edit1")->isReadOnly());
+        QCOMPARE(success->pathEdit()->text(), import.folder.file(QStringLiteral("old/data.dat")));
+        QVERIFY(success->pathEdit()->isReadOnly());
         QCOMPARE(import.run->fakes.dialogs.shown(),
                  QStringList{QStringLiteral("open: 「data.dat」を開く")});
         QCOMPARE(import.run->fakes.dialogs.fileFilters(),
@@ -97,7 +88,7 @@ private Q_SLOTS:
 
         // Leaving by Cancel imports nothing and gives the main window back.
         add->setChecked(false);
-        control<QPushButton>(success, "Button2")->click();
+        success->cancelButton()->click();
         QVERIFY(!success->isVisible());
         QVERIFY(main.isEnabled());
         QVERIFY(main.coverPanel()->isHidden());
@@ -111,8 +102,8 @@ private Q_SLOTS:
     {
         ImportRun import({}, "");
         import.run->fakes.dialogs.queueText(QString());
-        control<QToolButton>(import.success(), "SpeedButton1")->click();
-        QCOMPARE(control<QLineEdit>(import.success(), "Edit1")->text(),
+        import.success()->chooseButton()->click();
+        QCOMPARE(import.success()->pathEdit()->text(),
                  import.folder.file(QStringLiteral("old/data.dat")));
     }
 
@@ -124,11 +115,11 @@ private Q_SLOTS:
         TMainForm& main = *run.windows().mainForm;
         Tsuccess* success = run.windows().success;
         main.inheritFromPredecessor();
-        control<QPushButton>(success, "Button1")->click();
+        success->okButton()->click();
         const QString missing = folder.file(QStringLiteral("nowhere/data.dat"));
         run.fakes.dialogs.queueText(missing);
-        control<QToolButton>(success, "SpeedButton1")->click();
-        control<QPushButton>(success, "Button1")->click();
+        success->chooseButton()->click();
+        success->okButton()->click();
         QCOMPARE(run.fakes.dialogs.shown(),
                  (QStringList{QStringLiteral("message: 「data.dat」のあるパスを指定して下さい。"),
                               QStringLiteral("open: 「data.dat」を開く"),
@@ -189,7 +180,7 @@ private Q_SLOTS:
     void replaceModeWithoutARecordKeepsTheList()
     {
         ImportRun import({"a,,,,,,,", "b,,,,,,,"}, "only\r\nthree\r\nlines\r\n");
-        control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
+        import.success()->addToListBox()->setChecked(false);
         import.ok();
         QCOMPARE(lines(import.run->vault().entries()), (QByteArrayList{"a,,,,,,,", "b,,,,,,,"}));
         QCOMPARE(import.main().counterText(), QStringLiteral("・登録件数 >> 2 件"));
@@ -203,7 +194,7 @@ private Q_SLOTS:
     void replaceModeKeepsAListedTitleOnlyOnce()
     {
         ImportRun import({"Same,,,,,,,"}, "Same\r\n*\r\n*\r\nnew\r\n*\r\n");
-        control<QCheckBox>(import.success(), "CheckBox1")->setChecked(false);
+        import.success()->addToListBox()->setChecked(false);
         import.ok();
         QCOMPARE(lines(import.run->vault().entries()), QByteArrayList{"Same,,new,,,,2024/03/05,"});
     }
@@ -241,23 +232,45 @@ private Q_SLOTS:
         folder.write(QStringLiteral("old/data.dat"), "T\r\n*\r\n*\r\npw\r\n*\r\n");
         ProgramRun run(folder);
         Windows& w = run.windows();
-        control<QCheckBox>(w.setpass, "CheckBox1")->setChecked(true);
-        control<QPushButton>(w.setpass, "Button1")->click();
+        w.setpass->predecessorBox()->setChecked(true);
+        w.setpass->okButton()->click();
         QVERIFY(!w.setpass->isVisible());
         QVERIFY(w.success->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
-        auto* add = control<QCheckBox>(w.success, "CheckBox1");
+        auto* add = w.success->addToListBox();
         QVERIFY(!add->isVisibleTo(w.success));
         QVERIFY(!add->isChecked());
         QCOMPARE(w.success->pos(), QPoint(w.mainForm->x() + (w.mainForm->width() - 358) / 2,
                                           w.mainForm->y() + (w.mainForm->height() - 161) / 2));
 
         run.fakes.dialogs.queueText(folder.file(QStringLiteral("old/data.dat")));
-        control<QToolButton>(w.success, "SpeedButton1")->click();
-        control<QPushButton>(w.success, "Button1")->click();
+        w.success->chooseButton()->click();
+        w.success->okButton()->click();
         QCOMPARE(lines(w.vault.entries()), QByteArrayList{"T,,pw,,,,2024/03/05,"});
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->coverPanel()->isHidden());
+    }
+
+    void controls()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        const Tsuccess* window = run.windows().success;
+        const QList<QAbstractButton*> versions = window->versionGroup()->buttons();
+        QList<const QWidget*> controls{window, window->pathEdit(), window->chooseButton(),
+                                       versions.first()->parentWidget()};
+        for (const QAbstractButton* version : versions)
+            controls.append(version);
+        controls << window->addToListBox() << window->okButton() << window->cancelButton()
+                 << window->helpButton();
+        QCOMPARE(namesAndCaptions(controls),
+                 (QStringList{QStringLiteral("success 前バージョンからの引き続き"),
+                              QStringLiteral("Edit1"), QStringLiteral("SpeedButton1"),
+                              QStringLiteral("RadioGroup1"), QStringLiteral("～ver1.48"),
+                              QStringLiteral("ver1.50"),
+                              QStringLiteral("CheckBox1 既存のリストに追加して登録する"),
+                              QStringLiteral("Button1 OK"), QStringLiteral("Button2 Cancel"),
+                              QStringLiteral("Button3 Help")}));
     }
 
     void helpAsksForTopicTwo()
@@ -265,7 +278,7 @@ private Q_SLOTS:
         WorkFolder folder;
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
         ProgramRun run(folder);
-        control<QPushButton>(run.windows().success, "Button3")->click();
+        run.windows().success->helpButton()->click();
         QCOMPARE(run.fakes.help.requests,
                  QStringList{QStringLiteral("topic 2 ") + folder.file(QStringLiteral("tvlx.hlp"))});
     }

@@ -168,7 +168,8 @@ private Q_SLOTS:
         // The tool button runs the same command.
         QTest::mouseClick(run.main->findChild<QToolButton*>("SuiteB"), Qt::LeftButton);
         QCOMPARE(run.fakes().dialogs.shown(),
-                 QStringList{"confirm: 『サンプル銀行』のページへジャンプしますか？"});
+                 QStringList{"confirm: 『サンプル銀行』のページへジャンプしますか？\n"
+                             "http://www.example.com"});
         QCOMPARE(run.fakes().shell.opened, opened);
     }
 

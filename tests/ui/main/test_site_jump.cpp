@@ -41,6 +41,8 @@ void addressTable()
         {"HTTPS://Example.COM/", "https://example.com/"},
         {"ftp://files.example.org/pub/", "ftp://files.example.org/pub/"},
         {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"mailto:someone@example.org?subject=Hello&body=Hi",
+         "mailto:someone@example.org?subject=Hello&body=Hi"},
         {"https://例え.jp/ページ", "https://例え.jp/ページ"}};
     for (const auto& [field, address] : opened)
         QTest::newRow(field) << QString::fromUtf8(field) << QString::fromUtf8(address);
@@ -58,7 +60,9 @@ void addressTable()
                                      "data:text/html;base64",
                                      "http:/no-host",
                                      "https://",
-                                     "mailto:"};
+                                     "mailto:",
+                                     "mailto:someone@example.org?attach=/etc/passwd",
+                                     "mailto:someone@example.org?subject=Hi&cc=other@example.org"};
     for (const char* field : refused)
         QTest::newRow(field) << QString::fromUtf8(field) << QString();
 }
@@ -110,7 +114,8 @@ private Q_SLOTS:
             run.fakes().dialogs.shown(),
             QStringList{opened.isEmpty()
                             ? refusal(field)
-                            : QStringLiteral("confirm: 『サイト』のページへジャンプしますか？")});
+                            : QStringLiteral("confirm: 『サイト』のページへジャンプしますか？\n") +
+                                  opened});
         QCOMPARE(run.fakes().shell.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
 
         // Without the question the same holds.
@@ -133,9 +138,10 @@ private Q_SLOTS:
         folder.writeDataText("l,p,m,g\r\n\r\n" + entryWithUrl(field).first() + "\r\n");
         platform::FakePlatform fakes;
         platform::QtShell shell;
-        platform::Platform services{fakes.dialogs, fakes.clipboard,   shell,
-                                    fakes.sound,   fakes.help,        fakes.clock,
-                                    fakes.process, fakes.printDialog, fakes.screenLock};
+        platform::Platform services{fakes.dialogs,   fakes.clipboard,   shell,
+                                    fakes.sound,     fakes.help,        fakes.clock,
+                                    fakes.process,   fakes.printDialog, fakes.screenLock,
+                                    fakes.windowGate};
         Program program(services, folder.path());
         TMainForm& main = *program.windows().mainForm;
         Options options = program.windows().option->options();

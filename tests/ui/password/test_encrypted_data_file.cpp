@@ -56,7 +56,7 @@ QCheckBox* encryptBox(ProgramRun& run)
 // Types `text` into the login field and releases Enter.
 void login(ProgramRun& run, const QString& text)
 {
-    auto* edit = control<QLineEdit>(run.windows().kidoupass, "Edit2");
+    auto* edit = run.windows().kidoupass->passwordEdit();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
@@ -64,7 +64,7 @@ void login(ProgramRun& run, const QString& text)
 bool loginRefused(ProgramRun& run)
 {
     return run.windows().kidoupass->isVisible() &&
-           control<QLabel>(run.windows().kidoupass, "Label2")->isVisible() &&
+           run.windows().kidoupass->incorrectLabel()->isVisible() &&
            !run.windows().mainForm->isEnabled() && run.vault().entries().isEmpty();
 }
 
@@ -98,10 +98,10 @@ void changePassword(ProgramRun& run, const QString& previous, const QString& nex
     run.windows().mainForm->action(QStringLiteral("option1"))->trigger();
     control<QToolButton>(run.windows().option, "ToolButton4")->click();
     Tchkidoupass* window = run.windows().chkidoupass;
-    QTest::keyClicks(control<QLineEdit>(window, "Edit3"), previous);
-    QTest::keyClicks(control<QLineEdit>(window, "Edit1"), next);
-    QTest::keyClicks(control<QLineEdit>(window, "Edit2"), next);
-    control<QPushButton>(window, "Button1")->click();
+    QTest::keyClicks(window->previousEdit(), previous);
+    QTest::keyClicks(window->passwordEdit(), next);
+    QTest::keyClicks(window->confirmationEdit(), next);
+    window->okButton()->click();
 }
 
 // A later run's folder over an encrypted data file of `dataText` under "pw".
@@ -196,7 +196,7 @@ private Q_SLOTS:
                 login(run, text);
                 QVERIFY(loginRefused(run));
             }
-            control<QToolButton>(run.windows().kidoupass, "ToolButton2")->click();
+            run.windows().kidoupass->endButton()->click();
             QCOMPARE(run.fakes.process.endCount, 1);
         }
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), before);

@@ -27,9 +27,9 @@ template <typename T> T* control(QWidget* window, const char* name)
     return found;
 }
 
-QLineEdit* field(QWidget* window, const char* name)
+QList<QLineEdit*> fieldsOf(const Tchkidoupass* change)
 {
-    return control<QLineEdit>(window, name);
+    return {change->previousEdit(), change->passwordEdit(), change->confirmationEdit()};
 }
 
 // Closes the main window answering Yes to the save question.
@@ -42,7 +42,7 @@ void shutDownSaving(ProgramRun& run)
 // Types `text` into the login field and releases Enter.
 void login(Tkidoupass* window, const QString& text)
 {
-    QLineEdit* edit = field(window, "Edit2");
+    QLineEdit* edit = window->passwordEdit();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
@@ -114,6 +114,48 @@ class TestStartupPassword : public QObject {
 private Q_SLOTS:
     void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
 
+    void firstRunWindowControls()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        const Tsetpass* window = run.windows().setpass;
+        QCOMPARE(
+            namesAndCaptions({window, window->passwordEdit(), window->confirmationEdit(),
+                              window->okButton(), window->cancelButton(), window->helpButton(),
+                              window->predecessorBox()}),
+            (QStringList{QStringLiteral("setpass 起動時パスワード設定"), QStringLiteral("Edit1"),
+                         QStringLiteral("Edit2"), QStringLiteral("Button1 OK"),
+                         QStringLiteral("Button2 Cancel"), QStringLiteral("Button3 Help"),
+                         QStringLiteral("CheckBox1 前作からのデータ引き続き")}));
+    }
+
+    void loginWindowControls()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        const Tkidoupass* window = run.windows().kidoupass;
+        QCOMPARE(namesAndCaptions({window, window->passwordEdit(), window->incorrectLabel(),
+                                   window->enterButton(), window->endButton()}),
+                 (QStringList{QStringLiteral("kidoupass ログインパスワード"),
+                              QStringLiteral("Edit2"), QStringLiteral("Label2 LOGIN INCORRECT"),
+                              QStringLiteral("ToolButton1 決定（Enter）"),
+                              QStringLiteral("ToolButton2 終了（Esc）")}));
+    }
+
+    void changeWindowControls()
+    {
+        WorkFolder folder;
+        ProgramRun run(folder);
+        const Tchkidoupass* window = run.windows().chkidoupass;
+        QCOMPARE(
+            namesAndCaptions({window, window->previousEdit(), window->passwordEdit(),
+                              window->confirmationEdit(), window->okButton(),
+                              window->cancelButton()}),
+            (QStringList{QStringLiteral("chkidoupass 起動時パスワード変更"),
+                         QStringLiteral("Edit3"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
+                         QStringLiteral("Button1 OK"), QStringLiteral("Button2 Cancel")}));
+    }
+
     void firstRunWithoutTaskFile()
     {
         WorkFolder folder;
@@ -131,9 +173,9 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1, %2 off").arg(offset.x()).arg(offset.y())));
         QVERIFY(w.setpass->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(w.setpass->windowFlags() & Qt::WindowStaysOnTopHint);
-        for (const char* name : {"Edit1", "Edit2"})
-            QCOMPARE(field(w.setpass, name)->echoMode(), QLineEdit::Password);
-        QCOMPARE(control<QCheckBox>(w.setpass, "CheckBox1")->toolTip(),
+        for (QLineEdit* edit : {w.setpass->passwordEdit(), w.setpass->confirmationEdit()})
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.setpass->predecessorBox()->toolTip(),
                  QStringLiteral("「Tovalune」シリーズを前回からお使いの方はここにチェックを入れて"
                                 "下さい。"));
     }
@@ -144,12 +186,12 @@ private Q_SLOTS:
         {
             ProgramRun run(folder);
             Windows& w = run.windows();
-            QTest::keyClick(field(w.setpass, "Edit1"), Qt::Key_Return);
-            QCOMPARE(w.setpass->focusWidget(), field(w.setpass, "Edit2"));
-            QTest::keyClick(field(w.setpass, "Edit2"), Qt::Key_Return);
-            QCOMPARE(w.setpass->focusWidget(), control<QPushButton>(w.setpass, "Button1"));
+            QTest::keyClick(w.setpass->passwordEdit(), Qt::Key_Return);
+            QCOMPARE(w.setpass->focusWidget(), w.setpass->confirmationEdit());
+            QTest::keyClick(w.setpass->confirmationEdit(), Qt::Key_Return);
+            QCOMPARE(w.setpass->focusWidget(), w.setpass->okButton());
             // Enter on the focused OK button presses it.
-            QTest::keyClick(control<QPushButton>(w.setpass, "Button1"), Qt::Key_Return);
+            QTest::keyClick(w.setpass->okButton(), Qt::Key_Return);
             QVERIFY(!w.setpass->isVisible());
             QVERIFY(w.mainForm->isEnabled());
             QVERIFY(w.vault.startupPassword().isEmpty());
@@ -170,15 +212,15 @@ private Q_SLOTS:
         WorkFolder folder;
         ProgramRun run(folder);
         Windows& w = run.windows();
-        QTest::keyClicks(field(w.setpass, "Edit1"), QStringLiteral("secret"));
-        QTest::keyClicks(field(w.setpass, "Edit2"), QStringLiteral("Secret"));
-        control<QPushButton>(w.setpass, "Button1")->click();
+        QTest::keyClicks(w.setpass->passwordEdit(), QStringLiteral("secret"));
+        QTest::keyClicks(w.setpass->confirmationEdit(), QStringLiteral("Secret"));
+        w.setpass->okButton()->click();
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList{QStringLiteral(
                      "message: パスワードが異なっています。再度入力しなおして下さい。")});
-        QVERIFY(field(w.setpass, "Edit1")->text().isEmpty());
-        QVERIFY(field(w.setpass, "Edit2")->text().isEmpty());
-        QCOMPARE(w.setpass->focusWidget(), field(w.setpass, "Edit1"));
+        QVERIFY(w.setpass->passwordEdit()->text().isEmpty());
+        QVERIFY(w.setpass->confirmationEdit()->text().isEmpty());
+        QCOMPARE(w.setpass->focusWidget(), w.setpass->passwordEdit());
         QVERIFY(w.setpass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
         QVERIFY(w.vault.startupPassword().isEmpty());
@@ -189,9 +231,9 @@ private Q_SLOTS:
         WorkFolder folder;
         ProgramRun run(folder);
         Windows& w = run.windows();
-        field(w.setpass, "Edit1")->setText(QStringLiteral("pw😀"));
-        field(w.setpass, "Edit2")->setText(QStringLiteral("pw😀"));
-        control<QPushButton>(w.setpass, "Button1")->click();
+        w.setpass->passwordEdit()->setText(QStringLiteral("pw😀"));
+        w.setpass->confirmationEdit()->setText(QStringLiteral("pw😀"));
+        w.setpass->okButton()->click();
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList{QStringLiteral("message: 「パスワード」の欄に、保存できない文字「😀」"
                                             "が含まれています。別の文字で入力して下さい。")});
@@ -204,9 +246,9 @@ private Q_SLOTS:
         WorkFolder folder;
         {
             ProgramRun run(folder);
-            QTest::keyClicks(field(run.windows().setpass, "Edit1"), QStringLiteral("pw"));
-            QTest::keyClicks(field(run.windows().setpass, "Edit2"), QStringLiteral("pw"));
-            control<QPushButton>(run.windows().setpass, "Button2")->click();
+            QTest::keyClicks(run.windows().setpass->passwordEdit(), QStringLiteral("pw"));
+            QTest::keyClicks(run.windows().setpass->confirmationEdit(), QStringLiteral("pw"));
+            run.windows().setpass->cancelButton()->click();
             QCOMPARE(run.fakes.process.endCount, 1);
         }
         QVERIFY(!folder.exists(QStringLiteral("data")));
@@ -218,13 +260,13 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
-        control<QPushButton>(run.windows().setpass, "Button3")->click();
+        run.windows().setpass->helpButton()->click();
         QCOMPARE(
             run.fakes.dialogs.shown(),
             QStringList{QStringLiteral("message: ヘルプファイル『tvlx.hlp』が見つかりません。")});
         QVERIFY(run.fakes.help.requests.isEmpty());
         folder.write(QStringLiteral("tvlx.hlp"), "<html></html>");
-        control<QPushButton>(run.windows().setpass, "Button3")->click();
+        run.windows().setpass->helpButton()->click();
         QCOMPARE(run.fakes.help.requests, QStringList{QStringLiteral("topic 10 ") +
                                                       folder.file(QStringLiteral("tvlx.hlp"))});
     }
@@ -260,7 +302,7 @@ private Q_SLOTS:
             const QPoint offset = offCentre(*w.mainForm, *w.kidoupass);
             QVERIFY2(nearlyCentred(offset),
                      qPrintable(QStringLiteral("%1, %2 off").arg(offset.x()).arg(offset.y())));
-            QCOMPARE(field(w.kidoupass, "Edit2")->echoMode(), QLineEdit::Password);
+            QCOMPARE(w.kidoupass->passwordEdit()->echoMode(), QLineEdit::Password);
         }
     }
 
@@ -286,11 +328,11 @@ private Q_SLOTS:
         LogCapture log;
         {
             ProgramRun run(folder);
-            QTest::keyClicks(field(run.windows().setpass, "Edit1"), password);
-            QTest::keyClicks(field(run.windows().setpass, "Edit2"), password);
+            QTest::keyClicks(run.windows().setpass->passwordEdit(), password);
+            QTest::keyClicks(run.windows().setpass->confirmationEdit(), password);
             // Typed, it is there for no accessibility client to read.
             QVERIFY(!anyContains(accessibleTexts(run.windows().setpass), password.trimmed()));
-            control<QPushButton>(run.windows().setpass, "Button1")->click();
+            run.windows().setpass->okButton()->click();
             QCOMPARE(run.windows().vault.startupPassword(), password.toLatin1());
             shutDownSaving(run);
         }
@@ -299,24 +341,24 @@ private Q_SLOTS:
         ProgramRun run(folder);
         Windows& w = run.windows();
         QVERIFY(w.kidoupass->isVisible());
-        auto* incorrect = control<QLabel>(w.kidoupass, "Label2");
+        auto* incorrect = w.kidoupass->incorrectLabel();
         QVERIFY(incorrect->isHidden());
         for (const QString& attempt : wrong) {
             login(w.kidoupass, attempt);
             QVERIFY(!incorrect->isHidden());
-            QVERIFY(field(w.kidoupass, "Edit2")->text().isEmpty());
-            QCOMPARE(w.kidoupass->focusWidget(), field(w.kidoupass, "Edit2"));
+            QVERIFY(w.kidoupass->passwordEdit()->text().isEmpty());
+            QCOMPARE(w.kidoupass->focusWidget(), w.kidoupass->passwordEdit());
             QVERIFY(w.kidoupass->isVisible());
             QVERIFY(!w.mainForm->isEnabled());
             QVERIFY(!w.mainForm->coverPanel()->isHidden());
             // Typing hides the notice again.
-            QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_X);
+            QTest::keyClick(w.kidoupass->passwordEdit(), Qt::Key_X);
             QVERIFY(incorrect->isHidden());
-            field(w.kidoupass, "Edit2")->clear();
+            w.kidoupass->passwordEdit()->clear();
         }
-        QTest::keyClicks(field(w.kidoupass, "Edit2"), password);
+        QTest::keyClicks(w.kidoupass->passwordEdit(), password);
         QVERIFY(!anyContains(accessibleTexts(w.kidoupass), password.trimmed()));
-        QTest::keyClick(field(w.kidoupass, "Edit2"), Qt::Key_Return);
+        QTest::keyClick(w.kidoupass->passwordEdit(), Qt::Key_Return);
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
         QVERIFY(w.mainForm->coverPanel()->isHidden());
@@ -345,11 +387,11 @@ private Q_SLOTS:
         {
             ProgramRun run(folder);
             Tkidoupass* window = run.windows().kidoupass;
-            QTest::keyClicks(field(window, "Edit2"), QStringLiteral("p"));
+            QTest::keyClicks(window->passwordEdit(), QStringLiteral("p"));
             if (escape)
-                QTest::keyClick(field(window, "Edit2"), Qt::Key_Escape);
+                QTest::keyClick(window->passwordEdit(), Qt::Key_Escape);
             else
-                control<QToolButton>(window, "ToolButton2")->click();
+                window->endButton()->click();
             QCOMPARE(run.fakes.process.endCount, 1);
         }
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), data);
@@ -379,8 +421,8 @@ private Q_SLOTS:
             Windows& w = run.windows();
             QVERIFY((firstRun ? static_cast<QWidget*>(w.setpass) : w.kidoupass)->isVisible());
             if (firstRun) {
-                QTest::keyClicks(field(w.setpass, "Edit1"), QStringLiteral("pw"));
-                QTest::keyClicks(field(w.setpass, "Edit2"), QStringLiteral("pw"));
+                QTest::keyClicks(w.setpass->passwordEdit(), QStringLiteral("pw"));
+                QTest::keyClicks(w.setpass->confirmationEdit(), QStringLiteral("pw"));
             }
             w.mainForm->show();
             w.mainForm->close();
@@ -410,8 +452,8 @@ private Q_SLOTS:
         QCOMPARE(w.chkidoupass->pos(), QPoint((screen.width() - w.chkidoupass->width()) / 2,
                                               (screen.height() - w.chkidoupass->height()) / 2));
         QCOMPARE(w.chkidoupass->size(), QSize(319, 165));
-        for (const char* name : {"Edit1", "Edit2", "Edit3"})
-            QCOMPARE(field(w.chkidoupass, name)->echoMode(), QLineEdit::Password);
+        for (QLineEdit* edit : fieldsOf(w.chkidoupass))
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
     }
 
     void changeMessagesAndTwoChangesInOneRun()
@@ -425,10 +467,10 @@ private Q_SLOTS:
         Tchkidoupass* change = w.chkidoupass;
         auto fill = [&](const QString& previous, const QString& next, const QString& again) {
             showCentred(change);
-            field(change, "Edit3")->setText(previous);
-            field(change, "Edit1")->setText(next);
-            field(change, "Edit2")->setText(again);
-            control<QPushButton>(change, "Button1")->click();
+            change->previousEdit()->setText(previous);
+            change->passwordEdit()->setText(next);
+            change->confirmationEdit()->setText(again);
+            change->okButton()->click();
         };
         const QString wrongPrevious =
             QStringLiteral("message: 以前のパスワードが既存のものとは違います。");
@@ -440,25 +482,25 @@ private Q_SLOTS:
         // An empty previous password while one is set.
         fill(QString(), QStringLiteral("n"), QStringLiteral("n"));
         QCOMPARE(run.fakes.dialogs.shown().last(), wrongPrevious);
-        QVERIFY(field(change, "Edit3")->text().isEmpty());
-        QCOMPARE(field(change, "Edit1")->text(), QStringLiteral("n"));
-        QCOMPARE(change->focusWidget(), field(change, "Edit3"));
+        QVERIFY(change->previousEdit()->text().isEmpty());
+        QCOMPARE(change->passwordEdit()->text(), QStringLiteral("n"));
+        QCOMPARE(change->focusWidget(), change->previousEdit());
         fill(QStringLiteral("OLD"), QStringLiteral("n"), QStringLiteral("n"));
         QCOMPARE(run.fakes.dialogs.shown().last(), wrongPrevious);
 
         fill(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("New"));
         QCOMPARE(run.fakes.dialogs.shown().last(), mismatch);
-        QVERIFY(field(change, "Edit1")->text().isEmpty());
-        QVERIFY(field(change, "Edit2")->text().isEmpty());
-        QCOMPARE(field(change, "Edit3")->text(), QStringLiteral("old"));
-        QCOMPARE(change->focusWidget(), field(change, "Edit1"));
+        QVERIFY(change->passwordEdit()->text().isEmpty());
+        QVERIFY(change->confirmationEdit()->text().isEmpty());
+        QCOMPARE(change->previousEdit()->text(), QStringLiteral("old"));
+        QCOMPARE(change->focusWidget(), change->passwordEdit());
         QCOMPARE(w.vault.startupPassword(), QByteArray("old"));
 
         fill(QStringLiteral("old"), QStringLiteral("new, 1"), QStringLiteral("new, 1"));
         QCOMPARE(run.fakes.dialogs.shown().last(), done);
         QVERIFY(!change->isVisible());
-        for (const char* name : {"Edit1", "Edit2", "Edit3"})
-            QVERIFY(field(change, name)->text().isEmpty());
+        for (QLineEdit* edit : fieldsOf(change))
+            QVERIFY(edit->text().isEmpty());
         QCOMPARE(w.vault.startupPassword(), QByteArray("new, 1"));
 
         // The second change must give the first one's password.
@@ -485,15 +527,15 @@ private Q_SLOTS:
         Tchkidoupass* change = run.windows().chkidoupass;
         showCentred(change);
         // Enter moves through the fields; Enter in the confirmation confirms.
-        QLineEdit* previous = field(change, "Edit3");
+        QLineEdit* previous = change->previousEdit();
         previous->setFocus();
         QTest::keyClick(previous, Qt::Key_Return);
-        QCOMPARE(change->focusWidget(), field(change, "Edit1"));
-        QTest::keyClicks(field(change, "Edit1"), QStringLiteral("first"));
-        QTest::keyClick(field(change, "Edit1"), Qt::Key_Return);
-        QCOMPARE(change->focusWidget(), field(change, "Edit2"));
-        QTest::keyClicks(field(change, "Edit2"), QStringLiteral("first"));
-        QTest::keyClick(field(change, "Edit2"), Qt::Key_Return);
+        QCOMPARE(change->focusWidget(), change->passwordEdit());
+        QTest::keyClicks(change->passwordEdit(), QStringLiteral("first"));
+        QTest::keyClick(change->passwordEdit(), Qt::Key_Return);
+        QCOMPARE(change->focusWidget(), change->confirmationEdit());
+        QTest::keyClicks(change->confirmationEdit(), QStringLiteral("first"));
+        QTest::keyClick(change->confirmationEdit(), Qt::Key_Return);
         QCOMPARE(run.fakes.dialogs.shown(),
                  QStringList{QStringLiteral(
                      "message: パスワードを設定し直しました。次回起動時から有用です。")});
@@ -516,17 +558,17 @@ private Q_SLOTS:
         ProgramRun run(folder);
         Tchkidoupass* change = run.windows().chkidoupass;
         showCentred(change);
-        for (const char* name : {"Edit1", "Edit2", "Edit3"})
-            field(change, name)->setText(QStringLiteral("typed"));
+        for (QLineEdit* edit : fieldsOf(change))
+            edit->setText(QStringLiteral("typed"));
         if (way == 0)
-            control<QPushButton>(change, "Button2")->click();
+            change->cancelButton()->click();
         else if (way == 1)
-            QTest::keyClick(field(change, "Edit1"), Qt::Key_Escape);
+            QTest::keyClick(change->passwordEdit(), Qt::Key_Escape);
         else
             change->close();
         QVERIFY(!change->isVisible());
-        for (const char* name : {"Edit1", "Edit2", "Edit3"})
-            QVERIFY(field(change, name)->text().isEmpty());
+        for (QLineEdit* edit : fieldsOf(change))
+            QVERIFY(edit->text().isEmpty());
         QVERIFY(run.windows().vault.startupPassword().isEmpty());
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
     }

@@ -1,6 +1,9 @@
 #include "site_address.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace platform {
 
 namespace {
 
@@ -8,6 +11,21 @@ bool isWebScheme(const QString& scheme)
 {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
            scheme == QLatin1String("ftp");
+}
+
+// A mail address with no fields but the subject and the body: "attach=",
+// "cc=" and the like would do more than start a mail to the address.
+bool isPlainMail(const QUrl& url)
+{
+    if (url.path().isEmpty())
+        return false;
+    const QUrlQuery query(url);
+    for (const auto& [field, value] : query.queryItems()) {
+        const QString name = field.toLower();
+        if (name != QLatin1String("subject") && name != QLatin1String("body"))
+            return false;
+    }
+    return true;
 }
 
 // A complete address of an allowed scheme, or nothing.
@@ -19,7 +37,7 @@ std::optional<QUrl> checked(const QString& text)
     const QString scheme = url.scheme().toLower();
     if (isWebScheme(scheme) && !url.host().isEmpty())
         return url;
-    if (scheme == QLatin1String("mailto") && !url.path().isEmpty())
+    if (scheme == QLatin1String("mailto") && isPlainMail(url))
         return url;
     return std::nullopt;
 }
@@ -41,10 +59,13 @@ std::optional<QUrl> siteAddress(const QString& text)
     return checked(QStringLiteral("http://") + address);
 }
 
-QString refusedSiteAddressMessage(const QString& text)
+std::optional<QUrl> helpLinkAddress(const QUrl& link)
 {
-    return QStringLiteral("『%1』は開けるアドレスではないため、開きませんでした。\n"
-                          "サイトへジャンプできるのは、http://、https://、ftp://、mailto: で始まる"
-                          "アドレスと、www.example.com のようにサイト名で始まるアドレスだけです。")
-        .arg(text);
+    const QString scheme = link.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+        scheme != QLatin1String("mailto"))
+        return std::nullopt;
+    return siteAddress(link.toString(QUrl::FullyEncoded));
 }
+
+} // namespace platform
