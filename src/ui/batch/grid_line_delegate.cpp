@@ -1,6 +1,9 @@
 #include "grid_line_delegate.h"
 
+#include "ui/common/input_method.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace {
@@ -21,6 +24,18 @@ QPalette::ColorGroup colorGroup(const QStyleOptionViewItem& cell)
 int GridLineDelegate::lineAllowance(int width)
 {
     return std::max(width - 1, 0);
+}
+
+QWidget* GridLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        connect(line, &QLineEdit::textEdited, this, &GridLineDelegate::editorTextEdited);
+        if (index.column() == directInputColumn_)
+            input_method::keepOff(line);
+    }
+    return editor;
 }
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
