@@ -29,7 +29,8 @@ if [[ -z "${TOVALUNE_IME_STAGE:-}" ]]; then
     datatool=$(readlink -f "$2")
     shift 2
     top=$(mktemp -d)
-    trap 'rm -rf "$top"' EXIT
+    # The session's last writes into its HOME may still land while it ends.
+    trap 'rm -rf "$top" 2> /dev/null || { sleep 1; rm -rf "$top"; }' EXIT
     chmod 755 "$top"
     mkdir "$top/bin" "$top/home"
     cp "$program" "$top/bin/tovalune"
@@ -116,7 +117,7 @@ cat > "$HOME/.config/fcitx5/config" << 'EOF'
 0=Control+space
 
 [Behavior]
-ShareInputState=No
+ShareInputState=All
 EOF
 unset QT_QPA_PLATFORM
 export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx
@@ -163,7 +164,7 @@ type_romaji() { xdotool type --delay 150 "$1"; sleep 0.6; }
 convert() { key space; sleep 0.5; }
 commit() { key Return; }
 ime_state() { fcitx5-remote 2> /dev/null || echo 0; }
-# Switches Mozc on for the focused window (fcitx5 keeps a state per window).
+# Switches Mozc on (one state for all windows), from a field that takes it.
 ime_on() {
     [[ "$(ime_state)" == 2 ]] || key ctrl+space
     for _ in $(seq 1 20); do
@@ -310,13 +311,217 @@ case_editor_confirm_commits() {
     finish_case
 }
 
+# A composition left open when 連続登録 is clicked goes into the entry too;
+# in change mode, 決定 takes a converted but uncommitted genre.
+case_editor_continue_and_change() {
+    start_program "銀行,yamada,pw-a,,,仕事,2024/03/05,"
+    editor_open_new
+    ime_on
+    type_romaji nihon; convert; commit
+    ime_off
+    editor_click_field 2
+    type_text pw2
+    editor_click_field 5
+    ime_on
+    type_romaji shigoto; convert
+    editor_click_continue
+    [[ -n "$(xdotool search --onlyvisible --name '^登録フォーム（新規）$')" ]] ||
+        fail "$case_name: 連続登録 closed the editor"
+    key Escape
+    gone '^登録フォーム' || fail "$case_name: the editor stayed open"
+    focus "$main"
+    key Home
+    key ctrl+r
+    editor=$(window '^登録フォーム（変更）$')
+    focus "$editor"
+    editor_click_field 5
+    key End
+    key ctrl+a
+    type_romaji kouza; convert
+    click "$editor" 112 18 # 決定 (change mode)
+    gone '^登録フォーム' || fail "$case_name: the changing editor stayed open"
+    quit_program
+    expect_entries "銀行,yamada,pw-a,,,講座,2024/03/05,$today
+日本,,pw2,,,仕事,$today,"
+    finish_case
+}
+
+# The editor's password field keeps the input method off: romaji stays romaji.
+case_editor_password_typed_as_is() {
+    start_program
+    editor_open_new
+    ime_on
+    type_romaji nihon; convert; commit
+    editor_click_field 2
+    type_text abc123
+    editor_click_confirm
+    gone '^登録フォーム' || fail "$case_name: the editor stayed open"
+    quit_program
+    expect_entries "日本,,abc123,,,,$today,"
+    finish_case
+}
+
+# Every field of the input defaults window takes converted Japanese (the
+# password as typed); 決定 commits the composition left in the genre first.
+# A new entry then starts from them.
+case_defaults_fields() {
+    start_program
+    focus "$main"
+    key ctrl+i
+    local defaults
+    defaults=$(window '^新規作成時初期値設定$')
+    focus "$defaults"
+    click "$defaults" 100 71
+    ime_on
+    type_romaji toukyou; convert; commit
+    click "$defaults" 100 123
+    type_text abc123
+    click "$defaults" 100 175
+    type_romaji yuubin; convert; commit
+    click "$defaults" 100 227
+    type_romaji shigoto; convert
+    click "$defaults" 27 18 # 決定
+    gone '^新規作成時初期値設定$' || fail "$case_name: the window stayed open"
+    editor_open_new
+    ime_off
+    type_text Shop
+    editor_click_confirm
+    gone '^登録フォーム' || fail "$case_name: the editor stayed open"
+    quit_program
+    [[ "$(sed -n 1p <<< "$saved")" == '東京,abc123,郵便,仕事' ]] ||
+        fail "$case_name: the defaults line is '$(sed -n 1p <<< "$saved")'"
+    expect_entries "Shop,東京,abc123,,郵便,仕事,$today,"
+    finish_case
+}
+
+# The options' symbol set and number fields keep the input method off.
+case_options_typed_as_is() {
+    start_program
+    focus "$main"
+    key ctrl+f
+    ime_on
+    key Escape
+    focus "$main"
+    key ctrl+o
+    local options
+    options=$(window '^オプション$')
+    focus "$options"
+    click "$options" 450 272 # the symbol set
+    key ctrl+a
+    type_text '!'
+    click "$options" 470 243 # the password length
+    key ctrl+a
+    type_text 12
+    click "$options" 297 347 # 決定
+    gone '^オプション$' || fail "$case_name: the options stayed open"
+    quit_program
+    local file
+    file=$(tr -d '\r' < "$work/data/option.tvl")
+    grep -A1 -x '\[Edit2\]' <<< "$file" | grep -qx 'Text=!' ||
+        fail "$case_name: the symbol set saved: $(grep -A1 -x '\[Edit2\]' <<< "$file")"
+    grep -A1 -x '\[UpDown1\]' <<< "$file" | grep -qx 'Position=12' ||
+        fail "$case_name: the length saved: $(grep -A1 -x '\[UpDown1\]' <<< "$file")"
+    finish_case
+}
+
+# The batch list's cells in the fixture's layout.
+batch_open() {
+    focus "$main"
+    key ctrl+t
+    batch=$(window '^一括リスト$')
+    focus "$batch"
+}
+batch_cell() { # row column(0 title, 1 login, 2 password, 3 URL, 4 mail, 5 genre)
+    local x=(26 80 151 260 390 417)
+    click "$batch" "${x[$2]}" $((85 + 18 * $1))
+}
+batch_edit_mode() { click "$batch" 208 26; }
+# 反映 and its question.
+batch_write_back() {
+    click "$batch" 447 26
+    key Return
+    gone '^一括リスト$' || fail "$case_name: the batch list stayed open after 反映"
+}
+batch_fixture=("銀行,yamada,pw-a,www.example.com,,仕事,2024/03/05,"
+               "Mail,bob,pw-b,,,,2024/03/05,")
+
+# Typed into a selected cell, a composition starts the cell's editor and a
+# click on another cell commits it there.
+case_batch_click_commits() {
+    start_program "${batch_fixture[@]}"
+    batch_open
+    batch_edit_mode
+    batch_cell 0 0
+    ime_on
+    type_romaji honya
+    batch_cell 1 0
+    batch_write_back
+    quit_program
+    expect_entries "ほにゃ,yamada,pw-a,www.example.com,,仕事,2024/03/05,
+Mail,bob,pw-b,,,,2024/03/05,"
+    finish_case
+}
+
+# 反映 commits a converted composition first, typed into a selected cell or
+# into the editor F2 opened; committed text alone enables 反映.
+case_batch_write_back_commits() {
+    start_program "${batch_fixture[@]}"
+    batch_open
+    batch_edit_mode
+    batch_cell 1 5
+    ime_on
+    type_romaji shigoto; convert
+    batch_write_back
+    batch_open
+    batch_edit_mode
+    batch_cell 0 0
+    key F2
+    type_romaji ginkou; convert
+    batch_write_back
+    batch_open
+    batch_edit_mode
+    batch_cell 1 1
+    type_romaji toukyou; convert; commit
+    batch_write_back
+    quit_program
+    expect_entries "銀行,yamada,pw-a,www.example.com,,仕事,2024/03/05,
+Mail,東京,pw-b,,,仕事,2024/03/05,"
+    finish_case
+}
+
+# The password cells keep the input method off; the other cells take it.
+case_batch_cells() {
+    start_program "${batch_fixture[@]}"
+    batch_open
+    batch_edit_mode
+    batch_cell 1 1
+    ime_on
+    local table=("1 toukyou 東京" "3 nihon 日本" "4 yuubin 郵便" "5 kaisha 会社")
+    local row column romaji
+    for row in "${table[@]}"; do
+        read -r column romaji _ <<< "$row"
+        batch_cell 1 "$column"
+        type_romaji "$romaji"; convert; commit
+    done
+    batch_cell 1 2
+    type_text abc123
+    batch_cell 1 0
+    batch_write_back
+    quit_program
+    expect_entries "銀行,yamada,pw-a,www.example.com,,仕事,2024/03/05,
+Mail,東京,abc123,日本,郵便,会社,2024/03/05,"
+    finish_case
+}
+
 run_case() {
     case_name=$1
     "case_$1"
 }
 
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(editor_fields editor_confirm_commits)
+[[ ${#cases[@]} -gt 0 ]] || cases=(editor_fields editor_confirm_commits editor_continue_and_change
+    editor_password_typed_as_is defaults_fields options_typed_as_is batch_click_commits
+    batch_write_back_commits batch_cells)
 for name in "${cases[@]}"; do
     run_case "$name"
 done

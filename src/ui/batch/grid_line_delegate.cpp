@@ -3,6 +3,7 @@
 #include "ui/common/input_method.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -36,6 +37,18 @@ QWidget* GridLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             input_method::keepOff(line);
     }
     return editor;
+}
+
+bool GridLineDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    // A composition replaces the editor's selected text as it starts, though
+    // no key press reaches the editor.
+    if (event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (!input->preeditString().isEmpty() || !input->commitString().isEmpty())
+            Q_EMIT editorTextEdited();
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -30,9 +30,12 @@ public:
     static int lineAllowance(int width);
 
 Q_SIGNALS:
-    // A cell editor's text changed by the user: typed, pasted, or committed
-    // by the input method.
+    // A cell editor's text changed by the user: typed, pasted, or composed
+    // and committed through the input method.
     void editorTextEdited();
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
     int lineWidth_ = 1;

@@ -1,5 +1,6 @@
 #include "input_method.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -35,6 +36,39 @@ private:
         parent->installEventFilter(this);
     }
     bool open_ = false;
+};
+
+// A line edit answers the platform's question whether it takes input-method
+// text itself, whatever its WA_InputMethodEnabled says; this answers no for it.
+class ImEnabledOff : public QObject {
+public:
+    explicit ImEnabledOff(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::InputMethodQuery || answering_)
+            return false;
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (!query->queries().testFlag(Qt::ImEnabled))
+            return false;
+        // The other questions of the same query as the widget answers them.
+        QInputMethodQueryEvent rest(query->queries() & ~Qt::InputMethodQueries(Qt::ImEnabled));
+        answering_ = true;
+        QCoreApplication::sendEvent(receiver, &rest);
+        answering_ = false;
+        for (int bit = 0; bit < 32; ++bit) {
+            const auto asked = static_cast<Qt::InputMethodQuery>(1u << bit);
+            if (rest.queries().testFlag(asked))
+                query->setValue(asked, rest.value(asked));
+        }
+        query->setValue(Qt::ImEnabled, false);
+        query->accept();
+        return true;
+    }
+
+private:
+    bool answering_ = false;
 };
 
 } // namespace
@@ -77,6 +111,7 @@ void keepOff(QWidget* field)
     for (QWidget* widget : widgets) {
         widget->setInputMethodHints(widget->inputMethodHints() | hints);
         setEnabled(widget, false);
+        new ImEnabledOff(widget);
     }
 }
 
