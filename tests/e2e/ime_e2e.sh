@@ -513,6 +513,25 @@ Mail,東京,abc123,日本,郵便,会社,2024/03/05,"
     finish_case
 }
 
+# With 編集 off the grid keeps the input method off: typed keys search the
+# titles as typed, so "mail" finds the row that 行削除 then deletes.
+case_batch_search_typed_as_is() {
+    start_program "${batch_fixture[@]}"
+    focus "$main"
+    key ctrl+f
+    ime_on
+    key Escape
+    batch_open
+    batch_cell 0 0
+    type_text mail
+    click "$batch" 80 26 # 行削除
+    key Return
+    batch_write_back
+    quit_program
+    expect_entries "銀行,yamada,pw-a,www.example.com,,仕事,2024/03/05,"
+    finish_case
+}
+
 run_case() {
     case_name=$1
     "case_$1"
@@ -521,7 +540,7 @@ run_case() {
 cases=("$@")
 [[ ${#cases[@]} -gt 0 ]] || cases=(editor_fields editor_confirm_commits editor_continue_and_change
     editor_password_typed_as_is defaults_fields options_typed_as_is batch_click_commits
-    batch_write_back_commits batch_cells)
+    batch_write_back_commits batch_cells batch_search_typed_as_is)
 for name in "${cases[@]}"; do
     run_case "$name"
 done

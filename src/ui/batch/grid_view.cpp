@@ -21,11 +21,24 @@ void GridView::setDirectInputColumn(int column)
     updateInputMethod();
 }
 
+bool GridView::typingComposes() const
+{
+    return editTriggers().testFlag(AnyKeyPressed) && currentIndex().isValid() &&
+           currentIndex().column() != directInputColumn_;
+}
+
 void GridView::updateInputMethod()
 {
-    const bool typingEdits = editTriggers().testFlag(AnyKeyPressed) && currentIndex().isValid() &&
-                             currentIndex().column() != directInputColumn_;
-    input_method::setEnabled(this, typingEdits);
+    input_method::setEnabled(this, typingComposes());
+}
+
+QVariant GridView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Asked whether it takes input-method text, the stock view says yes
+    // whatever its attribute says.
+    if (query == Qt::ImEnabled && !indexWidget(currentIndex()))
+        return typingComposes();
+    return QTableView::inputMethodQuery(query);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -7,10 +7,10 @@
 // write the editor's text into its cell and close it.
 //
 // Japanese is typed as into a spreadsheet: a composition started in a
-// selected cell opens the cell's editor with the composition in it, the focus
-// staying on the view until the composition is committed or cancelled, so the
-// input method sees one field throughout and no character is lost or doubled.
-// A click on another cell commits the composition into the cell first.
+// selected cell opens the cell's editor with the composition in it (Qt keeps
+// the focus on the view until the composition ends, so the input method sees
+// one field throughout); a click on another cell or any command commits the
+// composition into the cell before the editor closes.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -30,7 +30,11 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    // Whether typing now edits the current cell through the input method.
+    bool typingComposes() const;
+
     int directInputColumn_ = -1;
 };
