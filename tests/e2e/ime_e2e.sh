@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: Japanese typed through a real input method (fcitx5 with Mozc)
-# into every text field of the program's windows, converted and committed, and
-# what the saved data file (or the option file) then holds; compositions still
-# open when a command runs; password, symbol-set and number fields that keep
-# the input method off.
+# into every text field of the entry editor, the input defaults window and the
+# batch list's cells, converted and committed, and what the saved data file
+# (or the option file) then holds; compositions still open when a command
+# runs; password, symbol-set and number fields, and the batch list without
+# 編集, that keep the input method off.
 # Usage: ime_e2e.sh TOVALUNE DATATOOL [CASE...]
 # Exit code 77 (skipped) when fcitx5, Mozc, openbox, Xvfb or xdotool is missing.
 #

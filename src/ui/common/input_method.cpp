@@ -81,7 +81,7 @@ void watchCompositions()
 void commitComposition()
 {
     QGuiApplication::inputMethod()->commit();
-    // Some input methods' Qt modules (fcitx5's before 5.1) do nothing on
+    // Some input methods' Qt modules (fcitx5's of Debian 12) do nothing on
     // commit() but commit the composition on reset().
     if (CompositionWatch::instance().open())
         QGuiApplication::inputMethod()->reset();
