@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-multimedia-dev
 if [[ "${1:-}" == "test" ]]; then
     packages+=(xvfb xauth xdotool xclip x11-utils poppler-utils x11-apps imagemagick
                libreoffice-calc-nogui python3-uno desktop-file-utils appstream clang
-               libclang-rt-14-dev keepassxc dbus-daemon dbus-bin)
+               libclang-rt-14-dev keepassxc dbus-daemon dbus-bin
+               fcitx5 fcitx5-mozc fcitx5-frontend-qt6 openbox)
 fi
 
 missing=()

@@ -84,7 +84,7 @@ void logIn(ProgramRun& run, const QString& password)
     auto* field = run.windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2"));
     QVERIFY(field);
     field->setText(password);
-    run.windows().kidoupass->ToolButton1Click();
+    run.windows().kidoupass->checkPassword();
 }
 
 QStringList dataFolderFiles(const WorkFolder& folder)

@@ -207,7 +207,7 @@ private Q_SLOTS:
             QTest::keyClicks(
                 run.windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2")),
                 QStringLiteral("sesame"));
-            run.windows().kidoupass->ToolButton1Click();
+            run.windows().kidoupass->checkPassword();
         }
         Options options = run.windows().option->options();
         options.clipboardClearSeconds = seconds;
@@ -226,7 +226,7 @@ private Q_SLOTS:
         } else if (way == QStringLiteral("login")) {
             main.action(QStringLiteral("lock1"))->trigger();
             QVERIFY(run.program->lock().isLocked());
-            run.windows().kidoupass->ToolButton2Click();
+            run.windows().kidoupass->endProgram();
         } else {
             write_faults::inject(write_faults::Step::Create, 0,
                                  folder.file(QStringLiteral("data/data.tvl")));

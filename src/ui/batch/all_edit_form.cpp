@@ -10,6 +10,7 @@
 #include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shared_steps.h"
 #include "ui/window_context.h"
@@ -63,6 +64,7 @@ TAllEdit::TAllEdit(Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows), grid_(this)
 {
     setObjectName(QStringLiteral("AllEdit"));
+    input_method::watchCompositions();
     setWindowTitle(QStringLiteral("一括リスト"));
     resize(857, 519);
 
@@ -113,6 +115,9 @@ TAllEdit::TAllEdit(Windows& windows)
     // An edit committed from a cell editor, typed or composed through an input
     // method, changes the grid.
     connect(&grid_, &QAbstractItemModel::dataChanged, this, &TAllEdit::markChanged);
+    // So does text committed into an open cell editor by the input method,
+    // which no key press announces.
+    connect(delegate_, &GridLineDelegate::editorTextEdited, this, &TAllEdit::markChanged);
     // The window sees key presses before its controls: Esc closes it even
     // from inside a cell editor.
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* key, QWidget* target) {
@@ -283,6 +288,11 @@ void TAllEdit::build(const EntryStore& store, const Options& options)
         sortItems_[field]->setVisible(shown[field]);
     }
     grid_.fill(store, shown);
+    // Passwords are typed as they are, never through the input method.
+    const int passwordColumn =
+        grid_.isShown(Field::Password) ? grid_.columnOf(Field::Password) : -1;
+    delegate_->setDirectInputColumn(passwordColumn);
+    view_->setDirectInputColumn(passwordColumn);
     grid_.setHeader(0, QStringLiteral("登録名"));
     for (size_t field = 1; field < shown.size(); ++field) {
         if (shown[field]) {
@@ -354,6 +364,8 @@ void TAllEdit::setEditMode(bool on)
                                     QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed
                               : QAbstractItemView::NoEditTriggers);
+    // With editing off, typed keys search the titles as typed.
+    view_->updateInputMethod();
 }
 
 void TAllEdit::selectCell(int row, int column)

@@ -1,6 +1,10 @@
 #include "grid_line_delegate.h"
 
+#include "ui/common/input_method.h"
+
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 namespace {
@@ -21,6 +25,30 @@ QPalette::ColorGroup colorGroup(const QStyleOptionViewItem& cell)
 int GridLineDelegate::lineAllowance(int width)
 {
     return std::max(width - 1, 0);
+}
+
+QWidget* GridLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        connect(line, &QLineEdit::textEdited, this, &GridLineDelegate::editorTextEdited);
+        if (index.column() == directInputColumn_)
+            input_method::keepOff(line);
+    }
+    return editor;
+}
+
+bool GridLineDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    // A composition replaces the editor's selected text as it starts, though
+    // no key press reaches the editor.
+    if (event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (!input->preeditString().isEmpty() || !input->commitString().isEmpty())
+            Q_EMIT editorTextEdited();
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void GridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -6,6 +6,7 @@
 #include "store/cp932.h"
 #include "store/vault.h"
 #include "suggestion_lists.h"
+#include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/common/shared_steps.h"
@@ -37,6 +38,7 @@ Tdefault::Tdefault(Windows& windows)
       genreCombo_(new QComboBox(this))
 {
     setObjectName(QStringLiteral("default"));
+    input_method::watchCompositions();
     setWindowTitle(QStringLiteral("新規作成時初期値設定"));
     setFixedSize(223, 261);
     buildWindow();
@@ -74,6 +76,8 @@ void Tdefault::buildWindow()
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
+    // Passwords are typed as they are, never through the input method.
+    input_method::keepOff(passwordEdit_);
     for (int field = 0; field < fieldCount; ++field) {
         const int top = 44 + field * 52;
         auto* label = new ShadowLabel(QStringLiteral("・") + captionOf(Field(field)),
@@ -209,12 +213,15 @@ void Tdefault::rememberDefaults()
 
 void Tdefault::confirm()
 {
+    input_method::commitComposition();
     rememberDefaults();
     close();
 }
 
 void Tdefault::cancel()
 {
+    // Else it would be committed into a field just put back.
+    input_method::dropComposition();
     for (int field = 0; field < fieldCount; ++field)
         setField(Field(field), remembered_[field].text, remembered_[field].bytes);
     close();
@@ -227,6 +234,8 @@ void Tdefault::showHelp()
 
 void Tdefault::closeEvent(QCloseEvent* event)
 {
+    // Closed by its close box, the window checks what was being typed too.
+    input_method::commitComposition();
     for (int field = 0; field < fieldCount; ++field) {
         if (fieldText(Field(field)).contains(QLatin1Char(','))) {
             windows_.platform.dialogs.message(QStringLiteral("『,』（コンマ）は使用できません。"));

@@ -10,6 +10,7 @@
 #include "store/vault.h"
 #include "strength_meter.h"
 #include "suggestion_lists.h"
+#include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"
 #include "ui/common/window_flags.h"
@@ -53,6 +54,7 @@ TEditing::TEditing(Windows& windows)
     : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("Editing"));
+    input_method::watchCompositions();
     setMode(Mode::New);
     setFixedSize(254, 347);
     buildToolBar();
@@ -114,6 +116,8 @@ void TEditing::buildFields()
         // The list grows only by the commit, never by Enter in the field.
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
+    // Passwords are typed as they are, never through the input method.
+    input_method::keepOff(passwordEdit_);
     for (QLineEdit* required : {titleEdit_, passwordEdit_}) {
         QPalette palette = required->palette();
         palette.setColor(QPalette::Base, QColor(255, 255, 225));
@@ -267,6 +271,7 @@ void TEditing::openChange(int index)
 
 bool TEditing::commit()
 {
+    input_method::commitComposition();
     stopRun();
     const QByteArray today = dayText(windows_.platform.clock.today());
     platform::Dialogs& dialogs = windows_.platform.dialogs;
@@ -397,6 +402,7 @@ void TEditing::confirmAndContinue()
 
 void TEditing::fillWithDefaults()
 {
+    input_method::commitComposition();
     stopRun();
     putDefaults();
 }

@@ -3,6 +3,7 @@
 #include "store/cp932.h"
 #include "store/vault.h"
 #include "ui/common/error_guard.h"
+#include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/placed_label.h"
 #include "ui/common/shadow_label.h"
@@ -57,6 +58,7 @@ QCheckBox* checkBox(const QString& text, QWidget* parent, const QRect& geometry)
 TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows_(windows)
 {
     setObjectName(QStringLiteral("Option"));
+    input_method::watchCompositions();
     setWindowTitle(QStringLiteral("オプション"));
     setFixedSize(524, 473);
 
@@ -70,6 +72,12 @@ TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows
     buildHealthArea();
     buildToolBar();
     showOptions();
+    // Symbols and numbers are typed as they are: the input method would turn
+    // them full-width.
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{symbolSetEdit_, flashMillisSpin_, genLengthSpin_,
+                                         clipboardClearSpin_, lockIdleSpin_, healthMaxAgeSpin_})
+        input_method::keepOff(field);
 
     // Esc anywhere in the window cancels it, also inside the symbol-set edit.
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget*) {
@@ -233,7 +241,6 @@ void TOption::buildGeneratorArea()
     symbolSetEdit_ = new QLineEdit(this);
     symbolSetEdit_->setObjectName(QStringLiteral("Edit2"));
     symbolSetEdit_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    symbolSetEdit_->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     symbolSetEdit_->setGeometry(400, 262, 113, 21);
     connect(symbolSetEdit_, &QLineEdit::textChanged, this, &TOption::takeSymbolSet);
     auto* note = newLabel(QStringLiteral("※記号は「Mark」を選択している時に有効です。"), this,
@@ -445,6 +452,7 @@ std::optional<QByteArray> TOption::checkedBytes(const QByteArray& symbols)
 
 void TOption::acceptOptions()
 {
+    input_method::commitComposition();
     const auto symbols = checkedSymbolSet();
     if (!symbols)
         return;

@@ -1,5 +1,6 @@
 // The batch list's build, editing commands, write-back, reload, cancel and Esc.
 #include "batch_fixture.h"
+#include "input_method_probe.h"
 
 #include "store/cp932.h"
 #include "store/entry.h"
@@ -668,6 +669,62 @@ private Q_SLOTS:
         QCOMPARE(
             run.run->fakes.help.requests,
             QStringList{QStringLiteral("topic 8 ") + run.folder.file(QStringLiteral("tvlx.hlp"))});
+        run.expectNoProblems();
+    }
+
+    // Typing goes through the input method only where it edits a cell: in
+    // edit mode, outside the password column; without edit mode, keys search
+    // the titles as typed.
+    void inputMethodOnlyWhereTypingEditsACell_data()
+    {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("takesInputMethod");
+        QTest::newRow("edit mode off") << false << 0 << false;
+        QTest::newRow("title") << true << 0 << true;
+        QTest::newRow("password") << true << 2 << false;
+        QTest::newRow("genre") << true << 5 << true;
+    }
+    void inputMethodOnlyWhereTypingEditsACell()
+    {
+        QFETCH(bool, editMode);
+        QFETCH(int, column);
+        QFETCH(bool, takesInputMethod);
+        BatchRun run(threeEntries);
+        run.main().openBatchList();
+        QTableView* view = run.list().gridView();
+        if (editMode)
+            run.list().editModeButton()->click();
+        view->setCurrentIndex(run.grid().index(1, column));
+        QCOMPARE(::takesInputMethod(view), takesInputMethod);
+        if (editMode) {
+            view->edit(run.grid().index(1, column));
+            auto* editor = view->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            QCOMPARE(::takesInputMethod(editor), takesInputMethod);
+        }
+        run.list().cancel();
+        run.expectNoProblems();
+    }
+
+    // A composition in a cell editor changes the grid: write-back and reload
+    // are offered while the editor is still open.
+    void compositionMarksTheGridChanged()
+    {
+        BatchRun run(threeEntries);
+        run.main().openBatchList();
+        run.list().editModeButton()->click();
+        QTableView* view = run.list().gridView();
+        view->setCurrentIndex(run.grid().index(1, 5));
+        view->edit(run.grid().index(1, 5));
+        auto* editor = view->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QVERIFY(!run.list().writeBackButton()->isEnabled());
+        QInputMethodEvent preedit(QStringLiteral("しごと"), {});
+        QCoreApplication::sendEvent(editor, &preedit);
+        QVERIFY(run.list().writeBackButton()->isEnabled());
+        QVERIFY(run.list().reloadButton()->isEnabled());
+        run.list().cancel();
         run.expectNoProblems();
     }
 };

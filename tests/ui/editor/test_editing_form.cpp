@@ -2,6 +2,7 @@
 // order, the entry lines it stores, continuous registration, the combo lists,
 // the keys, "初期値", closing, and the password generation into its field.
 #include "editor_fixture.h"
+#include "input_method_probe.h"
 #include "store/cp932.h"
 #include "store/entry.h"
 
@@ -656,6 +657,37 @@ private Q_SLOTS:
         QVERIFY(run.click(&e, "ToolButton1"));
         QCOMPARE(run.store().line(2),
                  sjis("日本語の題名,ログイン名前,パス語,ＵＲＬ欄,メール宛先,趣味,2024/03/05,"));
+    }
+
+    // Passwords are typed as they are, in the editor and in the defaults
+    // window; every other field takes Japanese through the input method.
+    void inputMethodOffOnlyInPasswordFields_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("takesInputMethod");
+        for (const auto& [field, takes] :
+             {std::pair{"RegName1", true}, std::pair{"Login1", true}, std::pair{"Password1", false},
+              std::pair{"URL1", true}, std::pair{"Mail1", true}, std::pair{"Genre1", true}})
+            QTest::addRow("editor %s", field) << "editor" << field << takes;
+        for (const auto& [field, takes] : {std::pair{"Login1", true}, std::pair{"Password1", false},
+                                           std::pair{"Mail1", true}, std::pair{"Genre1", true}})
+            QTest::addRow("defaults %s", field) << "defaults" << field << takes;
+    }
+    void inputMethodOffOnlyInPasswordFields()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(bool, takesInputMethod);
+        EditorRun run("dl,dp,dm,dg");
+        QWidget* form = window == QLatin1String("editor") ? static_cast<QWidget*>(&run.editor())
+                                                          : &run.defaults();
+        auto* widget = form->findChild<QWidget*>(field);
+        QVERIFY(widget);
+        // A combo box is typed into through its line edit.
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            widget = combo->lineEdit();
+        QCOMPARE(::takesInputMethod(widget), takesInputMethod);
     }
 };
 

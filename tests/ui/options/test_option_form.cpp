@@ -2,6 +2,7 @@
 // confirming with the symbol-set check, the defaults, and every way of
 // cancelling.
 #include "fixtures.h"
+#include "input_method_probe.h"
 #include "write_faults.h"
 
 #include "store/cp932.h"
@@ -412,6 +413,26 @@ private Q_SLOTS:
             o.run->fakes.help.requests,
             QStringList{QStringLiteral("topic 6 ") + o.folder.file(QStringLiteral("tvlx.hlp"))});
         QVERIFY(o.window()->isVisible());
+    }
+
+    // The symbol set and the number fields take keys as typed: through the
+    // input method a symbol or a digit would turn full-width.
+    void symbolsAndNumbersTypedAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char* field : {"Edit2", "UpDown1", "UpDown2", "ClipboardClearSeconds",
+                                  "HealthMaxAgeDays", "LockIdleMinutes"})
+            QTest::newRow(field) << field;
+    }
+    void symbolsAndNumbersTypedAsTheyAre()
+    {
+        QFETCH(QString, field);
+        OptionRun o;
+        auto* widget = o.window()->findChild<QWidget*>(field);
+        QVERIFY(widget);
+        QVERIFY(!takesInputMethod(widget));
+        for (QLineEdit* inner : widget->findChildren<QLineEdit*>())
+            QVERIFY(!takesInputMethod(inner));
     }
 };
 
