@@ -100,12 +100,19 @@ void JournalKeeper::offer(const QString& path, bool shared)
 {
     QByteArray text;
     Vault::KnownFile base = vault_.knownFile();
+    // A journal without encryption while the data file is encrypted may have
+    // been written by anyone: it never brings the start-up password.
+    bool unencrypted = false;
+    const bool encrypting =
+        vault_.dataFileIsEncrypted() || vault_.protection() == DataFileProtection::Encrypted;
     try {
         const QByteArray bytes = LoadStringFromFile(path);
         if (shared) {
+            unencrypted = encrypting && !encrypted_file::isEncryptedDataFile(bytes);
             text = vault_.decodeFromDisk(bytes, path);
         } else {
             const JournalFile journal = parseJournalFile(bytes, path);
+            unencrypted = encrypting && !encrypted_file::isEncryptedDataFile(journal.dataBytes);
             std::optional<SecretBytes> password;
             try {
                 text = vault_.decodeFromDisk(journal.dataBytes, path);
@@ -143,8 +150,11 @@ void JournalKeeper::offer(const QString& path, bool shared)
         QFile::remove(path);
         return;
     }
-    if (dialogs_.confirm(u"前回、保存されずに終了した変更があります。復元しますか？"_s) !=
-        platform::Answer::Yes) {
+    const QString question = u"前回、保存されずに終了した変更があります。復元しますか？"_s;
+    if (dialogs_.confirm(unencrypted ? question + u"\n\nこの変更の記録は暗号化されていません。"
+                                                  "復元しても、起動時のパスワードは取り込まず、"
+                                                  "データファイルは暗号化したままです。"_s
+                                     : question) != platform::Answer::Yes) {
         keepAsBackup(path, QString(), true);
         return;
     }
@@ -152,7 +162,9 @@ void JournalKeeper::offer(const QString& path, bool shared)
     // restored data, and the journal keeps it until then.
     std::optional<Vault::DiskMerge> merge;
     try {
-        merge = vault_.restoreRecovered(text, base, clock_.today());
+        merge = vault_.restoreRecovered(text, base, clock_.today(),
+                                        unencrypted ? Vault::Recovered::Unauthenticated
+                                                    : Vault::Recovered::Authenticated);
     } catch (const FileError& failure) {
         keepAsBackup(path, failure.message(), true);
         return;

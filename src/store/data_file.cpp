@@ -102,13 +102,6 @@ void writeDataFile(const QString& path, QByteArray dataText)
     SaveStringToFile(path, dataText);
 }
 
-void keepDataFileBackup(const QString& path, const QDate& today)
-{
-    if (!QFileInfo::exists(path))
-        return;
-    keepBackupOf(path, LoadStringFromFile(path), today);
-}
-
 QString freeDatedBackupPath(const QString& path, const QDate& today)
 {
     const QString stamp = today.toString(QStringLiteral("yyyyMMdd"));

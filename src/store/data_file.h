@@ -43,12 +43,6 @@ DataContent readDataFile(const QString& path);
 // Scramble the data text and write it atomically. Throws FileError.
 void writeDataFile(const QString& path, QByteArray dataText);
 
-// Keeps the data file at `path`, when there is one, as "<path>.<yyyyMMdd>.bak"
-// ("-2", "-3", ... for more on one day) before a save replaces a file the run
-// did not read. The copy is written like every file: atomically and private.
-// Throws FileError.
-void keepDataFileBackup(const QString& path, const QDate& today);
-
 // The first of "<path>.<yyyyMMdd>.bak", "<path>.<yyyyMMdd>-2.bak", ... that
 // does not exist yet.
 QString freeDatedBackupPath(const QString& path, const QDate& today);

@@ -8,43 +8,83 @@
 #include <QHash>
 #include <QSet>
 
-#include <algorithm>
-
 #include <utility>
 
 namespace {
 
-// A title's folded form and which of the equal folded titles of its side it is.
-using MatchKey = std::pair<QByteArray, int>;
-
-// Where a key's entry is on each side; -1 where that side lacks it.
-struct Places {
-    int base = -1;
-    int mine = -1;
-    int theirs = -1;
+// Each key's entries of a side, in order: the first in `first`, the one after
+// each in `next` (both as index + 1, 0 standing for none left).
+struct Chains {
+    QHash<QByteArray, int> first;
+    std::vector<int> next;
 };
-using PlaceMap = QHash<MatchKey, Places>;
 
-// Enters the places of a side's entries (`side` picks the side's member) and
-// returns their keys in order. One map for all sides keeps this linear and
-// cache-friendly.
-std::vector<MatchKey> enter(const std::vector<EntryStore::Item>& entries, PlaceMap& places,
-                            int Places::*side)
+template <typename KeyOf>
+Chains chained(const std::vector<EntryStore::Item>& entries, const std::vector<bool>& open,
+               const std::vector<int>& partners, const KeyOf& keyOf)
 {
-    std::vector<MatchKey> keys;
-    keys.reserve(entries.size());
-    QHash<QByteArray, int> repeats; // how often a folded title came again
-    for (size_t i = 0; i < entries.size(); ++i) {
-        MatchKey key{csv::titleKey(entries[i].title()), 0};
-        Places* place = &places[key];
-        if (place->*side >= 0) {
-            key.second = ++repeats[key.first];
-            place = &places[key];
-        }
-        place->*side = static_cast<int>(i);
-        keys.push_back(std::move(key));
+    Chains chains{{}, std::vector<int>(entries.size(), 0)};
+    chains.first.reserve(static_cast<qsizetype>(entries.size()));
+    for (size_t j = entries.size(); j-- > 0;) {
+        if (!open[j] || partners[j] >= 0)
+            continue;
+        int& head = chains.first[keyOf(entries[j])];
+        chains.next[j] = head;
+        head = static_cast<int>(j) + 1;
     }
-    return keys;
+    return chains;
+}
+
+const QByteArray& lineKey(const EntryStore::Item& item)
+{
+    return item.line;
+}
+
+QByteArray titleKey(const EntryStore::Item& item)
+{
+    return csv::titleKey(item.title());
+}
+
+// Pairs the entries of two sides: first each with an identical line on the
+// other (a line the user left alone is the same entry wherever it moved), then
+// the rest by title, in turn among those of one folded title. Each side's
+// array gives the index of its partner on the other, -1 where there is none.
+// Only entries whose index in `leftOpen` / `rightOpen` is true take part.
+// `rightLines`: the right side's chains by line, when made already.
+struct Pairing {
+    std::vector<int> left;
+    std::vector<int> right;
+};
+
+Pairing pairUp(const std::vector<EntryStore::Item>& left, const std::vector<bool>& leftOpen,
+               const std::vector<EntryStore::Item>& right, const std::vector<bool>& rightOpen,
+               const Chains* rightLines = nullptr)
+{
+    Pairing pairing{std::vector<int>(left.size(), -1), std::vector<int>(right.size(), -1)};
+    const auto match = [&](const Chains& chains, const auto& keyOf) {
+        // Where each key's chain goes on (by its first entry): index + 1, 0
+        // when used up; -1 while untouched.
+        std::vector<int> goesOn(right.size(), -1);
+        for (size_t i = 0; i < left.size(); ++i) {
+            if (!leftOpen[i] || pairing.left[i] >= 0)
+                continue;
+            const auto found = chains.first.constFind(keyOf(left[i]));
+            if (found == chains.first.cend())
+                continue;
+            int& place = goesOn[static_cast<size_t>(*found - 1)];
+            if (place < 0)
+                place = *found;
+            if (place == 0)
+                continue;
+            const auto j = static_cast<size_t>(place - 1);
+            place = chains.next[j];
+            pairing.left[i] = static_cast<int>(j);
+            pairing.right[j] = static_cast<int>(i);
+        }
+    };
+    match(rightLines ? *rightLines : chained(right, rightOpen, pairing.right, lineKey), lineKey);
+    match(chained(right, rightOpen, pairing.right, titleKey), titleKey);
+    return pairing;
 }
 
 const QByteArray* lineAt(const std::vector<EntryStore::Item>& entries, int place)
@@ -71,9 +111,15 @@ DataMergeReport::Decision decide(const QByteArray* base, const QByteArray& mine,
 // one that no side holds.
 class ConflictTitles {
 public:
-    ConflictTitles(const PlaceMap& places, const QDate& day)
-        : places_(places), suffix_(*cp932::encode(QStringLiteral(" (競合 ")) + dayText(day) + ')')
+    ConflictTitles(const std::optional<DataSide>& base, const DataSide& mine,
+                   const DataSide& theirs, const QDate& day)
+        : suffix_(*cp932::encode(QStringLiteral(" (競合 ")) + dayText(day) + ')')
     {
+        for (const DataSide* side : {base ? &*base : nullptr, &mine, &theirs}) {
+            if (side)
+                for (const EntryStore::Item& item : side->entries)
+                    given_.insert(csv::titleKey(item.title()));
+        }
     }
 
     EntryStore::Item retitled(const EntryStore::Item& item)
@@ -90,14 +136,10 @@ public:
     }
 
 private:
-    bool isTaken(const QByteArray& folded) const
-    {
-        return places_.contains(MatchKey{folded, 0}) || given_.contains(folded);
-    }
+    bool isTaken(const QByteArray& folded) const { return given_.contains(folded); }
 
-    const PlaceMap& places_;
     const QByteArray suffix_;
-    QSet<QByteArray> given_;
+    QSet<QByteArray> given_; // every side's titles and the conflict titles given
 };
 
 } // namespace
@@ -130,12 +172,33 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
     static const std::vector<EntryStore::Item> none;
     const auto& baseEntries = base ? base->entries : none;
 
-    PlaceMap places;
-    places.reserve(static_cast<qsizetype>(
-        std::max({baseEntries.size(), mine.entries.size(), theirs.entries.size()}) * 11 / 10));
-    enter(baseEntries, places, &Places::base);
-    const std::vector<MatchKey> mineKeys = enter(mine.entries, places, &Places::mine);
-    const std::vector<MatchKey> theirKeys = enter(theirs.entries, places, &Places::theirs);
+    // Pairs across the sides: each side with the base, then the entries
+    // that neither base holds (added on both) with each other.
+    const std::vector<bool> allBase(baseEntries.size(), true);
+    const std::vector<bool> allMine(mine.entries.size(), true);
+    const std::vector<bool> allTheirs(theirs.entries.size(), true);
+    // Made once for both sides: most lines are the same on all three.
+    const Chains baseLines =
+        chained(baseEntries, allBase, std::vector<int>(baseEntries.size(), -1), lineKey);
+    const Pairing mineBase = pairUp(mine.entries, allMine, baseEntries, allBase, &baseLines);
+    const Pairing theirsBase = pairUp(theirs.entries, allTheirs, baseEntries, allBase, &baseLines);
+    const Pairing baseMine{mineBase.right, mineBase.left};
+    const Pairing baseTheirs{theirsBase.right, theirsBase.left};
+    std::vector<bool> mineAdded(mine.entries.size());
+    for (size_t i = 0; i < mineAdded.size(); ++i)
+        mineAdded[i] = baseMine.right[i] < 0;
+    std::vector<bool> theirsAdded(theirs.entries.size());
+    for (size_t j = 0; j < theirsAdded.size(); ++j)
+        theirsAdded[j] = baseTheirs.right[j] < 0;
+    const Pairing bothAdded = pairUp(mine.entries, mineAdded, theirs.entries, theirsAdded);
+    const auto theirsOfMine = [&](size_t i) {
+        const int b = baseMine.right[i];
+        return b >= 0 ? baseTheirs.left[static_cast<size_t>(b)] : bothAdded.left[i];
+    };
+    const auto mineOfTheirs = [&](size_t j) {
+        const int b = baseTheirs.right[j];
+        return b >= 0 ? baseMine.left[static_cast<size_t>(b)] : bothAdded.right[j];
+    };
 
     // Mine, entry by entry: the line the result keeps (none when deleted), and
     // whether theirs' entry of that title is to be kept beside it.
@@ -145,14 +208,14 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
     std::vector<bool> copyTheirs(mineCount, false);
     for (size_t i = 0; i < mineCount; ++i) {
         const QByteArray& mineLine = mine.entries[i].line;
-        const Places& place = *places.constFind(mineKeys[i]);
-        const QByteArray* baseLine = lineAt(baseEntries, place.base);
-        const QByteArray* theirLine = lineAt(theirs.entries, place.theirs);
+        const int theirPlace = theirsOfMine(i);
+        const QByteArray* baseLine = lineAt(baseEntries, baseMine.right[i]);
+        const QByteArray* theirLine = lineAt(theirs.entries, theirPlace);
         if (theirLine && *theirLine == mineLine)
             continue;
         if (baseLine && mineLine == *baseLine) {
             if (theirLine) {
-                const auto& theirItem = theirs.entries[static_cast<size_t>(place.theirs)];
+                const auto& theirItem = theirs.entries[static_cast<size_t>(theirPlace)];
                 kept[i].line = theirItem.line;
                 kept[i].setTitle(theirItem.title());
                 report.changedFromTheirs.push_back(theirItem.title().toByteArray());
@@ -175,14 +238,13 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
 
     // Theirs in order: what it adds goes after the nearest entry before it
     // that the result holds from mine.
-    ConflictTitles conflictTitles(places, day);
+    ConflictTitles conflictTitles(base, mine, theirs, day);
     std::vector<std::vector<EntryStore::Item>> after(mineCount + 1);
     size_t anchor = mineCount; // the end
     for (size_t j = 0; j < theirs.entries.size(); ++j) {
         const EntryStore::Item& item = theirs.entries[j];
-        const Places& place = *places.constFind(theirKeys[j]);
-        if (place.mine >= 0) {
-            const auto i = static_cast<size_t>(place.mine);
+        if (const int minePlace = mineOfTheirs(j); minePlace >= 0) {
+            const auto i = static_cast<size_t>(minePlace);
             if (!isKept[i])
                 continue;
             anchor = i;
@@ -194,14 +256,15 @@ DataMergeResult mergeData(const std::optional<DataSide>& base, const DataSide& m
             }
             continue;
         }
-        const QByteArray* baseLine = lineAt(baseEntries, place.base);
+        const int basePlace = baseTheirs.right[j];
+        const QByteArray* baseLine = lineAt(baseEntries, basePlace);
         if (!baseLine) {
             report.addedFromTheirs.push_back(item.title().toByteArray());
             after[anchor].emplace_back(item.title(), item.line);
         } else if (*baseLine != item.line) {
             // Deleted by me and changed by them.
             EntryStore::Item copy = conflictTitles.retitled(item);
-            const auto& baseItem = baseEntries[static_cast<size_t>(place.base)];
+            const auto& baseItem = baseEntries[static_cast<size_t>(basePlace)];
             report.conflicts.push_back(
                 {baseItem.title().toByteArray(), copy.title().toByteArray()});
             after[anchor].push_back(std::move(copy));

@@ -12,10 +12,12 @@
 // from: this run's ("mine") and another copy of the data file ("theirs", for
 // example written on another PC and brought here by a sync service).
 //
-// Entries are matched by their title as the import matches titles
-// (csv::titleKey: trimmed, letter case folded; width and kana are not folded).
-// When one side holds a title several times, the n-th of each side are matched.
-// For each title, against the base:
+// Entries are matched first by identical lines (an entry one side left alone is
+// found wherever it moved, among any number of entries of its title), then
+// among the rest by their title as the import matches titles (csv::titleKey:
+// trimmed, letter case folded; width and kana are not folded), in turn where a
+// title is there several times. A renamed entry is therefore a deletion and an
+// addition on the side that renamed it. For each entry, against the base:
 // - added on one side: kept; added on both alike: kept once;
 // - deleted on one side and unchanged on the other: deleted;
 // - changed on one side only: that change;

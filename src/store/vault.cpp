@@ -1,6 +1,7 @@
 #include "vault.h"
 
 #include "data_file.h"
+#include "encrypted_file.h"
 #include "entry.h"
 #include "file_error.h"
 #include "scramble.h"
@@ -146,8 +147,12 @@ Vault::KnownFile Vault::knownFile() const
 }
 
 std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataText,
-                                                        const KnownFile& base, const QDate& today)
+                                                        const KnownFile& base, const QDate& today,
+                                                        Recovered source)
 {
+    DataSide recovered = dataSideOf(dataText);
+    if (source == Recovered::Unauthenticated)
+        recovered.startupPassword = startupPassword_;
     using State = KnownFile::State;
     const KnownFile now = knownFile();
     const bool sameBase =
@@ -156,7 +161,7 @@ std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataTe
     std::optional<DiskMerge> merge;
     // With no data file, the restore overwrites nothing.
     if (sameBase || now.state == State::Absent) {
-        take(dataSideOf(dataText));
+        take(std::move(recovered));
     } else {
         merge.emplace();
         if (QFileInfo::exists(dataFilePath_))
@@ -167,7 +172,7 @@ std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataTe
             baseSide = dataSideOf(base.dataText);
         else if (base.state == State::Absent)
             baseSide = DataSide{};
-        DataMergeResult result = mergeData(baseSide, dataSideOf(dataText), side(), today);
+        DataMergeResult result = mergeData(baseSide, recovered, side(), today);
         take(std::move(result.merged));
         merge->report = std::move(result.report);
     }
@@ -184,44 +189,69 @@ QByteArray Vault::dataText() const
 
 bool Vault::dataFileIsOurs() const
 {
+    if (!fileKnown_ || !knownData_)
+        return !QFileInfo::exists(dataFilePath_);
+    return dataFileIsMissingOr(fileFingerprint_);
+}
+
+bool Vault::dataFileIsMissingOr(const std::optional<Fingerprint>& expected) const
+{
     if (!QFileInfo::exists(dataFilePath_))
         return true;
-    if (!fileKnown_ || !knownData_)
+    if (!expected)
         return false;
     try {
-        return Fingerprint::of(LoadStringFromFile(dataFilePath_)) == fileFingerprint_;
+        return Fingerprint::of(LoadStringFromFile(dataFilePath_)) == *expected;
     } catch (const FileError&) {
         return false;
     }
 }
 
-void Vault::save(const QDate& today)
+Vault::SaveResult Vault::save(const QDate& today)
 {
     refuseWritingUnlessOpen();
-    if (!dataFileIsOurs())
-        keepDataFileBackup(dataFilePath_, today);
+    // A change that came before the slow steps is merged before them.
+    if (fileKnown_ && !dataFileIsOurs())
+        return SaveResult::ChangedOnDisk;
     QByteArray text = dataText();
     auto [bytes, key] = bytesForSave(text);
-    SaveStringToFile(dataFilePath_, bytes);
+    // What the file must still be at the rename: the one this run knows, or
+    // the one it kept as a backup because it did not read it.
+    std::optional<Fingerprint> expected;
+    if (fileKnown_ && knownData_) {
+        expected = fileFingerprint_;
+    } else if (!fileKnown_ && QFileInfo::exists(dataFilePath_)) {
+        const QByteArray onDisk = LoadStringFromFile(dataFilePath_);
+        keepBackupOf(dataFilePath_, onDisk, today);
+        expected = Fingerprint::of(onDisk);
+    }
+    if (!SaveStringToFile(dataFilePath_, bytes, [&] { return dataFileIsMissingOr(expected); }))
+        return SaveResult::ChangedOnDisk;
     encryptedOnDisk_ = key != nullptr;
     setDiskKey(std::move(key));
     know(Fingerprint::of(bytes), KnownData::of(defaultsLine_, startupPassword_, entries_.items()));
+    return SaveResult::Written;
 }
 
-std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
+std::optional<Vault::DiskMerge>
+Vault::mergeChangesOnDisk(const QDate& today, const std::function<bool()>& mayTakeUnencrypted)
 {
     if (!fileKnown_ || !QFileInfo::exists(dataFilePath_))
         return std::nullopt;
     QByteArray onDisk = LoadStringFromFile(dataFilePath_);
     if (knownData_ && Fingerprint::of(onDisk) == fileFingerprint_)
         return std::nullopt;
-    std::optional<QByteArray> theirText;
-    try {
-        theirText = decodeFromDisk(onDisk, dataFilePath_);
-    } catch (const FileError&) {
-        // Kept as it is; this run's data is written over it.
-    }
     DiskMerge merge;
+    const bool encrypted = encrypted_file::isEncryptedDataFile(onDisk);
+    merge.unencrypted = !encrypted && encrypting();
+    std::optional<QByteArray> theirText;
+    if (!merge.unencrypted || (mayTakeUnencrypted && mayTakeUnencrypted())) {
+        try {
+            theirText = decodeFromDisk(onDisk, dataFilePath_);
+        } catch (const FileError&) {
+            // Kept as it is; this run's data is written over it.
+        }
+    }
     merge.backupPath = keepBackupOf(dataFilePath_, onDisk, today);
     DataSide theirs;
     if (theirText) {
@@ -229,9 +259,18 @@ std::optional<Vault::DiskMerge> Vault::mergeChangesOnDisk(const QDate& today)
         std::optional<DataSide> base;
         if (knownData_)
             base = knownData_->side();
-        DataMergeResult result = mergeData(base, side(), theirs, today);
+        DataSide taken = theirs;
+        // Only the password that opens the data file may change it.
+        if (merge.unencrypted)
+            taken.startupPassword = base ? base->startupPassword : startupPassword_;
+        DataMergeResult result = mergeData(base, side(), taken, today);
         take(std::move(result.merged));
         merge.report = std::move(result.report);
+    }
+    // An encrypted file stays encrypted, whatever this run's option said.
+    if (encrypted && protection_ == DataFileProtection::Scrambled && hasStartupPassword()) {
+        protection_ = DataFileProtection::Encrypted;
+        merge.encryptionTurnedOn = true;
     }
     // The file now holds nothing this run's data lacks.
     know(Fingerprint::of(onDisk),

@@ -80,7 +80,8 @@ public:
     Unlock unlock(SecretBytes password);
 
     // How the next save writes the data file (Scrambled until set). An
-    // encrypted save needs a start-up password: without one it scrambles.
+    // encrypted save needs a start-up password: without one it fails, never
+    // falling back to the scrambled form.
     DataFileProtection protection() const { return protection_; }
     void setProtection(DataFileProtection protection) { protection_ = protection; }
     // Whether the data file on disk is encrypted, as this run found or last
@@ -95,13 +96,17 @@ public:
     // throws.
     bool reloadToStartUp();
 
-    // Writes the data text to the data file. A data file that is not ours
-    // (dataFileIsOurs) is first kept as "data.tvl.<yyyyMMdd>.bak" ("-2",
-    // "-3", ... for more on one day), so nothing the user had is lost.
-    // An encrypted save derives a key with a new salt from the start-up
-    // password in force, so a changed password takes over here. Refuses
-    // (FileError) while the access is not Open.
-    void save(const QDate& today);
+    // Writes the data text to the data file. A data file this run did not
+    // read is first kept as "data.tvl.<yyyyMMdd>.bak" ("-2", "-3", ... for more
+    // on one day), so nothing the user had is lost. One that changed since this
+    // run read, merged or wrote it is left alone: ChangedOnDisk asks the caller
+    // to merge it (mergeChangesOnDisk) and save again. That is checked last,
+    // right before the rename, after the slow steps. An encrypted save
+    // derives a key with a new salt from the start-up password in force, so a
+    // changed password takes over here. Refuses (FileError) while the access
+    // is not Open, and an encrypted save without a start-up password.
+    enum class SaveResult { Written, ChangedOnDisk };
+    SaveResult save(const QDate& today);
 
     // What took in a data file changed behind this run's back.
     struct DiskMerge {
@@ -109,6 +114,13 @@ public:
         // file, so that only the backup keeps it.
         std::optional<DataMergeReport> report;
         QString backupPath; // where the file was kept
+        // The file was not encrypted while this run's data file is: its
+        // start-up password line was not taken, and its entries only when the
+        // caller agreed.
+        bool unencrypted = false;
+        // The file was encrypted while this run's option was off: the next
+        // save encrypts (protection() is Encrypted now).
+        bool encryptionTurnedOn = false;
     };
 
     // Before the shutdown save: when this run read or wrote the data file (or
@@ -118,8 +130,13 @@ public:
     // what this run read as the base), the file is kept as a dated backup, and
     // the next save writes without another backup. Nothing when the file is
     // unchanged, missing, or one this run did not read (save keeps that one).
+    // While this run encrypts (the file it read or wrote, or the protection),
+    // a file that is not encrypted is unauthenticated: `mayTakeUnencrypted`
+    // is asked before anything of it is taken (none: nothing is), and its
+    // start-up password never is.
     // Throws FileError, changing nothing, when the file or backup fails.
-    std::optional<DiskMerge> mergeChangesOnDisk(const QDate& today);
+    std::optional<DiskMerge>
+    mergeChangesOnDisk(const QDate& today, const std::function<bool()>& mayTakeUnencrypted = {});
 
     // Merges a copy of the data file of unknown history (a sync service's
     // conflict copy) into the data: nothing is deleted, only added or kept as
@@ -153,8 +170,12 @@ public:
     // theirs, and the base; with an unknown base nothing is deleted), and the
     // data file is kept as a dated backup. Nothing else is written. Throws
     // FileError, changing nothing, when the backup fails.
+    // Unauthenticated data (a journal without encryption while the data file
+    // is encrypted) bring everything but the start-up password.
+    enum class Recovered { Authenticated, Unauthenticated };
     std::optional<DiskMerge> restoreRecovered(const QByteArray& dataText, const KnownFile& base,
-                                              const QDate& today);
+                                              const QDate& today,
+                                              Recovered source = Recovered::Authenticated);
 
     // Whether the data hold work taken in since the data file was last read
     // or written, from a recovery journal or a conflict copy, that no data
@@ -235,6 +256,13 @@ private:
     void holdEncrypted(QByteArray bytes);
     // Throws FileError unless the access is Open: a file not read is not replaced.
     void refuseWritingUnlessOpen() const;
+    // Whether the data file is encrypted on disk or is to be at the next save.
+    bool encrypting() const
+    {
+        return encryptedOnDisk_ || protection_ == DataFileProtection::Encrypted;
+    }
+    // Whether the data file is missing or has the bytes of `expected`.
+    bool dataFileIsMissingOr(const std::optional<Fingerprint>& expected) const;
 
     // The key of the encrypted data file on disk and the password it comes
     // from; null while the data file on disk is not encrypted. Replaced whole,

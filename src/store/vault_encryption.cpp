@@ -120,10 +120,15 @@ void Vault::setDiskKey(std::shared_ptr<const DiskKey> key)
 std::pair<QByteArray, std::shared_ptr<const Vault::DiskKey>>
 Vault::bytesForSave(QByteArray dataText) const
 {
-    if (protection_ != DataFileProtection::Encrypted || !hasStartupPassword()) {
+    if (protection_ != DataFileProtection::Encrypted) {
         scrambleInPlace(dataText, dataKeyText());
         return {std::move(dataText), nullptr};
     }
+    if (!hasStartupPassword())
+        throw FileError(QStringLiteral(
+            "データファイルは暗号化して保存する設定ですが、起動時のパスワードがないため、"
+            "保存できません。「起動時のﾊﾟｽﾜｰﾄﾞの設定／変更」でパスワードを設定してから、"
+            "もう一度保存して下さい。"));
     SecretBytes password = SecretBytes::copyOf(startupPassword_);
     KeyResult made = deriveSealingKey(password, sealingParams_);
     if (made.error != KeyError::None)

@@ -89,6 +89,19 @@ QString writeTemporaryFile(const QString& path, const QByteArray& bytes)
     return name;
 }
 
+// The file a save of `path` replaces: the target of a symbolic link (a data
+// file linked into a sync folder, say), so that the link stays and its target
+// is updated; `path` itself otherwise.
+QString fileReplacedBy(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymbolicLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    // A link whose target is missing yet gets it made.
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
 } // namespace
 
 QByteArray LoadStringFromFile(const QString& path)
@@ -118,6 +131,13 @@ QByteArray LoadStringFromFile(const QString& path)
 
 void SaveStringToFile(const QString& path, const QByteArray& bytes)
 {
+    SaveStringToFile(path, bytes, {});
+}
+
+bool SaveStringToFile(const QString& requestedPath, const QByteArray& bytes,
+                      const std::function<bool()>& mayReplace)
+{
+    const QString path = fileReplacedBy(requestedPath);
     const QFileInfo target(path);
     makeFolders(target.path());
     // A read-only file stays protected although the rename could replace it.
@@ -125,10 +145,14 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes)
         throw FileError(cannotCreate(path));
 
     const QString temporary = writeTemporaryFile(path, bytes);
+    if (mayReplace && !mayReplace()) {
+        QFile::remove(temporary);
+        return false;
+    }
     QString reason;
     if (saveSteps().replace(temporary, path, reason)) {
         disk_io::syncFolder(target.path());
-        return;
+        return true;
     }
     QFile::remove(temporary);
     throw FileError(cannotWrite(path, reason));
@@ -136,7 +160,7 @@ void SaveStringToFile(const QString& path, const QByteArray& bytes)
 
 void removeStaleSaveFiles(const QString& path)
 {
-    const QFileInfo target(path);
+    const QFileInfo target(fileReplacedBy(path));
     const QString prefix = savingPrefix(target.fileName());
     const QRegularExpression tempName(
         QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(prefix)));

@@ -731,6 +731,34 @@ private Q_SLOTS:
         QCOMPARE(run.vault().dataText(), changedText);
     }
 
+    // While the data file is encrypted, a journal without encryption (left
+    // by a run before the encryption, or planted) brings its entries after
+    // saying so, never its start-up password line.
+    void anUnencryptedJournalNeverBringsThePassword()
+    {
+        const QByteArray dataText = "d,d,d,d\r\npw\r\none,l1,p1,,,,2024/01/02,\r\n";
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeEncryptedDataText(dataText, "pw");
+        folder.write(
+            journalFile,
+            journalOf("d,d,d,d\r\n\r\none,l1,p1,,,,2024/01/02,\r\ntwo,l2,p2,,,,2024/03/05,\r\n",
+                      dataText));
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        logIn(run, QStringLiteral("pw"));
+        QCOMPARE(run.fakes.dialogs.shown(),
+                 QStringList{restoreQuestion +
+                             QStringLiteral("\n\nこの変更の記録は暗号化されていません。復元しても、"
+                                            "起動時のパスワードは取り込まず、データファイルは"
+                                            "暗号化したままです。")});
+        QCOMPARE(run.vault().startupPassword(), QByteArray("pw"));
+        QCOMPARE(run.vault().entries().size(), 2);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        QVERIFY(run.windows().mainForm->close());
+        QCOMPARE(folder.readEncryptedDataText("pw"), dataText + "two,l2,p2,,,,2024/03/05,\r\n");
+    }
+
     void aJournalWhosePasswordIsNotGivenIsKept()
     {
         WorkFolder folder;

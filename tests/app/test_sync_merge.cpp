@@ -168,6 +168,62 @@ private Q_SLOTS:
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305.bak")), theirBytes);
     }
 
+    // Another version arriving while the merge message is open, or while the
+    // merged data is written, is merged too, never only backed up.
+    void aVersionArrivingDuringTheShutdownIsMergedToo_data()
+    {
+        QTest::addColumn<bool>("duringTheSave");
+        QTest::newRow("while the message is open") << false;
+        QTest::newRow("while the file is written") << true;
+    }
+    void aVersionArrivingDuringTheShutdownIsMergedToo()
+    {
+        QFETCH(bool, duringTheSave);
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(baseText);
+        ProgramRun run(folder);
+        changeMine(run.vault());
+        const QByteArray theirBytes = scrambled(theirText);
+        folder.write(QStringLiteral("data/data.tvl"), theirBytes);
+        const QByteArray lateBytes = scrambled(theirText + "late,,pl,,,,2024/03/05,\r\n");
+        const auto arrive = [&] { folder.write(QStringLiteral("data/data.tvl"), lateBytes); };
+        if (duringTheSave)
+            write_faults::atStep(write_faults::Step::Flush, arrive);
+        else
+            run.fakes.dialogs.watcher = [&, arrived = false](const QString& box) mutable {
+                if (!arrived && box.startsWith(mergedIntro)) {
+                    arrived = true;
+                    arrive();
+                }
+            };
+
+        closeSaving(run);
+        run.fakes.dialogs.watcher = {};
+        const QStringList shown = run.fakes.dialogs.shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.value(2),
+                 mergedIntro + QStringLiteral("ほかの場所から取り込んだ変更:\n"
+                                              "・追加: 「late」\n\n"
+                                              "書き換えられていたファイルは「data.tvl.20240305-2."
+                                              "bak」として残しました。"));
+        QCOMPARE(folder.readDataText(),
+                 "tL,dP,dM,dG\r\n\r\n"
+                 "one,l1,p1x,,,,2024/01/02,2024/03/05\r\n" +
+                     sjis("銀行,bank,pb,,,,2024/03/04,\r\n") +
+                     "two,l2,pMINE,,,,2024/01/02,2024/03/05\r\n"
+                     "late,,pl,,,,2024/03/05,\r\n" +
+                     sjis("two (競合 2024/03/05),l2,pTHEIRS,,,,2024/01/02,2024/03/04\r\n") +
+                     "mine-new,,pn,,,,2024/03/05,\r\n");
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305.bak")), theirBytes);
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240305-2.bak")), lateBytes);
+        QCOMPARE(
+            dataFolderFiles(folder),
+            (QStringList{QStringLiteral("data.tvl"), QStringLiteral("data.tvl.20240305-2.bak"),
+                         QStringLiteral("data.tvl.20240305.bak"), QStringLiteral("task.tvl")}));
+        QCOMPARE(run.fakes.process.endCount, 1);
+    }
+
     void aFailedSaveAfterTheMergeMergesNothingTwice()
     {
         WorkFolder folder;

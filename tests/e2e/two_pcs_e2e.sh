@@ -3,7 +3,8 @@
 # a file copy stands for the sync service. Both programs start on the same
 # list; each adds an entry; PC A ends and its file reaches PC B while B still
 # runs; B ends, tells what came from the other side, keeps A's file as a dated
-# backup and saves both changes; the merged file goes back to A.
+# backup and saves both changes through its data file's symbolic link; the
+# merged file goes back to A.
 # Usage: two_pcs_e2e.sh TOVALUNE DATATOOL
 # Exit code 77 (skipped) when xvfb-run, xauth or xdotool is missing.
 set -euo pipefail
@@ -29,6 +30,10 @@ printf 'login,pass,mail,genre\r\n\r\n%s\r\n%s\r\n' \
     'Mail Box,bob,second-pw,https://mail.example.org/,,,2024/03/05,' |
     "$datatool" "$pc_a/data/data.tvl"
 cp -r "$pc_a" "$pc_b" # the sync service's first copy
+# PC B's data file lives elsewhere, linked into its working folder.
+mkdir -p "$work/b-linked"
+mv "$pc_b/data/data.tvl" "$work/b-linked/data.tvl"
+ln -s "$work/b-linked/data.tvl" "$pc_b/data/data.tvl"
 
 main_window_of() { # pid
     local id
@@ -94,6 +99,7 @@ wait_for_exit "$pid_b"
 pid_b=
 cp "$pc_b/data/data.tvl" "$pc_a/data/data.tvl" # and B's file back to A
 
+[[ -L "$pc_b/data/data.tvl" ]] || fail "PC B's linked data file was replaced by a regular file"
 backup=$pc_b/data/data.tvl.$(date +%Y%m%d).bak
 [[ -f "$backup" ]] || fail "PC A's file was not kept as $backup"
 merged=$("$datatool" --read "$pc_a/data/data.tvl")

@@ -172,6 +172,45 @@ void TestDataMerge::merge_data()
         << d + "" << d + "zz" << d + "yy" << d + "zz| (競合 2026/12/15),,,,,,,yy"
         << "conflicts:> (競合 2026/12/15)";
 
+    // Repeated titles: a line left alone is the same entry wherever it is.
+    QTest::newRow("each side deletes another of two of a title")
+        << d + "Google,a|Google,b" << d + "Google,b" << d + "Google,a"
+        << QStringLiteral("l,p,m,g|pw") << "deleted:Google";
+    QTest::newRow("changed by me while they deleted another of its title")
+        << d + "X,alice,1|X,bob,1" << d + "X,alice,1|X,bob,2" << d + "X,bob,1" << d + "X,bob,2"
+        << "deleted:X";
+    QTest::newRow("changed by them while I deleted another of its title")
+        << d + "X,alice,1|X,bob,1" << d + "X,bob,1" << d + "X,alice,1|X,bob,2" << d + "X,bob,2"
+        << "changed:X";
+    QTest::newRow("one of three of a title deleted by them after a move by me")
+        << d + "G,a|G,b|G,c" << d + "G,c|G,b|G,a" << d + "G,a|G,c" << d + "G,c|G,a"
+        << "deleted:G";
+    QTest::newRow("the changed one of two of a title is matched by title")
+        << d + "G,a|G,b" << d + "G,a|G,b2" << d + "G,a|G,b" << d + "G,a|G,b2"
+        << "";
+
+    // Renames: a deletion and an addition on the side that renamed.
+    QTest::newRow("renamed by them")
+        << d + "A,1|Old,1" << d + "A,1|Old,1" << d + "A,1|New,1" << d + "A,1|New,1"
+        << "added:New deleted:Old";
+    QTest::newRow("renamed by me") << d + "Old,1" << d + "New,1" << d + "Old,1" << d + "New,1"
+                                   << "";
+    QTest::newRow("renamed alike on both sides")
+        << d + "A,1|Old,1" << d + "A,1|New,1" << d + "A,1|New,1" << d + "A,1|New,1"
+        << "";
+    QTest::newRow("renamed differently on both sides")
+        << d + "A,1|Old,1" << d + "A,1|Mine,1" << d + "A,1|Theirs,1" << d + "A,1|Theirs,1|Mine,1"
+        << "added:Theirs";
+    QTest::newRow("deleted by me, renamed by them")
+        << d + "A,1|Old,1" << d + "A,1" << d + "A,1|New,1" << d + "A,1|New,1"
+        << "added:New";
+    QTest::newRow("renamed by me, deleted by them")
+        << d + "A,1|Old,1" << d + "A,1|New,1" << d + "A,1" << d + "A,1|New,1"
+        << "";
+    QTest::newRow("one of two of a title renamed by them")
+        << d + "G,a|G,b" << d + "G,a|G,b" << d + "G,a|Gmail,b" << d + "G,a|Gmail,b"
+        << "added:Gmail deleted:G";
+
     // Where theirs' additions go.
     QTest::newRow("addition after its predecessor")
         << d + "A,1|B,1|C,1" << d + "C,1|B,1|A,1" << d + "A,1|N,1|B,1|C,1" << d + "C,1|B,1|A,1|N,1"

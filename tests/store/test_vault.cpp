@@ -1,14 +1,18 @@
 // The data owner without any window: start-up read, reload, save and the
 // backup of a data file the run did not read.
+#include "file_mode.h"
 #include "fixtures.h"
 #include "write_faults.h"
 
 #include "store/data_file.h"
 #include "store/scramble.h"
+#include "store/secret_bytes.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
 
 #include <QDir>
+
+#include <memory>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -33,6 +37,26 @@ QList<QByteArray> linesOf(const Vault& vault)
     for (const EntryStore::Item& item : vault.entries().items())
         lines.append(item.line);
     return lines;
+}
+
+// A vault over the data file of `folder`, read as a later run reads it; an
+// encrypted one unlocked with `password`.
+std::unique_ptr<Vault> openedVault(const WorkFolder& folder, const QByteArray& password = {})
+{
+    auto vault = std::make_unique<Vault>(dataFile(folder), testKdfParams);
+    vault->setStartupFlag("1");
+    vault->openAtStartUp();
+    if (vault->access() == Vault::Access::Locked &&
+        vault->unlock(SecretBytes::copyOf(password)) != Vault::Unlock::Opened)
+        qFatal("the test's data file did not open");
+    return vault;
+}
+
+// The files of the data folder, hidden ones (a save's temporary file) too.
+QStringList dataFolderFiles(const WorkFolder& folder)
+{
+    return QDir(folder.file(QStringLiteral("data")))
+        .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace
@@ -122,8 +146,16 @@ private Q_SLOTS:
         else if (QTest::currentDataTag() != QByteArrayLiteral("untouched"))
             folder.writeDataText(onDisk);
         QCOMPARE(vault.dataFileIsOurs(), ours);
+        // A file changed elsewhere is merged before it is written over.
+        const QDate today(2024, 5, 1);
+        QCOMPARE(vault.save(today),
+                 ours ? Vault::SaveResult::Written : Vault::SaveResult::ChangedOnDisk);
+        if (!ours) {
+            QCOMPARE(folder.readDataText(), onDisk);
+            QVERIFY(vault.mergeChangesOnDisk(today));
+            QCOMPARE(vault.save(today), Vault::SaveResult::Written);
+        }
         // After a save the file is what this run wrote.
-        vault.save(QDate(2024, 5, 1));
         QVERIFY(vault.dataFileIsOurs());
     }
 
@@ -199,6 +231,171 @@ private Q_SLOTS:
         // Once written, the file is ours: the next save keeps no further copy.
         vault.save(QDate(2024, 5, 1));
         QVERIFY(!folder.exists(QStringLiteral("data/data.tvl.20240501-3.bak")));
+    }
+
+    void saveGoesThroughASymbolicLink()
+    {
+        if (!hasPosixModes())
+            QSKIP("symbolic links need POSIX here");
+        WorkFolder folder;
+        WorkFolder synced; // where the link points, a sync folder say
+        synced.writeDataText(storedText);
+        folder.write(QStringLiteral("data/task.tvl"), "");
+        const QString target = synced.file(QStringLiteral("data/data.tvl"));
+        QVERIFY(QFile::link(target, dataFile(folder)));
+        Vault vault(dataFile(folder));
+        vault.setStartupFlag("1");
+        vault.openAtStartUp();
+        vault.entries().appendLine("t3,,p,,,,2024/05/01,");
+        vault.save(QDate(2024, 5, 1));
+        vault.entries().appendLine("t4,,p,,,,2024/05/01,");
+        vault.save(QDate(2024, 5, 1));
+
+        QVERIFY(QFileInfo(dataFile(folder)).isSymbolicLink());
+        QCOMPARE(QFileInfo(dataFile(folder)).symLinkTarget(), target);
+        QCOMPARE(synced.readDataText(),
+                 storedText + "t3,,p,,,,2024/05/01,\r\nt4,,p,,,,2024/05/01,\r\n");
+        QCOMPARE(fileMode(target), 0600);
+        // No temporary file or backup stays on either side of the link.
+        const auto files = [](const WorkFolder& at) {
+            return QDir(at.file(QStringLiteral("data")))
+                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        };
+        QCOMPARE(files(folder),
+                 (QStringList{QStringLiteral("data.tvl"), QStringLiteral("task.tvl")}));
+        QCOMPARE(files(synced), QStringList{QStringLiteral("data.tvl")});
+        QVERIFY(vault.dataFileIsOurs());
+
+        // A save killed before its rename leaves its file beside the target,
+        // where the next start finds it.
+        write_faults::inject(write_faults::Step::Crash);
+        QVERIFY_THROWS_EXCEPTION(FileError, vault.save(QDate(2024, 5, 1)));
+        QCOMPARE(files(synced).size(), 2);
+        removeStaleSaveFiles(dataFile(folder));
+        QCOMPARE(files(synced), QStringList{QStringLiteral("data.tvl")});
+    }
+
+    void aVersionArrivingDuringTheSaveIsMergedNotWrittenOver_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<int>("step");
+        QTest::newRow("scrambled, while the file is written")
+            << false << int(write_faults::Step::Flush);
+        QTest::newRow("encrypted, after the key derivation")
+            << true << int(write_faults::Step::Create);
+        QTest::newRow("encrypted, right before the rename")
+            << true << int(write_faults::Step::Flush);
+    }
+    void aVersionArrivingDuringTheSaveIsMergedNotWrittenOver()
+    {
+        QFETCH(bool, encrypted);
+        QFETCH(int, step);
+        WorkFolder folder;
+        const QByteArray password = "pw";
+        const QByteArray base = ",,,\r\npw\r\none,,p1,,,,2024/05/01,\r\n";
+        const QByteArray arriving = base + "theirs,,pt,,,,2024/05/01,\r\n";
+        if (encrypted)
+            folder.writeEncryptedDataText(base, password);
+        else
+            folder.writeDataText(base);
+        const std::unique_ptr<Vault> vault = openedVault(folder, password);
+        vault->entries().appendLine("mine,,pm,,,,2024/05/01,");
+        const QDate today(2024, 5, 1);
+        // Written by the other PC under the same password, and brought here.
+        write_faults::atStep(static_cast<write_faults::Step>(step), [&] {
+            if (encrypted)
+                folder.writeEncryptedDataText(arriving, password);
+            else
+                folder.writeDataText(arriving);
+        });
+        const QByteArray before = folder.read(QStringLiteral("data/data.tvl"));
+        QCOMPARE(vault->save(today), Vault::SaveResult::ChangedOnDisk);
+        const QByteArray theirBytes = folder.read(QStringLiteral("data/data.tvl"));
+        QVERIFY(theirBytes != before);
+        QCOMPARE(dataFolderFiles(folder), QStringList{QStringLiteral("data.tvl")});
+
+        const auto merge = vault->mergeChangesOnDisk(today);
+        QVERIFY(merge);
+        QVERIFY(merge->report);
+        QCOMPARE(merge->report->addedFromTheirs, std::vector<QByteArray>{"theirs"});
+        QCOMPARE(vault->save(today), Vault::SaveResult::Written);
+        const QByteArray merged = base + "theirs,,pt,,,,2024/05/01,\r\nmine,,pm,,,,2024/05/01,\r\n";
+        QCOMPARE(encrypted ? folder.readEncryptedDataText(password) : folder.readDataText(),
+                 merged);
+        QCOMPARE(folder.read(QStringLiteral("data/data.tvl.20240501.bak")), theirBytes);
+    }
+
+    void anUnencryptedFileNeverChangesThePasswordWhileEncrypting_data()
+    {
+        QTest::addColumn<QByteArray>("theirPassword");
+        QTest::addColumn<bool>("take");
+        QTest::newRow("password removed, entries taken") << QByteArray() << true;
+        QTest::newRow("other password, entries taken") << QByteArray("planted") << true;
+        QTest::newRow("other password, declined") << QByteArray("planted") << false;
+    }
+    void anUnencryptedFileNeverChangesThePasswordWhileEncrypting()
+    {
+        QFETCH(QByteArray, theirPassword);
+        QFETCH(bool, take);
+        WorkFolder folder;
+        const QByteArray base = ",,,\r\npw\r\none,,p1,,,,2024/05/01,\r\n";
+        folder.writeEncryptedDataText(base, "pw");
+        const std::unique_ptr<Vault> vault = openedVault(folder, "pw");
+        folder.writeDataText(",,,\r\n" + theirPassword + "\r\none,,p1,,,,2024/05/01,\r\n" +
+                             "theirs,,pt,,,,2024/05/01,\r\n");
+        int asked = 0;
+        const auto merge = vault->mergeChangesOnDisk(QDate(2024, 5, 1), [&] {
+            // Nothing of the file is taken before the question.
+            [&] { QCOMPARE(vault->entries().size(), 1); }();
+            ++asked;
+            return take;
+        });
+        QCOMPARE(asked, 1);
+        QVERIFY(merge);
+        QVERIFY(merge->unencrypted);
+        QCOMPARE(merge->report.has_value(), take);
+        if (take)
+            QCOMPARE(merge->report->startupPassword, DataMergeReport::Decision::Same);
+        QCOMPARE(vault->startupPassword(), QByteArray("pw"));
+        QCOMPARE(vault->entries().size(), take ? 2 : 1);
+        QCOMPARE(vault->save(QDate(2024, 5, 1)), Vault::SaveResult::Written);
+        QCOMPARE(folder.readEncryptedDataText("pw"),
+                 take ? base + "theirs,,pt,,,,2024/05/01,\r\n" : base);
+    }
+
+    void withoutEncryptionTheSideThatChangedThePasswordWins()
+    {
+        WorkFolder folder;
+        folder.writeDataText(",,,\r\npw\r\n");
+        const std::unique_ptr<Vault> vault = openedVault(folder);
+        folder.writeDataText(",,,\r\nnew\r\n");
+        // No question: nothing here is encrypted.
+        const auto merge = vault->mergeChangesOnDisk(QDate(2024, 5, 1), [] {
+            QTest::qFail("asked", __FILE__, __LINE__);
+            return false;
+        });
+        QVERIFY(merge && merge->report && !merge->unencrypted);
+        QCOMPARE(vault->startupPassword(), QByteArray("new"));
+    }
+
+    void anEncryptedFileKeepsTheMergedSaveEncrypted()
+    {
+        WorkFolder folder;
+        folder.writeDataText(",,,\r\npw\r\none,,p1,,,,2024/05/01,\r\n");
+        const std::unique_ptr<Vault> vault = openedVault(folder);
+        QCOMPARE(vault->protection(), DataFileProtection::Scrambled);
+        // The other PC encrypts under the same start-up password.
+        folder.writeEncryptedDataText(",,,\r\npw\r\none,,p1,,,,2024/05/01,\r\n"
+                                      "theirs,,pt,,,,2024/05/01,\r\n",
+                                      "pw");
+        const auto merge = vault->mergeChangesOnDisk(QDate(2024, 5, 1));
+        QVERIFY(merge && merge->report);
+        QVERIFY(merge->encryptionTurnedOn);
+        QCOMPARE(vault->protection(), DataFileProtection::Encrypted);
+        QCOMPARE(vault->save(QDate(2024, 5, 1)), Vault::SaveResult::Written);
+        QCOMPARE(
+            folder.readEncryptedDataText("pw"),
+            QByteArray(",,,\r\npw\r\none,,p1,,,,2024/05/01,\r\ntheirs,,pt,,,,2024/05/01,\r\n"));
     }
 
     void failedSaveLeavesTheFileAndTheVaultAsTheyWere()
@@ -361,7 +558,18 @@ private Q_SLOTS:
         vault.setStartupFlag("1");
         vault.openAtStartUp();
         vault.setProtection(DataFileProtection::Encrypted);
-        vault.save(QDate(2024, 5, 1));
+        vault.entries().appendLine("t,,p,,,,2024/05/01,");
+        // Never the scrambled form instead.
+        try {
+            vault.save(QDate(2024, 5, 1));
+            QFAIL("saved without a password");
+        } catch (const FileError& error) {
+            QCOMPARE(
+                error.message(),
+                QStringLiteral("データファイルは暗号化して保存する設定ですが、起動時のパスワード"
+                               "がないため、保存できません。「起動時のﾊﾟｽﾜｰﾄﾞの設定／変更」で"
+                               "パスワードを設定してから、もう一度保存して下さい。"));
+        }
         QCOMPARE(folder.readDataText(), QByteArray(",,,\r\n\r\n"));
         vault.setStartupPassword("pw");
         vault.save(QDate(2024, 5, 1));

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace write_faults {
 
@@ -19,15 +20,19 @@ public:
     Step step = Step::None;
     qint64 bytesBeforeFailure = 0;
     QString onlyPath;
+    Step actionStep = Step::None;
+    std::function<void()> action;
 
     bool create(QTemporaryFile& file, const QString& target) override
     {
+        runActionAt(Step::Create);
         return !failsAt(Step::Create, target) && SaveSteps::create(file, target);
     }
 
     bool write(QFileDevice& file, const QByteArray& bytes, const QString& target,
                QString& reason) override
     {
+        runActionAt(Step::Write);
         if (!failsAt(Step::Write, target))
             return SaveSteps::write(file, bytes, target, reason);
         file.write(bytes.constData(), std::min<qint64>(bytes.size(), bytesBeforeFailure));
@@ -37,6 +42,7 @@ public:
 
     bool flush(QFileDevice& file, const QString& target, QString& reason) override
     {
+        runActionAt(Step::Flush);
         if (!failsAt(Step::Flush, target))
             return SaveSteps::flush(file, target, reason);
         reason = QStringLiteral("flush failed");
@@ -45,6 +51,7 @@ public:
 
     bool replace(const QString& temporary, const QString& target, QString& reason) override
     {
+        runActionAt(Step::Rename);
         // A killed program runs nothing after this point, so the save's own
         // clean-up does not run either.
         if (failsAt(Step::Crash, target))
@@ -57,6 +64,14 @@ public:
     }
 
 private:
+    void runActionAt(Step at)
+    {
+        if (actionStep != at && !(at == Step::Rename && actionStep == Step::Crash))
+            return;
+        actionStep = Step::None;
+        std::exchange(action, {})();
+    }
+
     bool failsAt(Step at, const QString& target) const
     {
         return step == at && (onlyPath.isEmpty() || QFileInfo(onlyPath) == QFileInfo(target));
@@ -72,11 +87,20 @@ void inject(Step step, qint64 bytesBeforeFailure, const QString& onlyPath)
     failingSteps.step = step;
     failingSteps.bytesBeforeFailure = bytesBeforeFailure;
     failingSteps.onlyPath = onlyPath;
-    useSaveSteps(step == Step::None ? nullptr : &failingSteps);
+    useSaveSteps(step == Step::None && !failingSteps.action ? nullptr : &failingSteps);
+}
+
+void atStep(Step step, std::function<void()> action)
+{
+    failingSteps.actionStep = step;
+    failingSteps.action = std::move(action);
+    useSaveSteps(&failingSteps);
 }
 
 void clear()
 {
+    failingSteps.actionStep = Step::None;
+    failingSteps.action = {};
     inject(Step::None);
 }
 

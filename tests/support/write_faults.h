@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace write_faults {
 
 enum class Step {
@@ -19,6 +21,11 @@ enum class Step {
 // Makes the next saves fail at `step`; for Write, after `bytesBeforeFailure`
 // bytes. With `onlyPath`, only saves to that file fail and others go through.
 void inject(Step step, qint64 bytesBeforeFailure = 0, const QString& onlyPath = QString());
+// Makes the next save that reaches `step` run `action` there once (another
+// program writing the file meanwhile, say), then go on. Create, Write and
+// Flush come after any slow work before the save; Crash and Rename are the
+// rename. Cleared by clear().
+void atStep(Step step, std::function<void()> action);
 // Saves go through again.
 void clear();
 

@@ -34,6 +34,7 @@ const CrossInclude doors[] = {
     {"main/main_commands_other.cpp", "ui/about/about_form.h"},            // the About box
     {"main/main_commands_other.cpp", "ui/import/success_form.h"},         // showFromMenu
     {"main/main_commands_other.cpp", "ui/options/option_form.h"},         // the options window
+    {"main/main_commands_sync.cpp", "ui/options/option_form.h"}, // setOptions: encryption on
     // Start-up and import windows hold the main window: holdFor / release.
     {"exchange/column_map_form.cpp", "ui/main/main_form.h"},
     {"import/success_form.cpp", "ui/main/main_form.h"},

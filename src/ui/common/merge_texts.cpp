@@ -2,6 +2,8 @@
 
 #include "store/cp932.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // A long list would make the box taller than the screen.
@@ -67,26 +69,55 @@ QString reportText(const DataMergeReport& report)
 
 } // namespace
 
-QString diskMergeText(const DataMergeReport* report, const QString& backupName)
+QString diskMergeText(const Vault::DiskMerge& merge)
 {
-    const QString intro =
+    const QString backupName = QFileInfo(merge.backupPath).fileName();
+    QString text =
         QStringLiteral("データファイルが、この起動の後にほかの場所で書き換えられていました"
                        "（同期フォルダーでつながった別のパソコン、戻したバックアップなど）。\n");
-    if (!report)
-        return intro +
-               QStringLiteral("そのファイルはデータファイルとして読めなかったため、まとめずに"
-                              "「%1」として残し、こちらのデータを保存します。")
-                   .arg(backupName);
-    return intro + QStringLiteral("上書きせずに、両方の変更をまとめて保存します。\n\n") +
-           reportText(*report) +
-           QStringLiteral("\n\n書き換えられていたファイルは「%1」として残しました。")
-               .arg(backupName);
+    if (!merge.report && merge.unencrypted)
+        text += QStringLiteral("暗号化されていないそのファイルはまとめずに「%1」として残し、"
+                               "こちらのデータを保存します。")
+                    .arg(backupName);
+    else if (!merge.report)
+        text += QStringLiteral("そのファイルはデータファイルとして読めなかったため、まとめずに"
+                               "「%1」として残し、こちらのデータを保存します。")
+                    .arg(backupName);
+    else
+        text += QStringLiteral("上書きせずに、両方の変更をまとめて保存します。\n\n") +
+                reportText(*merge.report) +
+                (merge.unencrypted ? QStringLiteral("\n暗号化されていなかったため、起動時の"
+                                                    "パスワードは取り込んでいません。")
+                                   : QString()) +
+                QStringLiteral("\n\n書き換えられていたファイルは「%1」として残しました。")
+                    .arg(backupName);
+    if (merge.encryptionTurnedOn)
+        text += QStringLiteral("\n\nほかの場所で書かれたデータファイルが暗号化されていたため、"
+                               "このパソコンでもデータファイルの暗号化をオンにしました。保存する"
+                               "データファイルは起動時のパスワードで暗号化されます。");
+    return text;
 }
 
-QString conflictCopiesQuestion(const QStringList& copyNames)
+QString unencryptedDiskFileQuestion()
 {
+    return QStringLiteral(
+        "データファイルが、この起動の後にほかの場所で、暗号化されずに書き換えられていました"
+        "（暗号化をしていない別のパソコンなど）。\n\n"
+        "その登録を、こちらのデータにまとめますか？\n"
+        "起動時のパスワードは取り込みません。保存するデータファイルは暗号化したままです。\n"
+        "「いいえ」を選ぶと、まとめずに日付付きのバックアップとして残します。");
+}
+
+QString conflictCopiesQuestion(const QStringList& copyNames, const QStringList& unencryptedNames)
+{
+    const QString unencrypted =
+        unencryptedNames.isEmpty()
+            ? QString()
+            : QStringLiteral("\n\n次のコピーは暗号化されていません。まとめても、起動時の"
+                             "パスワードは取り込まず、データファイルは暗号化したままです。\n・") +
+                  unencryptedNames.join(QStringLiteral("\n・"));
     return QStringLiteral("同期サービスが作ったデータファイルの競合コピーがあります。\n\n") +
-           QStringLiteral("・") + copyNames.join(QStringLiteral("\n・")) +
+           QStringLiteral("・") + copyNames.join(QStringLiteral("\n・")) + unencrypted +
            QStringLiteral("\n\nこの内容をいまのデータにまとめますか？\n"
                           "削除される登録はありません。まとめたコピーは日付付きのバックアップ"
                           "として残します。");

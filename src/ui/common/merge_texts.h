@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/data_merge.h"
+#include "store/vault.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,12 +9,18 @@
 // The texts that tell the user what a merge of two copies of the data took in.
 
 // The shutdown's message after the data file on disk had been changed by
-// another copy of the program. `report` is null when that file could not be
-// read as a data file; `backupName` is where it was kept.
-QString diskMergeText(const DataMergeReport* report, const QString& backupName);
+// another copy of the program.
+QString diskMergeText(const Vault::DiskMerge& merge);
 
-// The start-up question offering the conflict copies (file names) for merging.
-QString conflictCopiesQuestion(const QStringList& copyNames);
+// The shutdown's question before anything is taken from a data file that was
+// written without encryption while this run's data file is encrypted.
+QString unencryptedDiskFileQuestion();
+
+// The start-up question offering the conflict copies (file names) for merging;
+// `unencryptedNames` are those written without encryption while this run's
+// data file is encrypted.
+QString conflictCopiesQuestion(const QStringList& copyNames,
+                               const QStringList& unencryptedNames = {});
 
 // One merged conflict copy, for the message after the merge.
 struct MergedCopy {

@@ -296,15 +296,19 @@ void TMainForm::closeEvent(QCloseEvent* event)
 TMainForm::ShutdownSave TMainForm::saveAtShutdown()
 {
     platform::Dialogs& dialogs = windows_.platform.dialogs;
-    if (!guarded(dialogs, [this] { takeInChangesOnDisk(); }))
-        return ShutdownSave::DataFileUnchanged;
-    const bool dataSaved = guarded(dialogs, [this] {
-        // An encrypted data file derives a new key, about a second.
-        const WaitCursor waiting;
-        windows_.vault.save(windows_.platform.clock.today());
-    });
-    if (!dataSaved)
-        return ShutdownSave::DataFileUnchanged;
+    // A version that arrives while the merge is shown or the file is written
+    // is merged too, and the save runs again.
+    for (auto saved = Vault::SaveResult::ChangedOnDisk; saved != Vault::SaveResult::Written;) {
+        if (!guarded(dialogs, [this] { takeInChangesOnDisk(); }))
+            return ShutdownSave::DataFileUnchanged;
+        const bool dataSaved = guarded(dialogs, [this, &saved] {
+            // An encrypted data file derives a new key, about a second.
+            const WaitCursor waiting;
+            saved = windows_.vault.save(windows_.platform.clock.today());
+        });
+        if (!dataSaved)
+            return ShutdownSave::DataFileUnchanged;
+    }
     task_.left = x();
     task_.top = y();
     task_.startupFlag = windows_.vault.startupFlag();

@@ -329,9 +329,14 @@ const Options& TOption::options() const
 
 void TOption::FormCreate()
 {
+    loadOptionFile();
+}
+
+void TOption::loadOptionFile()
+{
     loadOptions(windows_.optionFilePath(), windows_.options);
-    // The data file decides: a lost or older option file must not turn the
-    // encryption off unasked.
+    // The data file decides: a lost, older or other PC's option file must not
+    // turn the encryption off unasked.
     if (windows_.vault.dataFileIsEncrypted())
         windows_.options.encryptDataFile = true;
     showOptions();
@@ -490,7 +495,6 @@ void TOption::showOptionsHelp()
 
 void TOption::closeEvent(QCloseEvent* event)
 {
-    loadOptions(windows_.optionFilePath(), windows_.options);
-    showOptions();
+    loadOptionFile();
     QWidget::closeEvent(event);
 }

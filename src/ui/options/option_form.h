@@ -76,6 +76,9 @@ private:
     std::optional<QByteArray> checkedSymbolSet();
     // `symbols` when it holds single-byte characters only.
     std::optional<QByteArray> checkedBytes(const QByteArray& symbols);
+    // The option file's values into force and the controls; an encrypted data
+    // file on disk keeps the encryption on.
+    void loadOptionFile();
     // The vault's next save follows the encryption switch in force.
     void applyProtection();
     // The user switched the encryption: on needs a start-up password and is

@@ -342,6 +342,164 @@ private Q_SLOTS:
                 .contains(off ? "[Encryption]\r\nEnabled=0\r\n" : "[Encryption]\r\nEnabled=1\r\n"));
     }
 
+    // An option file that says off (an older one put back, another PC's) is
+    // overruled by the encrypted file on disk whichever way the window closes.
+    void leavingTheOptionsNeverTurnsEncryptionOff_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("ｷｬﾝｾﾙ") << QStringLiteral("cancel");
+        QTest::newRow("Esc") << QStringLiteral("escape");
+        QTest::newRow("close box") << QStringLiteral("close");
+        QTest::newRow("決定") << QStringLiteral("confirm");
+    }
+    void leavingTheOptionsNeverTurnsEncryptionOff()
+    {
+        QFETCH(QString, how);
+        WorkFolder folder;
+        encryptedFolder(folder);
+        folder.write(QStringLiteral("data/option.tvl"), "[Encryption]\r\nEnabled=0\r\n");
+        ProgramRun run(folder);
+        login(run, QStringLiteral("pw"));
+        run.windows().mainForm->action(QStringLiteral("option1"))->trigger();
+        TOption* window = run.windows().option;
+        QVERIFY(window->isVisible());
+        if (how == QStringLiteral("cancel"))
+            control<QToolButton>(window, "ToolButton3")->click();
+        else if (how == QStringLiteral("escape"))
+            QTest::keyClick(window, Qt::Key_Escape);
+        else if (how == QStringLiteral("close"))
+            window->close();
+        else
+            confirmOptions(run);
+        QVERIFY(!window->isVisible());
+        QVERIFY(run.windows().options.encryptDataFile);
+        QVERIFY(encryptBox(run)->isChecked());
+        QCOMPARE(run.vault().protection(), DataFileProtection::Encrypted);
+        shutDownSaving(run);
+        QCOMPARE(run.fakes.dialogs.shown(), QStringList{saveQuestion});
+        QCOMPARE(folder.readEncryptedDataText("pw"), dataText);
+    }
+
+    // A data file written without encryption by another PC while this one's
+    // is encrypted: asked before anything is taken, never its password line,
+    // and the save stays encrypted under this run's password.
+    void anUnencryptedArrivalIsAskedAboutAndKeepsThePassword_data()
+    {
+        QTest::addColumn<bool>("take");
+        QTest::newRow("entries taken") << true;
+        QTest::newRow("declined") << false;
+    }
+    void anUnencryptedArrivalIsAskedAboutAndKeepsThePassword()
+    {
+        QFETCH(bool, take);
+        WorkFolder folder;
+        encryptedFolder(folder);
+        ProgramRun run(folder);
+        login(run, QStringLiteral("pw"));
+        // No password line: before, that made the next save scrambled.
+        folder.writeDataText(QByteArray(dataText).replace("\r\npw\r\n", "\r\n\r\n") +
+                             "planted,x,p3,,,,2024/03/05,\r\n");
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        run.fakes.dialogs.queueAnswer(take ? platform::Answer::Yes : platform::Answer::No);
+        run.windows().mainForm->close();
+        const QString intro =
+            QStringLiteral("message: データファイルが、この起動の後にほかの場所で書き換えられて"
+                           "いました（同期フォルダーでつながった別のパソコン、戻したバックアップ"
+                           "など）。\n");
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            (QStringList{
+                saveQuestion,
+                QStringLiteral(
+                    "confirm: データファイルが、この起動の後にほかの場所で、暗号化されずに"
+                    "書き換えられていました（暗号化をしていない別のパソコンなど）。\n\n"
+                    "その登録を、こちらのデータにまとめますか？\n"
+                    "起動時のパスワードは取り込みません。保存するデータファイルは暗号化"
+                    "したままです。\n"
+                    "「いいえ」を選ぶと、まとめずに日付付きのバックアップとして残します。"),
+                take
+                    ? intro + QStringLiteral(
+                                  "上書きせずに、両方の変更をまとめて保存します。\n\n"
+                                  "ほかの場所から取り込んだ変更:\n"
+                                  "・追加: 「planted」\n"
+                                  "暗号化されていなかったため、起動時のパスワードは取り込んで"
+                                  "いません。\n\n"
+                                  "書き換えられていたファイルは「data.tvl.20240305.bak」として"
+                                  "残しました。")
+                    : intro + QStringLiteral("暗号化されていないそのファイルはまとめずに"
+                                             "「data.tvl.20240305.bak」として残し、こちらのデータを"
+                                             "保存します。")}));
+        QCOMPARE(folder.readEncryptedDataText("pw"),
+                 take ? dataText + "planted,x,p3,,,,2024/03/05,\r\n" : dataText);
+    }
+
+    // Another PC encrypted the shared data file while this one's option is
+    // off: the merged save stays encrypted, and the option turns on.
+    void anEncryptedArrivalTurnsTheOptionOn()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeDataText(dataText);
+        ProgramRun run(folder);
+        login(run, QStringLiteral("pw"));
+        QVERIFY(!encryptBox(run)->isChecked());
+        folder.writeEncryptedDataText(dataText + "theirs,t,p3,,,,2024/03/05,\r\n", "pw");
+        shutDownSaving(run);
+        QCOMPARE(run.fakes.dialogs.shown().value(1),
+                 QStringLiteral(
+                     "message: データファイルが、この起動の後にほかの場所で書き換えられていました"
+                     "（同期フォルダーでつながった別のパソコン、戻したバックアップなど）。\n"
+                     "上書きせずに、両方の変更をまとめて保存します。\n\n"
+                     "ほかの場所から取り込んだ変更:\n"
+                     "・追加: 「theirs」\n\n"
+                     "書き換えられていたファイルは「data.tvl.20240305.bak」として残しました。\n\n"
+                     "ほかの場所で書かれたデータファイルが暗号化されていたため、このパソコンでも"
+                     "データファイルの暗号化をオンにしました。保存するデータファイルは起動時の"
+                     "パスワードで暗号化されます。"));
+        QCOMPARE(folder.readEncryptedDataText("pw"), dataText + "theirs,t,p3,,,,2024/03/05,\r\n");
+        QVERIFY(encryptBox(run)->isChecked());
+        QVERIFY(folder.read(QStringLiteral("data/option.tvl"))
+                    .contains("[Encryption]\r\nEnabled=1\r\n"));
+    }
+
+    // A conflict copy written without encryption is named as such before it
+    // is merged, and brings entries, never its start-up password.
+    void anUnencryptedConflictCopyBringsNoPassword()
+    {
+        WorkFolder folder;
+        encryptedFolder(folder);
+        const QString copy = QStringLiteral("data.sync-conflict-20240304-101010-ABCDEFG.tvl");
+        WorkFolder scratch;
+        scratch.writeDataText("me,dp,me@example.jp,web\r\n\r\ncopied,c,p4,,,,2024/03/04,\r\n");
+        folder.write(QStringLiteral("data/") + copy, scratch.read(QStringLiteral("data/data.tvl")));
+        ProgramRun run(folder);
+        run.fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        login(run, QStringLiteral("pw"));
+        QCOMPARE(
+            run.fakes.dialogs.shown(),
+            (QStringList{
+                QStringLiteral(
+                    "confirm: 同期サービスが作ったデータファイルの競合コピーがあります。\n\n"
+                    "・data.sync-conflict-20240304-101010-ABCDEFG.tvl\n\n"
+                    "次のコピーは暗号化されていません。まとめても、起動時のパスワードは取り込まず、"
+                    "データファイルは暗号化したままです。\n"
+                    "・data.sync-conflict-20240304-101010-ABCDEFG.tvl\n\n"
+                    "この内容をいまのデータにまとめますか？\n"
+                    "削除される登録はありません。まとめたコピーは日付付きのバックアップとして"
+                    "残します。"),
+                QStringLiteral(
+                    "message: 競合コピーをまとめました。まとめた内容は終了時に保存されます。\n\n"
+                    "「data.sync-conflict-20240304-101010-ABCDEFG.tvl」:\n"
+                    "ほかの場所から取り込んだ変更:\n"
+                    "・追加: 「copied」\n"
+                    "両方で違う内容だったため、こちらの内容を残しました: 起動時パスワード\n"
+                    "このコピーは「data.tvl.20240305.bak」として残しました。")}));
+        run.fakes.dialogs.clearShown();
+        QCOMPARE(run.vault().startupPassword(), QByteArray("pw"));
+        shutDownSaving(run);
+        QCOMPARE(folder.readEncryptedDataText("pw"), dataText + "copied,c,p4,,,,2024/03/04,\r\n");
+    }
+
     // The defaults button resets no protection: switching off is always asked.
     void defaultsButtonKeepsTheEncryption()
     {
