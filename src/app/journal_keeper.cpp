@@ -75,13 +75,13 @@ void JournalKeeper::start(bool firstRun)
     const bool dataFileUnread = firstRun && QFileInfo::exists(vault_.dataFilePath());
     if (hasOwn) {
         if (dataFileUnread)
-            keepAsBackup(writer_.path(), QString(), false);
+            keepAsBackup(writer_.path(), QString(), Then::Nothing);
         else
             offer(writer_.path(), false);
     }
     if (hasShared && state_ == State::Keeping) {
         if (dataFileUnread || hasOwn)
-            keepAsBackup(shared, QString(), false);
+            keepAsBackup(shared, QString(), Then::Nothing);
         else
             offer(shared, true);
     }
@@ -143,7 +143,7 @@ void JournalKeeper::offer(const QString& path, bool shared)
             path,
             u"前回、保存されずに終了した変更の記録（%1）を読み込めませんでした。\n%2"_s.arg(
                 shown(path), failure.message()),
-            true);
+            Then::StartFromDataFile);
         return;
     }
     if (text == vault_.dataText()) {
@@ -155,7 +155,7 @@ void JournalKeeper::offer(const QString& path, bool shared)
                                                   "復元しても、起動時のパスワードは取り込まず、"
                                                   "データファイルは暗号化したままです。"_s
                                      : question) != platform::Answer::Yes) {
-        keepAsBackup(path, QString(), true);
+        keepAsBackup(path, QString(), Then::StartFromDataFile);
         return;
     }
     // Nothing is written to the data file now: the shutdown save writes the
@@ -166,7 +166,7 @@ void JournalKeeper::offer(const QString& path, bool shared)
                                         unencrypted ? Vault::Recovered::Unauthenticated
                                                     : Vault::Recovered::Authenticated);
     } catch (const FileError& failure) {
-        keepAsBackup(path, failure.message(), true);
+        keepAsBackup(path, failure.message(), Then::StartFromDataFile);
         return;
     }
     if (shared)
@@ -204,8 +204,7 @@ SecretBytes JournalKeeper::askJournalPassword(const QByteArray& sealed, const QS
     }
 }
 
-void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefore,
-                                 bool startsFromDataFile)
+void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefore, Then then)
 {
     const QString before = messageBefore.isEmpty() ? QString() : messageBefore + u"\n\n"_s;
     QString backup;
@@ -219,7 +218,7 @@ void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefo
         return;
     }
     QString kept = u"前回、保存されずに終了した変更は %1 に残しました。"_s.arg(shown(backup));
-    if (startsFromDataFile)
+    if (then == Then::StartFromDataFile)
         kept += u"データファイルの内容で起動します。"_s;
     if (before.isEmpty())
         dialogs_.message(kept);

@@ -57,9 +57,11 @@ private:
     // opens `sealed` into `text`, and returns it. Throws FileError when the
     // user gives none.
     SecretBytes askJournalPassword(const QByteArray& sealed, const QString& path, QByteArray& text);
+    // What the run does after a journal was moved aside, for the message to say.
+    enum class Then { Nothing, StartFromDataFile };
     // Moves the journal at `path` aside; tells where, after `messageBefore`
     // when given.
-    void keepAsBackup(const QString& path, const QString& messageBefore, bool startsFromDataFile);
+    void keepAsBackup(const QString& path, const QString& messageBefore, Then then);
     // Writes the data as they are to a dated backup of the journal and
     // returns its path. Throws FileError.
     QString keepDataAsBackup();

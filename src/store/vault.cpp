@@ -50,14 +50,14 @@ void Vault::openAtStartUp()
         holdEncrypted(std::move(bytes));
         return;
     }
-    takeScrambled(std::move(bytes), true);
+    takeScrambled(std::move(bytes), Defaults::Take);
 }
 
-void Vault::takeScrambled(QByteArray bytes, bool withDefaults)
+void Vault::takeScrambled(QByteArray bytes, Defaults defaults)
 {
     const Fingerprint fingerprint = Fingerprint::of(bytes);
     // Unscrambled in place: the file's bytes are not needed again.
-    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, false, withDefaults);
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, Stored::Scrambled, defaults);
 }
 
 bool Vault::reloadToStartUp()
@@ -66,32 +66,33 @@ bool Vault::reloadToStartUp()
         return false;
     if (holdsRecoveredWork_ && keepRecoveredWork_)
         keepRecoveredWork_();
-    read(false);
+    read(Defaults::Keep);
     return true;
 }
 
-void Vault::read(bool withDefaults)
+void Vault::read(Defaults defaults)
 {
     entries_.clear();
     fileKnown_ = false;
     QByteArray bytes = LoadStringFromFile(dataFilePath_);
-    const bool encrypted = encrypted_file::isEncryptedDataFile(bytes);
+    const Stored stored =
+        encrypted_file::isEncryptedDataFile(bytes) ? Stored::Encrypted : Stored::Scrambled;
     const Fingerprint fingerprint = Fingerprint::of(bytes);
-    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, encrypted, withDefaults);
+    take(decodeFromDisk(std::move(bytes), dataFilePath_), fingerprint, stored, defaults);
 }
 
-void Vault::take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
-                 bool withDefaults)
+void Vault::take(const QByteArray& dataText, const Fingerprint& fingerprint, Stored stored,
+                 Defaults defaults)
 {
     DataContent content = parseDataText(dataText);
     const QByteArray fileDefaults = content.lines.isEmpty() ? QByteArray() : content.lines.first();
-    if (withDefaults)
+    if (defaults == Defaults::Take)
         defaultsLine_ = fileDefaults;
     startupPassword_ = std::move(content.startupPassword);
     entries_.assign(std::move(content.entries));
-    encryptedOnDisk_ = encrypted;
+    encryptedOnDisk_ = stored == Stored::Encrypted;
     know(fingerprint, KnownData::of(fileDefaults, startupPassword_, entries_.items()));
-    if (withDefaults)
+    if (defaults == Defaults::Take)
         Q_EMIT dataFileRead();
 }
 

@@ -242,16 +242,21 @@ private:
                             const std::vector<EntryStore::Item>& entries);
         DataSide side() const;
     };
+    // Whether a read of the data file takes its input defaults line too (the
+    // start-up read) or keeps this run's (a reload).
+    enum class Defaults { Take, Keep };
+    // How the data file's bytes were stored.
+    enum class Stored { Scrambled, Encrypted };
     // Reads the file; on success the entries and the start-up password take
-    // what it holds, and the defaults line too when `withDefaults`.
-    void read(bool withDefaults);
+    // what it holds, and the defaults line as `defaults` says.
+    void read(Defaults defaults);
     DataSide side() const;
     void take(DataSide data);
     // Takes the data text of a file read, whose bytes had `fingerprint`.
-    void take(const QByteArray& dataText, const Fingerprint& fingerprint, bool encrypted,
-              bool withDefaults);
+    void take(const QByteArray& dataText, const Fingerprint& fingerprint, Stored stored,
+              Defaults defaults);
     // Reads the data file's bytes, which are not encrypted, and takes them.
-    void takeScrambled(QByteArray bytes, bool withDefaults);
+    void takeScrambled(QByteArray bytes, Defaults defaults);
     // Start-up over an encrypted file: Locked, or Refused with the reason thrown.
     void holdEncrypted(QByteArray bytes);
     // Throws FileError unless the access is Open: a file not read is not replaced.

@@ -92,7 +92,7 @@ Vault::Unlock Vault::unlock(SecretBytes password)
         return Unlock::WrongPassword;
     setDiskKey(std::make_shared<const DiskKey>(DiskKey{std::move(made.key), std::move(password)}));
     access_ = Access::Open;
-    take(opened.text, Fingerprint::of(lockedBytes_), true, true);
+    take(opened.text, Fingerprint::of(lockedBytes_), Stored::Encrypted, Defaults::Take);
     wipe(opened.text);
     lockedBytes_.clear();
     return Unlock::Opened;
