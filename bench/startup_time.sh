@@ -16,13 +16,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x_session.sh"
 run_in_x_session xdotool -- "$@"
 
 minimal=$(realpath "$(dirname "$program")/../bench/bench_minimal_window")
-[[ -x "$minimal" ]] || { echo "FAIL: no $minimal: build the benchmarks" >&2; exit 1; }
+[[ -x "$minimal" ]] || fail "no $minimal: build the benchmarks" >&2
 
 # A later run (start-up flag 1) with no start-up password.
 make_folder() { # folder entry-count
-    mkdir -p "$1/data"
-    printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-        > "$1/data/task.tvl"
+    write_later_run_task_file "$1"
     {
         printf 'login,pass,mail,genre\r\n\r\n'
         awk -v n="$2" 'BEGIN {
@@ -67,8 +65,7 @@ time_one_start() { # folder program title
         echo "$end - $start" | bc -l
         return
     done
-    echo "FAIL: the program could not connect to the X server in three tries" >&2
-    exit 1
+    fail "the program could not connect to the X server in three tries" >&2
 }
 
 median_start() { # folder program title

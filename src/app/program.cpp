@@ -56,7 +56,7 @@ Program::Program(platform::Platform& services, const QString& folder,
     const bool firstRun = vault_.isFirstRun();
     windows_.allEdit = new TAllEdit(windows_);
     windows_.editing = new TEditing(windows_);
-    windows_.about = new TAbout(windows_);
+    windows_.about = new TAbout;
     windows_.option = new TOption(windows_);
     windows_.option->FormCreate();
     QObject::connect(windows_.option, &TOption::optionsConfirmed, windows_.mainForm, [this] {

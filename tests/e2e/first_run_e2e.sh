@@ -12,19 +12,7 @@ set -euo pipefail
 program=$1
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 run_in_x_session xclip xdotool xprop -- "$@"
-fail() { echo "FAIL: $*"; exit 1; }
 
-start_program() {
-    (cd "$work" && exec "$program") &
-    app_pid=$!
-}
-# The id of the visible window whose title matches, waiting for it.
-window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
-    [[ -n "$id" ]] || fail "no window '$1'"
-    echo "$id"
-}
 # The title a window manager shows (_NET_WM_NAME) must be the caption alone.
 expect_title() { # window caption
     local shown
@@ -32,40 +20,11 @@ expect_title() { # window caption
     [[ "$shown" == "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ]] ||
         fail "the window '$2' is shown as: $shown"
 }
-# Keys go through the X server to the focused window, as a user's would.
-focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
-type_text() { xdotool type --delay 30 "$1"; }
-key() { xdotool key --delay 60 "$@"; sleep 0.2; }
-expect_clipboard() {
-    local got=
-    for _ in $(seq 1 50); do
-        got=$(timeout 5 xclip -o -selection clipboard 2> /dev/null || true)
-        [[ "$got" == "$1" ]] && return 0
-        sleep 0.2
-    done
-    fail "$2: the clipboard holds '$got', expected '$1'"
-}
-wait_for_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2> /dev/null || { wait "$app_pid" || true; app_pid=; return 0; }
-        sleep 0.1
-    done
-    fail "the program did not end"
-}
-add_entry() { # title login password
-    key ctrl+a
-    local editor
-    editor=$(window '^登録フォーム（新規）$')
+add_entry_in_captioned_editor() { # title login password
+    open_editor
     expect_title "$editor" '登録フォーム（新規）'
-    focus "$editor"
-    # Title, Login, Password, then Enter through URL, Mail and Genre confirms.
-    type_text "$1"; key Return
-    type_text "$2"; key Return
-    type_text "$3"; key Return
-    key Return Return Return
-    sleep 0.5
-    [[ -z "$(xdotool search --onlyvisible --name '^登録フォーム' 2> /dev/null)" ]] ||
-        fail "the editor stayed open after adding '$1'"
+    type_entry "$@"
+    gone '^登録フォーム' || fail "the editor stayed open after adding '$1'"
 }
 
 # First run: no task file, no data file.
@@ -78,25 +37,20 @@ type_text 'Open-Sesame 1'; key Return
 # Enter in the confirmation field moved the focus to OK; Enter presses it.
 key Return
 sleep 0.5
-[[ -z "$(xdotool search --onlyvisible --name '^起動時パスワード設定$' 2> /dev/null)" ]] ||
-    fail "the first-run window is still open"
+gone '^起動時パスワード設定$' || fail "the first-run window is still open"
 
 main=$(window '^Tovalune EX$')
 expect_title "$main" 'Tovalune EX'
 focus "$main"
-add_entry 'Alpha Mail' alpha 'alpha-pw-1'
+add_entry_in_captioned_editor 'Alpha Mail' alpha 'alpha-pw-1'
 focus "$main"
-add_entry 'Example Bank' yamada 'bank-pw-2'
+add_entry_in_captioned_editor 'Example Bank' yamada 'bank-pw-2'
 focus "$main"
 # End shows the last entry; Ctrl+P copies its password.
 key End ctrl+p
 expect_clipboard 'bank-pw-2' "after adding"
 
-# Closing asks whether to save; Enter answers the default Yes.
-key ctrl+q
-sleep 0.5
-key Return
-wait_for_exit
+quit_saving
 [[ -s "$work/data/data.tvl" && -s "$work/data/task.tvl" ]] || fail "nothing was saved"
 if grep -q 'bank-pw-2' "$work/data/data.tvl"; then fail "the password is stored in clear"; fi
 
@@ -111,8 +65,7 @@ sleep 0.3
     fail "a wrong password opened the list"
 type_text 'Open-Sesame 1'; key Return
 sleep 0.5
-[[ -z "$(xdotool search --onlyvisible --name '^ログインパスワード$' 2> /dev/null)" ]] ||
-    fail "the login window is still open after the right password"
+gone '^ログインパスワード$' || fail "the login window is still open after the right password"
 
 main=$(window '^Tovalune EX$')
 focus "$main"

@@ -12,16 +12,8 @@ datatool=$2
 screenshot=$3
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 run_in_x_session xdotool xclip import identify -- "$@"
-fail() { echo "FAIL: $*"; exit 1; }
-
-window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
-    [[ -n "$id" ]] || fail "no window '$1'"
-    echo "$id"
-}
-focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
-key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# Rest longer after keys: the report builds its rows as it opens.
+key_pause=0.3
 
 # A later run: two entries share a password (one Japanese title, one ASCII),
 # one password is a dictionary word, one was last changed long ago, one date
@@ -30,20 +22,16 @@ key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 today=$(date +%Y/%m/%d)
 recent=$(date -d '-10 days' +%Y/%m/%d)
 long_ago=$(date -d '-800 days' +%Y/%m/%d)
-mkdir -p "$work/data"
-printf '[MainForm]\r\nLeft=40\r\nTop=30\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-    > "$work/data/task.tvl"
-printf ',,,\r\n\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+write_later_run_task_file "$work" 40 30
+write_data_file "$work/data/data.tvl" ',,,' '' \
     "サンプル銀行,yamada-t,Kx7#pQ2m,https://bank.example.jp/,,銀行,$recent,$today" \
     "Example Shop,taro,Kx7#pQ2m,https://shop.example.com/,,買い物,$recent," \
     "メールサービス,taro.yamada,password,https://mail.example.com/,,メール,$recent," \
     "オンライン書店,yamada,b00k&Read-42,https://books.example.net/,,買い物,$long_ago,$long_ago" \
     "市役所 電子申請,3141592,Civ1c-2024!x,https://e-shinsei.example.lg.jp/,,役所,2024/6/1," \
-    "Example Forum,tyamada,F0rum!pw#77,https://forum.example.org/,,趣味,$recent,$today" |
-    "$datatool" "$work/data/data.tvl"
+    "Example Forum,tyamada,F0rum!pw#77,https://forum.example.org/,,趣味,$recent,$today"
 
-(cd "$work" && exec "$program") &
-app_pid=$!
+start_program
 main=$(window '^Tovalune EX$')
 sleep 0.5
 focus "$main"
@@ -62,10 +50,5 @@ echo "screenshot $screenshot: $size"
 # Enter shows it in the main window, whose copy-on-show puts its
 # password on the clipboard, while the report itself shows no password.
 key Return
-for _ in $(seq 1 50); do
-    got=$(timeout 5 xclip -o -selection clipboard 2> /dev/null || true)
-    [[ "$got" == 'Kx7#pQ2m' ]] && break
-    sleep 0.2
-done
-[[ "$got" == 'Kx7#pQ2m' ]] || fail "Enter in the report did not show the entry (clipboard: '$got')"
+expect_clipboard 'Kx7#pQ2m' "after Enter in the report"
 echo "PASS"

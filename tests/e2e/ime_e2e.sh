@@ -15,14 +15,15 @@
 # QT_IM_MODULE=fcitx.
 set -euo pipefail
 
-skip() { echo "skipped: $*"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
 script=$(readlink -f "${BASH_SOURCE[0]}")
+# The helpers come along into the session's copy of this script.
+helpers=("$(dirname "$script")/x_session.sh" "$(dirname "$script")/script_support.sh")
+source "${helpers[0]}"
 
 if [[ -z "${TOVALUNE_IME_STAGE:-}" ]]; then
-    for tool in Xvfb xdotool xwininfo xdpyinfo fcitx5 fcitx5-remote openbox dbus-run-session dbus-send; do
-        command -v "$tool" > /dev/null || skip "$tool is missing (scripts/install-deps.sh test)"
-    done
+    # scripts/install-deps.sh test installs them.
+    require_tools Xvfb xdotool xwininfo xdpyinfo fcitx5 fcitx5-remote openbox dbus-run-session \
+        dbus-send
     [[ -x /usr/lib/mozc/mozc_server ]] || skip "Mozc (fcitx5-mozc) is missing"
     compgen -G '/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so' \
         > /dev/null || skip "fcitx5's Qt 6 module (fcitx5-frontend-qt6) is missing"
@@ -36,7 +37,7 @@ if [[ -z "${TOVALUNE_IME_STAGE:-}" ]]; then
     mkdir "$top/bin" "$top/home"
     cp "$program" "$top/bin/tovalune"
     cp "$datatool" "$top/bin/datatool"
-    cp "$script" "$top/bin/ime_e2e.sh"
+    cp "$script" "${helpers[@]}" "$top/bin/"
     chmod -R a+rX "$top/bin"
     environment=(TOVALUNE_IME_STAGE=x LANG=C.UTF-8 HOME="$top/home" PATH=/usr/bin:/bin:/usr/sbin:/sbin
                  TOVALUNE_IME_TOP="$top")
@@ -150,16 +151,12 @@ sleep 2 # Mozc's server
 
 # --- Driving the program ---------------------------------------------------
 
-window() { # name pattern
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" 2> /dev/null | tail -n 1) || true
-    [[ -n "$id" ]] || fail "${case_name:-}: no window '$1'"
-    echo "$id"
-}
-focus() { xdotool windowactivate --sync "$1" 2> /dev/null || xdotool windowfocus --sync "$1"; sleep 0.4; }
-key() { xdotool key --delay 80 "$@"; sleep 0.3; }
-# Plain typing: with the input method off it arrives as typed.
-type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# Slower than the other scripts: each key goes through Mozc's server.
+key_delay=80
+key_pause=0.3
+type_delay=60
+type_pause=0.3
+focus_pause=0.4
 # Typing through Mozc: slow enough for each key to reach the server.
 type_romaji() { xdotool type --delay 150 "$1"; sleep 0.6; }
 convert() { key space; sleep 0.5; }
@@ -191,43 +188,20 @@ click() { # window x y (in the window's client area)
     xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
     sleep 0.5
 }
-gone() { # name pattern
-    for _ in $(seq 1 30); do
-        [[ -z "$(xdotool search --onlyvisible --name "$1" 2> /dev/null)" ]] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # A later run with no start-up password; the data file holds `entries`
 # (lines of the data text after the start-up password line).
-start_program() { # entries...
+start_with_entries() { # entries...
     work=$(mktemp -d)
-    mkdir -p "$work/data"
-    printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-        > "$work/data/task.tvl"
-    {
-        printf ',,,\r\n\r\n'
-        for line in "$@"; do printf '%s\r\n' "$line"; done
-    } | "$datatool" "$work/data/data.tvl"
-    (cd "$work" && exec "$program" > "$work/program.log" 2>&1) &
-    app_pid=$!
+    write_later_run_task_file "$work"
+    write_data_file "$work/data/data.tvl" ',,,' '' "$@"
+    start_program > "$work/program.log" 2>&1
     main=$(window '^Tovalune EX$')
     focus "$main"
 }
 # Quits through the menu command and its question; the data file is then final.
 quit_program() {
-    focus "$main"
-    key ctrl+q
-    sleep 0.5
-    key Return
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2> /dev/null && fail "$case_name: the program did not end"
-    wait "$app_pid" || true
-    app_pid=
+    quit_saving
     saved=$("$datatool" --read "$work/data/data.tvl" | tr -d '\r')
 }
 today=$(date +%Y/%m/%d)
@@ -251,9 +225,7 @@ finish_case() {
 
 editor_open_new() {
     focus "$main"
-    key ctrl+a
-    editor=$(window '^登録フォーム（新規）$')
-    focus "$editor"
+    open_editor
 }
 # The editor's fields in its client area: Title, Login, Password, URL, Mail, Genre.
 editor_field_y=(70 120 170 220 270 320)
@@ -264,7 +236,7 @@ editor_click_continue() { click "$editor" 109 18; } # 連続登録
 # Every text field of the editor takes converted Japanese, committed with
 # Return; the entry stored holds it.
 case_editor_fields() {
-    start_program
+    start_with_entries
     editor_open_new
     ime_on
     # field romaji conversion
@@ -295,7 +267,7 @@ case_editor_fields() {
 
 # A composition still open when 決定 is clicked is committed first.
 case_editor_confirm_commits() {
-    start_program
+    start_with_entries
     editor_open_new
     ime_on
     type_romaji nihon; convert; commit
@@ -315,7 +287,7 @@ case_editor_confirm_commits() {
 # A composition left open when 連続登録 is clicked goes into the entry too;
 # in change mode, 決定 takes a converted but uncommitted genre.
 case_editor_continue_and_change() {
-    start_program "銀行,yamada,pw-a,,,仕事,2024/03/05,"
+    start_with_entries "銀行,yamada,pw-a,,,仕事,2024/03/05,"
     editor_open_new
     ime_on
     type_romaji nihon; convert; commit
@@ -349,7 +321,7 @@ case_editor_continue_and_change() {
 
 # The editor's password field keeps the input method off: romaji stays romaji.
 case_editor_password_typed_as_is() {
-    start_program
+    start_with_entries
     editor_open_new
     ime_on
     type_romaji nihon; convert; commit
@@ -366,7 +338,7 @@ case_editor_password_typed_as_is() {
 # password as typed); 決定 commits the composition left in the genre first.
 # A new entry then starts from them.
 case_defaults_fields() {
-    start_program
+    start_with_entries
     focus "$main"
     key ctrl+i
     local defaults
@@ -397,7 +369,7 @@ case_defaults_fields() {
 
 # The options' symbol set and number fields keep the input method off.
 case_options_typed_as_is() {
-    start_program
+    start_with_entries
     focus "$main"
     key ctrl+f
     ime_on
@@ -449,7 +421,7 @@ batch_fixture=("銀行,yamada,pw-a,www.example.com,,仕事,2024/03/05,"
 # Typed into a selected cell, a composition starts the cell's editor and a
 # click on another cell commits it there.
 case_batch_click_commits() {
-    start_program "${batch_fixture[@]}"
+    start_with_entries "${batch_fixture[@]}"
     batch_open
     batch_edit_mode
     batch_cell 0 0
@@ -466,7 +438,7 @@ Mail,bob,pw-b,,,,2024/03/05,"
 # 反映 commits a converted composition first, typed into a selected cell or
 # into the editor F2 opened; committed text alone enables 反映.
 case_batch_write_back_commits() {
-    start_program "${batch_fixture[@]}"
+    start_with_entries "${batch_fixture[@]}"
     batch_open
     batch_edit_mode
     batch_cell 1 5
@@ -492,7 +464,7 @@ Mail,東京,pw-b,,,仕事,2024/03/05,"
 
 # The password cells keep the input method off; the other cells take it.
 case_batch_cells() {
-    start_program "${batch_fixture[@]}"
+    start_with_entries "${batch_fixture[@]}"
     batch_open
     batch_edit_mode
     batch_cell 1 1
@@ -517,7 +489,7 @@ Mail,東京,abc123,日本,郵便,会社,2024/03/05,"
 # With 編集 off the grid keeps the input method off: typed keys search the
 # titles as typed, so "mail" finds the row that 行削除 then deletes.
 case_batch_search_typed_as_is() {
-    start_program "${batch_fixture[@]}"
+    start_with_entries "${batch_fixture[@]}"
     focus "$main"
     key ctrl+f
     ime_on

@@ -13,27 +13,7 @@ program=$1
 datatool=$2
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 run_in_x_session xdotool -- "$@"
-fail() { echo "FAIL: $*"; exit 1; }
 
-start_program() {
-    (cd "$work" && exec "$program") &
-    app_pid=$!
-}
-window() { # title-pattern
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
-    [[ -n "$id" ]] || fail "no window '$1'"
-    echo "$id"
-}
-focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
-key() { xdotool key --delay 60 "$@"; sleep 0.2; }
-wait_for_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2> /dev/null || { wait "$app_pid" || true; app_pid=; return 0; }
-        sleep 0.1
-    done
-    fail "the program did not end"
-}
 text_of() { "$datatool" --read "$1"; }
 # The computer's name as the program's files hold it.
 hostname_tag() { uname -n | tr -c 'A-Za-z0-9.\n-' '_' | tr -d '\n'; }
@@ -46,22 +26,13 @@ journal=$work/data/data.tvl.$(hostname_tag).unsaved
 # program dies without a save.
 run_until_killed() {
     rm -rf "$work/data"
-    mkdir -p "$work/data"
-    printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-        > "$work/data/task.tvl"
+    write_later_run_task_file "$work"
     printf '%s' "$original" | "$datatool" "$data"
     cp "$data" "$work/data-before"
     start_program
-    local main editor
-    main=$(window '^Tovalune EX$')
-    focus "$main"
-    key ctrl+a
-    editor=$(window '^登録フォーム（新規）$')
-    focus "$editor"
-    xdotool type --delay 30 'Beta Bank'; key Return
-    xdotool type --delay 30 'beta'; key Return
-    xdotool type --delay 30 'beta-pw-2'; key Return
-    key Return Return Return
+    focus "$(window '^Tovalune EX$')"
+    open_editor
+    type_entry 'Beta Bank' beta beta-pw-2
     for _ in $(seq 1 50); do
         [[ -f "$journal" ]] && text_of "$journal" | grep -q '^Beta Bank,beta,beta-pw-2,' && break
         sleep 0.1
@@ -83,12 +54,7 @@ run_until_killed
 start_program
 focus "$(window '^Tovalune EX$')"
 key Return
-main=$(window '^Tovalune EX$')
-focus "$main"
-key ctrl+q
-sleep 0.5
-key Return
-wait_for_exit
+quit_saving
 [[ "$(text_of "$data")" == "$journalled" ]] || fail "after Yes the data file holds: $(text_of "$data")"
 [[ ! -e "$journal" ]] || fail "the journal is still there after the saving shutdown"
 
@@ -104,12 +70,7 @@ backup=$(ls "$journal".*.bak)
 [[ $(wc -l <<< "$backup") -eq 1 ]] || fail "backups: $backup"
 cmp -s "$backup" "$work/journal-before" || fail "the backup is not the journal"
 [[ "$(text_of "$backup")" == "$journalled" ]] || fail "the backup holds: $(text_of "$backup")"
-main=$(window '^Tovalune EX$')
-focus "$main"
-key ctrl+q
-sleep 0.5
-key Return
-wait_for_exit
+quit_saving
 # $(...) drops the last line feed of what it reads; so must the expected text.
 original_read=$(printf '%s' "$original")
 [[ "$(text_of "$data")" == "$original_read" ]] || fail "after No the data file holds: $(text_of "$data")"
@@ -130,12 +91,7 @@ key Return
 sleep 0.5
 focus "$(window '^Tovalune EX$')"
 key Return
-main=$(window '^Tovalune EX$')
-focus "$main"
-key ctrl+q
-sleep 0.5
-key Return
-wait_for_exit
+quit_saving
 merged=$(text_of "$data")
 grep -q '^Gamma Shop,gamma,gamma-pw-3,' <<< "$merged" || fail "the other PC's entry is lost: $merged"
 grep -q '^Beta Bank,beta,beta-pw-2,' <<< "$merged" || fail "the restored entry is lost: $merged"

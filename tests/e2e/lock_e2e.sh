@@ -14,7 +14,6 @@ program=$1
 datatool=$2
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 run_in_x_session xclip xdotool dbus-daemon dbus-send -- "$@"
-fail() { echo "FAIL: $*"; exit 1; }
 
 # A session bus of our own, so that the screen saver's signal can be sent.
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
@@ -23,25 +22,6 @@ bus_pid=$(sed -n 2p <<< "$bus")
 second_pid=
 trap 'kill "$bus_pid" $second_pid 2> /dev/null || true; cleanup_x_session' EXIT
 
-window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
-    [[ -n "$id" ]] || fail "no window '$1'"
-    echo "$id"
-}
-focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
-type_text() { xdotool type --delay 30 "$1"; }
-key() { xdotool key --delay 60 "$@"; sleep 0.2; }
-clipboard() { timeout 5 xclip -o -selection clipboard 2> /dev/null || true; }
-expect_clipboard() {
-    local got=
-    for _ in $(seq 1 50); do
-        got=$(clipboard)
-        [[ "$got" == "$1" ]] && return 0
-        sleep 0.2
-    done
-    fail "$2: the clipboard holds '$got', expected '$1'"
-}
 # The names of the program's windows that are shown now, one a line.
 shown_windows() {
     local id
@@ -70,18 +50,25 @@ unlock() {
     type_text 'Open-Sesame'; key Return
     sleep 0.5
 }
+# A message box of the program (titled as the main window), waiting for it.
+question_box() {
+    local id=
+    for _ in $(seq 1 50); do
+        id=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
+            grep -vx "$main" | head -n 1) || true
+        [[ -n "$id" ]] && break
+        sleep 0.2
+    done
+    echo "$id"
+}
 
 # A later run with a start-up password, one entry, and the screen lock asked for.
-mkdir -p "$work/data"
-printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-    > "$work/data/task.tvl"
+write_later_run_task_file "$work"
 printf '[Lock]\r\nIdleMinutes=0\r\nOnScreenLock=1\r\n\r\n' > "$work/data/option.tvl"
-printf 'login,pass,mail,genre\r\nOpen-Sesame\r\n%s\r\n' \
-    'Example Bank,yamada,bank-pw-2,www.example.com,,,2024/03/05,' |
-    "$datatool" "$work/data/data.tvl"
+write_data_file "$work/data/data.tvl" 'login,pass,mail,genre' 'Open-Sesame' \
+    'Example Bank,yamada,bank-pw-2,www.example.com,,,2024/03/05,'
 
-(cd "$work" && exec "$program") &
-app_pid=$!
+start_program
 unlock
 main=$(window '^Tovalune EX$')
 focus "$main"
@@ -90,9 +77,7 @@ key End
 expect_clipboard 'bank-pw-2' "after showing the entry"
 
 # The editor with a new entry typed up to its password, not written.
-key ctrl+a
-editor=$(window '^登録フォーム（新規）$')
-focus "$editor"
+open_editor
 type_text 'Locked Entry'; key Return
 type_text 'locked-login'; key Return
 type_text 'typed-before-lock'
@@ -107,14 +92,10 @@ grep -Eq '^Max core file size +0 +0 ' "/proc/$app_pid/limits" || fail "core file
 # A second start in the folder, answered, leaves the program locked.
 (cd "$work" && exec "$program") &
 second_pid=$!
-box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$second_pid" | head -n 1) || true
-[[ -n "$box" ]] || fail "the second start shows no message box"
+box=$(window_of "$second_pid")
 focus "$box"
 key Return
-for _ in $(seq 1 50); do
-    kill -0 "$second_pid" 2> /dev/null || break
-    sleep 0.1
-done
+ended_within "$second_pid" 5 || true
 wait "$second_pid" || fail "the second start ended with an error"
 second_pid=
 sleep 1
@@ -135,9 +116,7 @@ shown=$(shown_windows)
 editor=$(window '^登録フォーム（新規）$')
 focus "$editor"
 key Return Return Return Return
-sleep 0.5
-[[ -z "$(xdotool search --onlyvisible --name '^登録フォーム' 2> /dev/null)" ]] ||
-    fail "the editor stayed open"
+gone '^登録フォーム' || fail "the editor stayed open"
 focus "$main"
 key Home End
 expect_clipboard 'typed-before-lock' "the entry written after unlocking"
@@ -165,24 +144,11 @@ focus "$main"
 key Home End
 expect_clipboard 'typed-before-lock' "before the delete question"
 key Delete
-question=
-for _ in $(seq 1 50); do
-    question=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
-        grep -vx "$main" | head -n 1) || true
-    [[ -n "$question" ]] && break
-    sleep 0.2
-done
-[[ -n "$question" ]] || fail "no delete question"
+[[ -n "$(question_box)" ]] || fail "no delete question"
 screen_saver org.freedesktop.ScreenSaver true
 expect_locked "with the delete question open" 'typed-before-lock'
 unlock
-asked_again=
-for _ in $(seq 1 50); do
-    asked_again=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tovalune EX$' 2> /dev/null |
-        grep -vx "$main" | head -n 1) || true
-    [[ -n "$asked_again" ]] && break
-    sleep 0.2
-done
+asked_again=$(question_box)
 [[ -n "$asked_again" ]] || fail "the delete question did not come back after the unlock"
 # Answered by the user now: はい deletes the entry, the other one is left.
 focus "$asked_again"

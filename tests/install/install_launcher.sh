@@ -10,7 +10,7 @@ build=$1
 source=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/script_support.sh"
 
 prefix=$tmp/usr
 cmake --install "$build" --prefix "$prefix" > /dev/null
@@ -48,8 +48,8 @@ mkdir -p "$tmp/home"
 folder=$tmp/home/.local/share/tovalune
 launch
 expect_started_in "$folder"
-[[ "$(stat -c %a "$folder")" == 700 ]] || fail "the folder is not private"
-[[ "$(stat -c %a "$folder/data")" == 700 ]] || fail "the data folder is not private"
+expect_mode "$folder" 700
+expect_mode "$folder/data" 700
 cmp -s "$folder/tvlx.hlp" "$source/resources/tvlx.hlp" || fail "help file not copied"
 cmp -s "$folder/data/cp.wav" "$source/resources/cp.wav" || fail "copy sound not copied"
 

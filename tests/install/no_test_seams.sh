@@ -5,8 +5,8 @@
 set -euo pipefail
 
 program=$1
-command -v nm >/dev/null || { echo "SKIP: nm is missing"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/script_support.sh"
+require_tools nm
 
 symbols=$(nm -C "$program" 2>/dev/null | grep -E 'write_faults|FailingSteps' || true)
 [[ -z "$symbols" ]] || fail "test seam symbols in $program:"$'\n'"$symbols"

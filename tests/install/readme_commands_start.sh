@@ -18,15 +18,9 @@ build=$2
 datatool=$3
 source "$source_dir/tests/e2e/x_session.sh"
 run_in_x_session xdotool dpkg-deb cpack -- "$@"
-fail() { echo "FAIL: $*"; exit 1; }
+# The first build of a new folder may take a while.
+window_wait=60
 
-# The id of the visible window whose title matches, waiting for it.
-window() {
-    local id
-    id=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | tail -n 1) || true
-    [[ -n "$id" ]] || fail "no window '$1'"
-    echo "$id"
-}
 # A real click on the first-run window's Cancel button (x 212-267, y 108-131).
 # With no window manager to keep it on top, the main window shown after it
 # covers it: once that one is up, raise the first-run window as a window
@@ -37,17 +31,6 @@ click_cancel() { # window
     sleep 0.3
     xdotool mousemove --window "$1" 239 119 click 1
 }
-ended_within() { # pid seconds
-    for _ in $(seq 1 $(($2 * 10))); do
-        kill -0 "$1" 2> /dev/null || { wait "$1" || true; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-expect_mode() { # path mode
-    [[ "$(stat -c %a "$1")" == "$2" ]] || fail "$1 has mode $(stat -c %a "$1"), expected $2"
-}
-
 # The README's command, from an empty working folder. The build folder is the
 # script's own default, so this build must be the one it names.
 folder=$work/new-user
@@ -64,10 +47,9 @@ app_pid=
 
 # A saving shutdown leaves the data file and the task file with the start-up
 # flag; the next run goes straight to the main window.
-printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-    > "$folder/data/task.tvl"
-printf 'login,pass,mail,genre\r\n\r\nAlpha Mail,alpha,alpha-pw-1,,,,2024/03/05,\r\n' |
-    "$datatool" "$folder/data/data.tvl"
+write_later_run_task_file "$folder"
+write_data_file "$folder/data/data.tvl" 'login,pass,mail,genre' '' \
+    'Alpha Mail,alpha,alpha-pw-1,,,,2024/03/05,'
 (cd "$folder" && exec bash "$source_dir/scripts/run.sh" > "$work/run.log" 2>&1) &
 app_pid=$!
 window '^Tovalune EX$' > /dev/null || { cat "$work/run.log"; exit 1; }

@@ -6,17 +6,16 @@ set -euo pipefail
 
 desktop=$1
 metainfo=$2
-for tool in desktop-file-validate appstreamcli; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/script_support.sh"
+require_tools desktop-file-validate appstreamcli
 
 # desktop-file-validate exits 0 on hints and warnings too; anything it prints
 # is a fault here.
 report=$(desktop-file-validate "$desktop" 2>&1) || { echo "$report"; exit 1; }
-[[ -z "$report" ]] || { echo "FAIL: desktop-file-validate: $report"; exit 1; }
+[[ -z "$report" ]] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net --explain "$metainfo"
 
 # The Japanese name and comment are there, byte for byte.
-grep -qx 'Name\[ja\]=Tovalune EX' "$desktop" || { echo "FAIL: no Name[ja]"; exit 1; }
-grep -qx 'Comment\[ja\]=パスワード一括管理ソフト' "$desktop" || { echo "FAIL: no Comment[ja]"; exit 1; }
+grep -qx 'Name\[ja\]=Tovalune EX' "$desktop" || fail "no Name[ja]"
+grep -qx 'Comment\[ja\]=パスワード一括管理ソフト' "$desktop" || fail "no Comment[ja]"
 echo "PASS: desktop file and metainfo are valid"

@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-TAbout::TAbout(Windows&) : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint)
+TAbout::TAbout() : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("このソフトについて"));
@@ -67,6 +67,8 @@ TAbout::TAbout(Windows&) : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOn
     notice->move(11, 123);
     notice->resize(notice->sizeHint());
 
+    texts_ = {subtitle, title, description, notice};
+
     // A picture only; it does nothing.
     auto* picture = new QToolButton(panel);
     picture->setAutoRaise(true);
@@ -74,14 +76,14 @@ TAbout::TAbout(Windows&) : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOn
     picture->setGeometry(324, 2, 22, 22);
     picture->setFocusPolicy(Qt::NoFocus);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), panel);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setGeometry(288, 119, 50, 21);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TAbout::Button1Click);
+    okButton_ = new QPushButton(QStringLiteral("OK"), panel);
+    okButton_->setObjectName(QStringLiteral("Button1"));
+    okButton_->setGeometry(288, 119, 50, 21);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &TAbout::dismiss);
 }
 
-void TAbout::Button1Click()
+void TAbout::dismiss()
 {
     hide();
 }
@@ -89,7 +91,7 @@ void TAbout::Button1Click()
 void TAbout::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Button1Click();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

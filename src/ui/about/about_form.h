@@ -1,20 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
-struct Windows;
+class QPushButton;
+class ShadowLabel;
 
 // The About box.
 class TAbout : public QWidget {
     Q_OBJECT
 public:
-    // Made with the other windows, it needs nothing of their context.
-    explicit TAbout(Windows&);
+    TAbout();
 
-    // "OK": hides the box.
-    void Button1Click();
+    // "OK" ("Button1"): hides the box.
+    void dismiss();
+
+    QPushButton* okButton() const { return okButton_; }
+    // The coloured texts, in their order down the box.
+    const QList<const ShadowLabel*>& texts() const { return texts_; }
 
 protected:
     // Enter presses "OK" wherever the focus is.
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* okButton_ = nullptr;
+    QList<const ShadowLabel*> texts_;
 };

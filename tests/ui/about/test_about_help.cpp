@@ -2,6 +2,7 @@
 #include "fixtures.h"
 
 #include "ui/about/about_form.h"
+#include "ui/common/shadow_label.h"
 #include "ui/main/main_form.h"
 
 #include <QFile>
@@ -117,8 +118,32 @@ private Q_SLOTS:
         QTest::keyClick(about, Qt::Key_Return);
         QVERIFY(!about->isVisible());
         main.showAbout();
-        about->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        about->okButton()->click();
         QVERIFY(!about->isVisible());
+    }
+
+    void aboutBoxControls()
+    {
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        ProgramRun run(folder);
+        const TAbout* about = run.windows().about;
+        QCOMPARE(namesAndCaptions({about, about->okButton()}),
+                 (QStringList{QStringLiteral("About このソフトについて"),
+                              QStringLiteral("Button1 OK")}));
+        QStringList texts;
+        for (const ShadowLabel* text : about->texts())
+            texts.append(text->objectName() + QLatin1Char(' ') + text->text());
+        QCOMPARE(texts,
+                 (QStringList{
+                     QStringLiteral("subtitle パスワード一括管理ソフト"),
+                     QStringLiteral("title Tovalune EX "),
+                     QStringLiteral(
+                         "description ◆パスワードを一括管理するソフトです。指定したサイトへすぐ"
+                         "ジャンプできたり、パスワードリストを印刷でき、CSV形式保存などの機能など"
+                         "があります。。その他の御要望、御意見、文句、バグなどは当サイトにて受け"
+                         "付けておりますので、お越し下さい。"),
+                     QStringLiteral("notice データはこのパソコンの中だけに保存されます。")}));
     }
 };
 
