@@ -13,7 +13,6 @@ program=$1
 datatool=$2
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 run_in_x_session xdotool -- "$@"
-fail() { echo "FAIL: $*"; exit 1; }
 
 pc_a=$work/pc-a
 pc_b=$work/pc-b
@@ -22,19 +21,17 @@ pid_b=
 trap '[[ -n "$pid_a" ]] && kill "$pid_a" 2> /dev/null; [[ -n "$pid_b" ]] && kill "$pid_b" 2> /dev/null; cleanup_x_session' EXIT
 
 # A later run (start-up flag 1) without a start-up password, two entries.
-mkdir -p "$pc_a/data"
-printf '[MainForm]\r\nLeft=10\r\nTop=10\r\nFormStyle=0\r\n\r\n[Kidou1]\r\nCaption=1\r\n\r\n' \
-    > "$pc_a/data/task.tvl"
-printf 'login,pass,mail,genre\r\n\r\n%s\r\n%s\r\n' \
+write_later_run_task_file "$pc_a"
+write_data_file "$pc_a/data/data.tvl" 'login,pass,mail,genre' '' \
     'サンプル銀行,yamada,first-pw,www.example.com,,銀行,2024/03/05,' \
-    'Mail Box,bob,second-pw,https://mail.example.org/,,,2024/03/05,' |
-    "$datatool" "$pc_a/data/data.tvl"
+    'Mail Box,bob,second-pw,https://mail.example.org/,,,2024/03/05,'
 cp -r "$pc_a" "$pc_b" # the sync service's first copy
 # PC B's data file lives elsewhere, linked into its working folder.
 mkdir -p "$work/b-linked"
 mv "$pc_b/data/data.tvl" "$work/b-linked/data.tvl"
 ln -s "$work/b-linked/data.tvl" "$pc_b/data/data.tvl"
 
+# Two programs show windows of the same title: each is found by its process.
 main_window_of() { # pid
     local id
     id=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name '^Tovalune EX$' |
@@ -42,30 +39,8 @@ main_window_of() { # pid
     [[ -n "$id" ]] || fail "no main window for process $1"
     echo "$id"
 }
-focus() { xdotool windowfocus --sync "$1"; sleep 0.3; }
-type_text() { xdotool type --delay 30 "$1"; }
-key() { xdotool key --delay 60 "$@"; sleep 0.2; }
-add_entry() { # title login password
-    key ctrl+a
-    local editor
-    editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^登録フォーム（新規）$' |
-        tail -n 1) || true
-    [[ -n "$editor" ]] || fail "no editor for '$1'"
-    focus "$editor"
-    type_text "$1"; key Return
-    type_text "$2"; key Return
-    type_text "$3"; key Return
-    key Return Return Return
-    sleep 0.5
-    [[ -z "$(xdotool search --onlyvisible --name '^登録フォーム' 2> /dev/null)" ]] ||
-        fail "the editor stayed open after adding '$1'"
-}
-wait_for_exit() { # pid
-    for _ in $(seq 1 100); do
-        kill -0 "$1" 2> /dev/null || { wait "$1" || true; return 0; }
-        sleep 0.1
-    done
-    fail "process $1 did not end"
+end_of() { # pid
+    ended_within "$1" 10 || fail "process $1 did not end"
 }
 
 (cd "$pc_a" && exec "$program") &
@@ -82,7 +57,7 @@ focus "$window_a"
 key ctrl+q
 sleep 0.5
 key Return
-wait_for_exit "$pid_a"
+end_of "$pid_a"
 pid_a=
 cp "$pc_a/data/data.tvl" "$pc_b/data/data.tvl" # the sync service brings A's file
 
@@ -95,7 +70,7 @@ key Return
 # The message of what came from PC A; Enter closes it.
 sleep 0.8
 key Return
-wait_for_exit "$pid_b"
+end_of "$pid_b"
 pid_b=
 cp "$pc_b/data/data.tvl" "$pc_a/data/data.tvl" # and B's file back to A
 
