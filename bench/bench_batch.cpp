@@ -61,7 +61,7 @@ std::map<std::string, double> measureOnce(int entries)
 
     platform::FakePlatform fakes;
     Program program(fakes.services(), folder);
-    Windows& windows = program.windows();
+    WindowContext& windows = program.windows();
     Options options;
     options.confirmActions = false;
     windows.option->setOptions(options);

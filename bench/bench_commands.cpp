@@ -88,7 +88,7 @@ public:
         QApplication::processEvents();
     }
 
-    Windows& windows() { return program_->windows(); }
+    WindowContext& windows() { return program_->windows(); }
     TMainForm& main() { return *windows().mainForm; }
     TAllEdit& list() { return *windows().allEdit; }
     platform::FakePlatform& fakes() { return fakes_; }

@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
     const double plainRead = bestMillis(runs, [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = MyXorPass(file.readAll(), dataKeyText());
+        const QByteArray bytes = scrambledCopy(file.readAll(), dataKeyText());
         if (bytes.size() != text.size())
             std::abort();
     });
@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     EntryStore store;
     store.assign(readDataFile(path).entries);
     const QString plainPath = dir.filePath(QStringLiteral("plain.bin"));
-    const QByteArray scrambled = MyXorPass(text, dataKeyText());
+    const QByteArray scrambled = scrambledCopy(text, dataKeyText());
     const double plainWrite = bestMillis(runs, [&] {
         QFile file(plainPath);
         file.open(QIODevice::WriteOnly);

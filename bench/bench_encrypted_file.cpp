@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i <= runs; ++i)
         keys.push_back(newKey());
     writeDataFile(legacyPath, text);
-    SaveStringToFile(sealedPath, seal(text, keys.back()));
+    saveWholeFile(sealedPath, seal(text, keys.back()));
     const FileKey& openingKey = keys.back();
 
     const double legacyLoad = bestMillis(runs, [&] {
@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
             std::abort();
     });
     const double sealedLoad = bestMillis(runs, [&] {
-        const OpenResult opened = open(LoadStringFromFile(sealedPath), openingKey);
+        const OpenResult opened = open(readWholeFile(sealedPath), openingKey);
         if (opened.error != OpenError::None)
             std::abort();
         DataContent content = parseDataText(opened.text);
@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     int next = 0;
     const double sealedSave = bestMillis(runs, [&] {
         const QByteArray built = buildDataText(defaults, startupPassword, sample);
-        SaveStringToFile(sealedPath, seal(built, keys[static_cast<size_t>(next++)]));
+        saveWholeFile(sealedPath, seal(built, keys[static_cast<size_t>(next++)]));
     });
 
     std::printf("key derivation (%u passes, %llu MiB): %.0f ms\n", kDefaultParams.opsLimit,

@@ -87,7 +87,7 @@ std::map<std::string, double> measure(int rows)
 
     platform::FakePlatform fakes;
     Program program(fakes.services(), folder);
-    Windows& windows = program.windows();
+    WindowContext& windows = program.windows();
     Options options;
     options.confirmActions = false;
     windows.option->setOptions(options);

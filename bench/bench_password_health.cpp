@@ -94,7 +94,7 @@ std::pair<double, int> timeReportWindow(std::vector<EntryStore::Item> entries, Q
     Vault vault(folder.filePath(QStringLiteral("data.tvl")));
     vault.entries().assign(std::move(entries));
     Options options;
-    Windows windows(fakes.services(), folder.path(), vault, options);
+    WindowContext windows(fakes.services(), folder.path(), vault, options);
     THealthReport window(windows, nullptr);
     const double millis = bestMillis(runs, [&] { window.refresh(); });
     return {millis, window.table()->model()->rowCount()};

@@ -106,7 +106,7 @@ void JournalKeeper::offer(const QString& path, bool shared)
     const bool encrypting =
         vault_.dataFileIsEncrypted() || vault_.protection() == DataFileProtection::Encrypted;
     try {
-        const QByteArray bytes = LoadStringFromFile(path);
+        const QByteArray bytes = readWholeFile(path);
         if (shared) {
             unencrypted = encrypting && !encrypted_file::isEncryptedDataFile(bytes);
             text = vault_.decodeFromDisk(bytes, path);
@@ -229,8 +229,8 @@ void JournalKeeper::keepAsBackup(const QString& path, const QString& messageBefo
 QString JournalKeeper::keepDataAsBackup()
 {
     const QString backup = freeDatedBackupPath(writer_.path(), clock_.today());
-    SaveStringToFile(backup, journalBytes(vault_, vault_.knownFile(), vault_.dataText(),
-                                          vault_.startupPassword()));
+    saveWholeFile(backup, journalBytes(vault_, vault_.knownFile(), vault_.dataText(),
+                                       vault_.startupPassword()));
     return backup;
 }
 

@@ -25,7 +25,7 @@ namespace {
 // the data folder: of the data, task and option files, of the data file's
 // dated backups, and of this computer's journal, its backups and the journal
 // of earlier versions. Another computer's journal is that computer's to clean.
-void removeLeftoversOfKilledSaves(const Windows& windows, const QString& journalPath)
+void removeLeftoversOfKilledSaves(const WindowContext& windows, const QString& journalPath)
 {
     const auto name = [](const QString& path) {
         return QRegularExpression::escape(QFileInfo(path).fileName());

@@ -23,7 +23,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    Windows& windows() { return windows_; }
+    WindowContext& windows() { return windows_; }
     Vault& vault() { return vault_; }
     ProgramLock& lock() { return *lock_; }
     JournalKeeper& journal() { return *journal_; }
@@ -32,7 +32,7 @@ private:
     // Before the windows, which refer to it, and gone after them.
     Vault vault_;
     Options options_;
-    Windows windows_;
+    WindowContext windows_;
     std::unique_ptr<ProgramLock> lock_;
     // Gone before the vault, whose last change it may still write.
     std::unique_ptr<JournalKeeper> journal_;

@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-ProgramLock::ProgramLock(Windows& windows)
+ProgramLock::ProgramLock(WindowContext& windows)
     : windows_(windows), idleCount_(windows.platform.clock.newCountdown())
 {
     connect(windows_.mainForm, &TMainForm::lockRequested, this, &ProgramLock::lockOnRequest);

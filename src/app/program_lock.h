@@ -9,7 +9,7 @@
 #include <memory>
 
 class QWidget;
-struct Windows;
+struct WindowContext;
 
 // Locking the running program: every open window is hidden as it stands (the
 // editor and the batch list keep what was typed, an open message box or file
@@ -30,7 +30,7 @@ struct Windows;
 class ProgramLock : public QObject {
 public:
     // Watches the input of the whole application; the windows exist already.
-    explicit ProgramLock(Windows& windows);
+    explicit ProgramLock(WindowContext& windows);
     ~ProgramLock() override;
 
     bool isLocked() const { return locked_; }
@@ -53,7 +53,7 @@ private:
     void restartIdleCount();
     void unlock();
 
-    Windows& windows_;
+    WindowContext& windows_;
     bool locked_ = false;
     std::unique_ptr<platform::Countdown> idleCount_;
     QList<QPointer<QWidget>> hidden_;

@@ -91,7 +91,7 @@ QByteArray dataKeyText()
 
 DataContent readDataFile(const QString& path)
 {
-    QByteArray text = LoadStringFromFile(path);
+    QByteArray text = readWholeFile(path);
     scrambleInPlace(text, dataKeyText());
     return parseDataText(text);
 }
@@ -99,7 +99,7 @@ DataContent readDataFile(const QString& path)
 void writeDataFile(const QString& path, QByteArray dataText)
 {
     scrambleInPlace(dataText, dataKeyText());
-    SaveStringToFile(path, dataText);
+    saveWholeFile(path, dataText);
 }
 
 QString freeDatedBackupPath(const QString& path, const QDate& today)
@@ -114,6 +114,6 @@ QString freeDatedBackupPath(const QString& path, const QDate& today)
 QString keepBackupOf(const QString& path, const QByteArray& bytes, const QDate& today)
 {
     const QString backup = freeDatedBackupPath(path, today);
-    SaveStringToFile(backup, bytes);
+    saveWholeFile(backup, bytes);
     return backup;
 }

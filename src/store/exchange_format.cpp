@@ -353,7 +353,7 @@ QString formatName(Format format)
     case Format::OnePassword:
         return QStringLiteral("1Password");
     case Format::OnePassword7Windows:
-        return QStringLiteral("1Password 7 (Windows)");
+        return QStringLiteral("1Password 7 (WindowContext)");
     case Format::OnePassword7Mac:
         return QStringLiteral("1Password 7 (Mac)");
     case Format::LastPass:

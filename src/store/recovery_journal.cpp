@@ -144,7 +144,7 @@ void JournalWriter::work()
         lock.unlock();
         QString failure;
         try {
-            SaveStringToFile(path_, fileBytes());
+            saveWholeFile(path_, fileBytes());
         } catch (const FileError& error) {
             failure = error.message();
         }

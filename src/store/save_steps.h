@@ -1,7 +1,7 @@
 #pragma once
 
 // The steps of an atomic save that go to the disk and can fail there.
-// SaveStringToFile takes every save through the steps in use: in the program
+// saveWholeFile takes every save through the steps in use: in the program
 // the disk's own, below. A test puts in its own steps that fail where a full
 // disk, a failing device or a killed program would, and takes them out again;
 // nothing of that is part of the program.

@@ -12,7 +12,7 @@ unsigned char keyByteOf(const QByteArray& key)
 
 } // namespace
 
-QByteArray MyXorPass(const QByteArray& data, const QByteArray& key)
+QByteArray scrambledCopy(const QByteArray& data, const QByteArray& key)
 {
     QByteArray result = data;
     scrambleInPlace(result, key);

@@ -99,5 +99,5 @@ void saveSettings(const QString& path, std::span<const SettingBinding<Record>> b
             value = settings_text::fromInteger(access->get(record));
         document.setValue(binding.section, binding.key, value);
     }
-    SaveStringToFile(path, document.serialize());
+    saveWholeFile(path, document.serialize());
 }

@@ -45,7 +45,7 @@ void Vault::openAtStartUp()
     fileKnown_ = !exists;
     if (!exists || (isFirstRun() && !encrypted_file::fileStartsEncrypted(dataFilePath_)))
         return;
-    QByteArray bytes = LoadStringFromFile(dataFilePath_);
+    QByteArray bytes = readWholeFile(dataFilePath_);
     if (encrypted_file::isEncryptedDataFile(bytes)) {
         holdEncrypted(std::move(bytes));
         return;
@@ -74,7 +74,7 @@ void Vault::read(Defaults defaults)
 {
     entries_.clear();
     fileKnown_ = false;
-    QByteArray bytes = LoadStringFromFile(dataFilePath_);
+    QByteArray bytes = readWholeFile(dataFilePath_);
     const Stored stored =
         encrypted_file::isEncryptedDataFile(bytes) ? Stored::Encrypted : Stored::Scrambled;
     const Fingerprint fingerprint = Fingerprint::of(bytes);
@@ -166,8 +166,7 @@ std::optional<Vault::DiskMerge> Vault::restoreRecovered(const QByteArray& dataTe
     } else {
         merge.emplace();
         if (QFileInfo::exists(dataFilePath_))
-            merge->backupPath =
-                keepBackupOf(dataFilePath_, LoadStringFromFile(dataFilePath_), today);
+            merge->backupPath = keepBackupOf(dataFilePath_, readWholeFile(dataFilePath_), today);
         std::optional<DataSide> baseSide;
         if (base.state == State::Read)
             baseSide = dataSideOf(base.dataText);
@@ -202,7 +201,7 @@ bool Vault::dataFileIsMissingOr(const std::optional<Fingerprint>& expected) cons
     if (!expected)
         return false;
     try {
-        return Fingerprint::of(LoadStringFromFile(dataFilePath_)) == *expected;
+        return Fingerprint::of(readWholeFile(dataFilePath_)) == *expected;
     } catch (const FileError&) {
         return false;
     }
@@ -222,11 +221,11 @@ Vault::SaveResult Vault::save(const QDate& today)
     if (fileKnown_ && knownData_) {
         expected = fileFingerprint_;
     } else if (!fileKnown_ && QFileInfo::exists(dataFilePath_)) {
-        const QByteArray onDisk = LoadStringFromFile(dataFilePath_);
+        const QByteArray onDisk = readWholeFile(dataFilePath_);
         keepBackupOf(dataFilePath_, onDisk, today);
         expected = Fingerprint::of(onDisk);
     }
-    if (!SaveStringToFile(dataFilePath_, bytes, [&] { return dataFileIsMissingOr(expected); }))
+    if (!saveWholeFile(dataFilePath_, bytes, [&] { return dataFileIsMissingOr(expected); }))
         return SaveResult::ChangedOnDisk;
     encryptedOnDisk_ = key != nullptr;
     setDiskKey(std::move(key));
@@ -239,7 +238,7 @@ Vault::mergeChangesOnDisk(const QDate& today, const std::function<bool()>& mayTa
 {
     if (!fileKnown_ || !QFileInfo::exists(dataFilePath_))
         return std::nullopt;
-    QByteArray onDisk = LoadStringFromFile(dataFilePath_);
+    QByteArray onDisk = readWholeFile(dataFilePath_);
     if (knownData_ && Fingerprint::of(onDisk) == fileFingerprint_)
         return std::nullopt;
     DiskMerge merge;

@@ -104,7 +104,7 @@ QString fileReplacedBy(const QString& path)
 
 } // namespace
 
-QByteArray LoadStringFromFile(const QString& path)
+QByteArray readWholeFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -129,13 +129,13 @@ QByteArray LoadStringFromFile(const QString& path)
     return bytes;
 }
 
-void SaveStringToFile(const QString& path, const QByteArray& bytes)
+void saveWholeFile(const QString& path, const QByteArray& bytes)
 {
-    SaveStringToFile(path, bytes, {});
+    saveWholeFile(path, bytes, {});
 }
 
-bool SaveStringToFile(const QString& requestedPath, const QByteArray& bytes,
-                      const std::function<bool()>& mayReplace)
+bool saveWholeFile(const QString& requestedPath, const QByteArray& bytes,
+                   const std::function<bool()>& mayReplace)
 {
     const QString path = fileReplacedBy(requestedPath);
     const QFileInfo target(path);

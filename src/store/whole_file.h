@@ -13,7 +13,7 @@
 
 // The whole file as bytes. Throws FileError with "<path>の情報の取得に失敗しました。"
 // when the file cannot be found, or the system's message on a read failure.
-QByteArray LoadStringFromFile(const QString& path);
+QByteArray readWholeFile(const QString& path);
 
 // Writes `bytes` as the whole file, creating missing folders. The write is
 // atomic: the bytes go to a hidden temporary file beside the target
@@ -26,14 +26,14 @@ QByteArray LoadStringFromFile(const QString& path);
 // Throws FileError: "ディレクトリ<folder>が作れません。" when a folder cannot be made,
 // "ファイル <path> を作成できません" when the file cannot be created, and
 // "ファイル <path> に書き込めません。" with the system's reason on a later failure.
-void SaveStringToFile(const QString& path, const QByteArray& bytes);
+void saveWholeFile(const QString& path, const QByteArray& bytes);
 
 // As above, but asks `mayReplace` right before the rename, once the new bytes
 // are on the disk, so that nothing slow comes between its look at the old file
 // and the rename. When it says no, the temporary file is removed, nothing is
 // changed, and the result is false.
-bool SaveStringToFile(const QString& path, const QByteArray& bytes,
-                      const std::function<bool()>& mayReplace);
+bool saveWholeFile(const QString& path, const QByteArray& bytes,
+                   const std::function<bool()>& mayReplace);
 
 // Removes the temporary files a save of `path` leaves behind when the program
 // is killed before its rename (".<name>.saving-XXXXXX" beside it, or beside

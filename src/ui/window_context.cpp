@@ -2,12 +2,13 @@
 
 #include <QDir>
 
-Windows::Windows(platform::Platform& services, QString folder, Vault& vault, Options& options)
+WindowContext::WindowContext(platform::Platform& services, QString folder, Vault& vault,
+                             Options& options)
     : platform(services), workFolder(workFolderFrom(folder)), vault(vault), options(options)
 {
 }
 
-QString Windows::path(const QString& relative) const
+QString WindowContext::path(const QString& relative) const
 {
     return workFolder + QDir::toNativeSeparators(relative);
 }

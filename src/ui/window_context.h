@@ -24,8 +24,8 @@ class Tsuccess;
 // The data file of the working folder `workFolder` (as workFolderFrom gives it).
 QString dataFilePathIn(const QString& workFolder);
 
-struct Windows {
-    Windows(platform::Platform& services, QString workFolder, Vault& vault, Options& options);
+struct WindowContext {
+    WindowContext(platform::Platform& services, QString workFolder, Vault& vault, Options& options);
 
     platform::Platform& platform;
     // The current folder at start-up with native separators, always ending

@@ -57,7 +57,7 @@ public:
             qFatal("the main window did not become active");
     }
 
-    Windows& windows() { return run->windows(); }
+    WindowContext& windows() { return run->windows(); }
     platform::FakePlatform& fakes() { return run->fakes; }
     TMainForm* main() { return windows().mainForm; }
     Tkidoupass* login() { return windows().kidoupass; }
@@ -437,7 +437,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/option.tvl"), sectionText(1, true));
         folder.writeDataText("l,p,m,g\r\n" + startupPassword + "\r\n");
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         w.mainForm->show();
         QVERIFY(w.kidoupass->isVisible());
         run.fakes.screenLock.lockScreen();

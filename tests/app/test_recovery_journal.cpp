@@ -45,7 +45,7 @@ const QString restoreQuestion =
 
 QByteArray encoded(const QByteArray& text)
 {
-    return MyXorPass(text, dataKeyText());
+    return scrambledCopy(text, dataKeyText());
 }
 
 // A journal of `text` written while the data file held `base`.
@@ -799,8 +799,7 @@ private Q_SLOTS:
                                  otherPcJournal};
         for (const QString& relative : killed) {
             write_faults::inject(write_faults::Step::Crash, 0, folder.file(relative));
-            QVERIFY_THROWS_EXCEPTION(FileError,
-                                     SaveStringToFile(folder.file(relative), "whole list"));
+            QVERIFY_THROWS_EXCEPTION(FileError, saveWholeFile(folder.file(relative), "whole list"));
         }
         write_faults::clear();
         // Look-alikes of the user's.

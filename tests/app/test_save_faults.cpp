@@ -242,7 +242,7 @@ private Q_SLOTS:
         for (const char* name : {"data/data.tvl", "data/task.tvl", "data/option.tvl"}) {
             const QString path = folder.file(QLatin1String(name));
             write_faults::inject(Step::Crash, 0, path);
-            QVERIFY_THROWS_EXCEPTION(FileError, SaveStringToFile(path, "unsaved"));
+            QVERIFY_THROWS_EXCEPTION(FileError, saveWholeFile(path, "unsaved"));
         }
         write_faults::clear();
         QCOMPARE(
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(run.windows().mainForm->close());
         const QString backup = lostTaskFile.file(QStringLiteral("data/data.tvl.20240305.bak"));
         QCOMPARE(lostTaskFile.read(QStringLiteral("data/data.tvl.20240305.bak")),
-                 MyXorPass(storedText, dataKeyText()));
+                 scrambledCopy(storedText, dataKeyText()));
         QCOMPARE(fileMode(backup), 0600);
         QCOMPARE(fileMode(dataFile), 0600);
         QVERIFY2(run.fakes.dialogs.problems().isEmpty(), qPrintable(run.fakes.dialogs.problems()));

@@ -444,7 +444,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
-        const Windows& windows = run.windows();
+        const WindowContext& windows = run.windows();
         showHelpTopic(windows, 6);
         QCOMPARE(
             run.fakes.dialogs.shown(),

@@ -61,7 +61,7 @@ private:
 };
 
 // The ten windows in their creation order, with their captions.
-QList<std::pair<QWidget*, QString>> windowsInOrder(Windows& w)
+QList<std::pair<QWidget*, QString>> windowsInOrder(WindowContext& w)
 {
     return {{w.mainForm, QStringLiteral("Tovalune EX")},
             {w.allEdit, QStringLiteral("一括リスト")},
@@ -130,7 +130,7 @@ private Q_SLOTS:
                     countAtError = watch.count();
             };
         });
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         switch (path) {
         case Path::FirstRun:
             QVERIFY(watch.countWhenShown(w.setpass) > watch.placeOf(w.setpass));
@@ -165,7 +165,7 @@ private Q_SLOTS:
         const QByteArray password = path == Path::LaterRunWithPassword ? "pw" : "";
         folder.writeDataText(sjis("山田,,m@x,仕事\r\n") + password + "\r\n" + entryLine + "\r\n");
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         TMainForm& main = *w.mainForm;
         Vault& vault = w.vault;
 

@@ -33,7 +33,7 @@ QStringList dataFolderFiles(const WorkFolder& folder)
 }
 
 // The data text of the data file, scrambled as the program writes it.
-QByteArray scrambled(const QByteArray& text)
+QByteArray scrambledCopy(const QByteArray& text)
 {
     WorkFolder scratch;
     scratch.writeDataText(text);
@@ -78,7 +78,7 @@ private Q_SLOTS:
         folder.writeDataText(baseText);
         ProgramRun run(folder);
         changeMine(run.vault());
-        const QByteArray theirBytes = scrambled(theirText);
+        const QByteArray theirBytes = scrambledCopy(theirText);
         folder.write(QStringLiteral("data/data.tvl"), theirBytes);
 
         closeSaving(run);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         ProgramRun run(folder);
         changeMine(run.vault());
         // Written again with the same bytes (a sync service touching it).
-        folder.write(QStringLiteral("data/data.tvl"), scrambled(baseText));
+        folder.write(QStringLiteral("data/data.tvl"), scrambledCopy(baseText));
         closeSaving(run);
         QCOMPARE(run.fakes.dialogs.shown().size(), 1);
         QCOMPARE(dataFolderFiles(folder),
@@ -154,7 +154,7 @@ private Q_SLOTS:
         ProgramRun run(folder);
         QVERIFY(run.passFirstRun());
         run.vault().entries().appendLine("here,,ph,,,,2024/03/05,");
-        const QByteArray theirBytes = scrambled(",,,\r\n\r\nthere,,pt,,,,2024/03/04,\r\n");
+        const QByteArray theirBytes = scrambledCopy(",,,\r\n\r\nthere,,pt,,,,2024/03/04,\r\n");
         folder.write(QStringLiteral("data/data.tvl"), theirBytes);
 
         closeSaving(run);
@@ -184,9 +184,9 @@ private Q_SLOTS:
         folder.writeDataText(baseText);
         ProgramRun run(folder);
         changeMine(run.vault());
-        const QByteArray theirBytes = scrambled(theirText);
+        const QByteArray theirBytes = scrambledCopy(theirText);
         folder.write(QStringLiteral("data/data.tvl"), theirBytes);
-        const QByteArray lateBytes = scrambled(theirText + "late,,pl,,,,2024/03/05,\r\n");
+        const QByteArray lateBytes = scrambledCopy(theirText + "late,,pl,,,,2024/03/05,\r\n");
         const auto arrive = [&] { folder.write(QStringLiteral("data/data.tvl"), lateBytes); };
         if (duringTheSave)
             write_faults::atStep(write_faults::Step::Flush, arrive);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         folder.writeDataText(baseText);
         ProgramRun run(folder);
         changeMine(run.vault());
-        const QByteArray theirBytes = scrambled(theirText);
+        const QByteArray theirBytes = scrambledCopy(theirText);
         folder.write(QStringLiteral("data/data.tvl"), theirBytes);
 
         write_faults::inject(write_faults::Step::Rename, 0,
@@ -268,10 +268,10 @@ private Q_SLOTS:
         folder.writeDataText(baseText);
         const QString syncthing = QStringLiteral("data.sync-conflict-20240304-101010-ABCDEFG.tvl");
         const QString nextcloud = QStringLiteral("data (conflicted copy 2024-03-04 101010).tvl");
-        const QByteArray syncthingBytes =
-            scrambled("xL,,,\r\npw\r\none,l1,p1,,,,2024/01/02,\r\nfour,l4,p4,,,,2024/03/04,\r\n");
+        const QByteArray syncthingBytes = scrambledCopy(
+            "xL,,,\r\npw\r\none,l1,p1,,,,2024/01/02,\r\nfour,l4,p4,,,,2024/03/04,\r\n");
         const QByteArray nextcloudBytes =
-            scrambled("dL,dP,dM,dG\r\n\r\ntwo,l2,pX,,,,2024/01/02,2024/03/04\r\n");
+            scrambledCopy("dL,dP,dM,dG\r\n\r\ntwo,l2,pX,,,,2024/01/02,2024/03/04\r\n");
         folder.write(QStringLiteral("data/") + syncthing, syncthingBytes);
         folder.write(QStringLiteral("data/") + nextcloud, nextcloudBytes);
         // Not the data file's conflict copies: left alone.
@@ -338,7 +338,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         folder.writeDataText("dL,dP,dM,dG\r\nsesame\r\none,l1,p1,,,,2024/01/02,\r\n");
         folder.write(QStringLiteral("data/data.sync-conflict-20240304-101010-ABCDEFG.tvl"),
-                     scrambled("dL,dP,dM,dG\r\nsesame\r\nfive,l5,p5,,,,2024/03/04,\r\n"));
+                     scrambledCopy("dL,dP,dM,dG\r\nsesame\r\nfive,l5,p5,,,,2024/03/04,\r\n"));
         ProgramRun run(folder);
         QVERIFY(run.fakes.dialogs.shown().isEmpty());
         auto* edit = run.windows().kidoupass->passwordEdit();

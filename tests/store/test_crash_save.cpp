@@ -27,7 +27,7 @@ QByteArray dataText(char letter, int entries)
     return text;
 }
 
-QByteArray scrambled(QByteArray text)
+QByteArray scrambledCopy(QByteArray text)
 {
     scrambleInPlace(text, dataKeyText());
     return text;
@@ -67,8 +67,8 @@ private Q_SLOTS:
         folder.write(QStringLiteral("texts/first"), first);
         folder.write(QStringLiteral("texts/second"), second);
         writeDataFile(folder.file(QStringLiteral("data/data.tvl")), first);
-        const QByteArray firstFile = scrambled(first);
-        const QByteArray secondFile = scrambled(second);
+        const QByteArray firstFile = scrambledCopy(first);
+        const QByteArray secondFile = scrambledCopy(second);
 
         // How long one save takes here and now, to spread the kills over a few.
         qint64 saveMillis = 0;

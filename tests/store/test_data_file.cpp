@@ -21,11 +21,11 @@ private Q_SLOTS:
     void scramblesWithTheSumOfTheKeyBytes()
     {
         // 'a' + 'b' + 'c' = 0x126 -> key byte 0x26.
-        QCOMPARE(MyXorPass(QByteArray("\x00\x26\xff\r\n", 5), "abc"),
+        QCOMPARE(scrambledCopy(QByteArray("\x00\x26\xff\r\n", 5), "abc"),
                  QByteArray("\x26\x00\xd9\x2b\x2c", 5));
         const QByteArray data("any bytes \x00\x81\x40 at all", 20);
-        QCOMPARE(MyXorPass(MyXorPass(data, "xyz"), "xyz"), data);
-        QCOMPARE(MyXorPass(data, "xyz").size(), data.size());
+        QCOMPARE(scrambledCopy(scrambledCopy(data, "xyz"), "xyz"), data);
+        QCOMPARE(scrambledCopy(data, "xyz").size(), data.size());
         QCOMPARE(dataKeyText().size(), 3);
     }
 
@@ -125,20 +125,20 @@ private Q_SLOTS:
         WorkFolder folder;
         const QString path = folder.file(QStringLiteral("data/none.tvl"));
         try {
-            LoadStringFromFile(path);
+            readWholeFile(path);
             QFAIL("no error");
         } catch (const FileError& error) {
             QCOMPARE(error.message(), QDir::toNativeSeparators(path) +
                                           QStringLiteral("の情報の取得に失敗しました。"));
         }
         folder.write(QStringLiteral("empty"), QByteArray());
-        QCOMPARE(LoadStringFromFile(folder.file(QStringLiteral("empty"))), QByteArray());
+        QCOMPARE(readWholeFile(folder.file(QStringLiteral("empty"))), QByteArray());
     }
 
     void saveCreatesMissingFolders()
     {
         WorkFolder folder;
-        SaveStringToFile(folder.file(QStringLiteral("a/b/c.txt")), "x");
+        saveWholeFile(folder.file(QStringLiteral("a/b/c.txt")), "x");
         QCOMPARE(folder.read(QStringLiteral("a/b/c.txt")), QByteArray("x"));
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data"), "a file where the folder should be");
         const QString path = folder.file(QStringLiteral("data/data.tvl"));
         try {
-            SaveStringToFile(path, "x");
+            saveWholeFile(path, "x");
             QFAIL("no error");
         } catch (const FileError& error) {
             QCOMPARE(error.message(),
@@ -175,9 +175,9 @@ private Q_SLOTS:
         WorkFolder folder;
         const QString path = folder.file(QStringLiteral("data/data.tvl"));
         const QByteArray old(3000, 'o');
-        SaveStringToFile(path, old);
+        saveWholeFile(path, old);
         write_faults::inject(static_cast<write_faults::Step>(step), bytesBeforeFailure);
-        QVERIFY_THROWS_EXCEPTION(FileError, SaveStringToFile(path, QByteArray(20000, 'n')));
+        QVERIFY_THROWS_EXCEPTION(FileError, saveWholeFile(path, QByteArray(20000, 'n')));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), old);
         // No temporary file is left beside it, hidden or not.
         QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
@@ -188,13 +188,13 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         const QString path = folder.file(QStringLiteral("data/data.tvl"));
-        SaveStringToFile(path, "old");
+        saveWholeFile(path, "old");
         const QStringList usersOwn{QStringLiteral("data.tvl.backup"),
                                    QStringLiteral("data.tvl.AtTysB")};
         for (const QString& name : usersOwn)
             folder.write(QStringLiteral("data/") + name, "mine");
         write_faults::inject(write_faults::Step::Crash);
-        QVERIFY_THROWS_EXCEPTION(FileError, SaveStringToFile(path, "new"));
+        QVERIFY_THROWS_EXCEPTION(FileError, saveWholeFile(path, "new"));
         QCOMPARE(folder.read(QStringLiteral("data/data.tvl")), QByteArray("old"));
 
         const QDir data(folder.file(QStringLiteral("data")));
@@ -241,7 +241,7 @@ private Q_SLOTS:
             setFileMode(path, oldMode);
             QCOMPARE(fileMode(path), oldMode);
         }
-        SaveStringToFile(path, "new");
+        saveWholeFile(path, "new");
         QCOMPARE(fileMode(path), newMode);
         setFileMode(path, 0600);
         QCOMPARE(folder.read(QStringLiteral("a/b/file.csv")), QByteArray("new"));
@@ -255,12 +255,12 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         const QString path = folder.file(QStringLiteral("task.tvl"));
-        SaveStringToFile(path, "old");
+        saveWholeFile(path, "old");
         QFile::setPermissions(path, QFile::ReadOwner);
         if (QFileInfo(path).isWritable())
             QSKIP("running with rights that ignore read-only files");
         try {
-            SaveStringToFile(path, "new");
+            saveWholeFile(path, "new");
             QFAIL("no error");
         } catch (const FileError& error) {
             QCOMPARE(

@@ -369,7 +369,7 @@ private Q_SLOTS:
         QTest::newRow("magic cut short") << magicBytes().left(7) << HeaderError::NotEncrypted;
         QTest::newRow("empty") << QByteArray() << HeaderError::NotEncrypted;
         QTest::newRow("scrambled data file")
-            << MyXorPass(typicalText, "tvl") << HeaderError::NotEncrypted;
+            << scrambledCopy(typicalText, "tvl") << HeaderError::NotEncrypted;
     }
 
     void headerOutOfBoundsIsRefused()
@@ -439,7 +439,7 @@ private Q_SLOTS:
     {
         const QByteArray magic = magicBytes();
         for (int keyByte = 0; keyByte < 256; ++keyByte) {
-            const QByteArray unscrambled = MyXorPass(magic, QByteArray(1, char(keyByte)));
+            const QByteArray unscrambled = scrambledCopy(magic, QByteArray(1, char(keyByte)));
             QVERIFY2(!couldBeginDataText(unscrambled),
                      qPrintable(QStringLiteral("key byte %1").arg(keyByte)));
         }
@@ -458,7 +458,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         for (int keyByte = 0; keyByte < 256; ++keyByte) {
-            const QByteArray file = MyXorPass(text, QByteArray(1, char(keyByte)));
+            const QByteArray file = scrambledCopy(text, QByteArray(1, char(keyByte)));
             Header header;
             QVERIFY2(!isEncryptedDataFile(file) &&
                          readHeader(file, header) == HeaderError::NotEncrypted,

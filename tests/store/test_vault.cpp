@@ -446,7 +446,7 @@ private Q_SLOTS:
         vault.setStartupFlag("1");
         vault.openAtStartUp();
         vault.setProtection(DataFileProtection::Encrypted);
-        QCOMPARE(vault.encodeForDisk(storedText), MyXorPass(storedText, dataKeyText()));
+        QCOMPARE(vault.encodeForDisk(storedText), scrambledCopy(storedText, dataKeyText()));
         QVERIFY(!vault.dataFileIsEncrypted());
 
         vault.save(QDate(2024, 5, 1));
@@ -472,7 +472,7 @@ private Q_SLOTS:
         vault.setProtection(DataFileProtection::Scrambled);
         vault.save(QDate(2024, 5, 1));
         QCOMPARE(folder.readDataText(), storedText);
-        QCOMPARE(vault.encodeForDisk(storedText), MyXorPass(storedText, dataKeyText()));
+        QCOMPARE(vault.encodeForDisk(storedText), scrambledCopy(storedText, dataKeyText()));
     }
 
     // A copy under another salt (a journal of an earlier run) opens with the

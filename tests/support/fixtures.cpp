@@ -73,12 +73,12 @@ bool WorkFolder::exists(const QString& relative) const
 
 void WorkFolder::writeDataText(const QByteArray& text) const
 {
-    write(QStringLiteral("data/data.tvl"), MyXorPass(text, dataKeyText()));
+    write(QStringLiteral("data/data.tvl"), scrambledCopy(text, dataKeyText()));
 }
 
 QByteArray WorkFolder::readDataText() const
 {
-    return MyXorPass(read(QStringLiteral("data/data.tvl")), dataKeyText());
+    return scrambledCopy(read(QStringLiteral("data/data.tvl")), dataKeyText());
 }
 
 void WorkFolder::writeEncryptedDataText(const QByteArray& text, const QByteArray& password) const

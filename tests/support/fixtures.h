@@ -59,7 +59,7 @@ struct ProgramRun {
     platform::FakePlatform fakes;
     platform::Platform services;
     std::unique_ptr<Program> program;
-    Windows& windows() { return program->windows(); }
+    WindowContext& windows() { return program->windows(); }
     Vault& vault() { return program->vault(); }
     // Leaves the first-run window with OK and no start-up password, so the
     // main window is usable; false when there was no first-run window to leave.

@@ -19,13 +19,13 @@ int main(int argc, char* argv[])
     if (argc == 3 && QByteArray(argv[1]) == "--read") {
         try {
             const QString path = QString::fromLocal8Bit(argv[2]);
-            QByteArray bytes = LoadStringFromFile(path);
+            QByteArray bytes = readWholeFile(path);
             // A journal: the data text it holds, not the base before it.
             try {
                 bytes = parseJournalFile(bytes, path).dataBytes;
             } catch (const FileError&) {
             }
-            const QByteArray text = cp932::decode(MyXorPass(bytes, dataKeyText())).toUtf8();
+            const QByteArray text = cp932::decode(scrambledCopy(bytes, dataKeyText())).toUtf8();
             std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
             return 0;
         } catch (const FileError& error) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: save_loop <data file> <text 1> <text 2>\n");
         return 2;
     }
-    const QByteArray texts[] = {LoadStringFromFile(args[2]), LoadStringFromFile(args[3])};
+    const QByteArray texts[] = {readWholeFile(args[2]), readWholeFile(args[3])};
     for (unsigned round = 0;; ++round) {
         writeDataFile(args[1], texts[round % 2]);
         std::printf("saved\n");

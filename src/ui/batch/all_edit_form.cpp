@@ -60,7 +60,7 @@ QString headerStyle(int lineWidth)
 
 } // namespace
 
-TAllEdit::TAllEdit(Windows& windows)
+TAllEdit::TAllEdit(WindowContext& windows)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), windows_(windows), grid_(this)
 {
     setObjectName(QStringLiteral("AllEdit"));
@@ -653,7 +653,7 @@ void TAllEdit::saveCsv()
     const QString path = chooseCsvToSave(windows_);
     if (path.isEmpty())
         return;
-    if (!guarded(windows_.platform.dialogs, [&] { SaveStringToFile(path, grid_.csvBytes()); }))
+    if (!guarded(windows_.platform.dialogs, [&] { saveWholeFile(path, grid_.csvBytes()); }))
         return;
     if (options().confirmActions)
         windows_.platform.dialogs.message(QStringLiteral("CSV形式に保存しました。"));

@@ -17,7 +17,7 @@ class QStatusBar;
 class QTableView;
 class QToolBar;
 class QToolButton;
-struct Windows;
+struct WindowContext;
 
 // The batch list: every entry as a row of a grid, edited in bulk and written
 // back into the entry store, sorted, sized, printed and saved as CSV.
@@ -36,7 +36,7 @@ public:
     // How the sort commands choose their direction.
     enum class SortMode { Alternate, AscendingOnly, DescendingOnly };
 
-    explicit TAllEdit(Windows& windows);
+    explicit TAllEdit(WindowContext& windows);
     ~TAllEdit() override;
 
     // Builds the grid from the entries and the Options (the shown fields'
@@ -158,7 +158,7 @@ private:
     void askAndPrint(PrintStart start);
     void printGridNow();
 
-    Windows& windows_;
+    WindowContext& windows_;
     BatchGrid grid_;
     GridView* view_ = nullptr;
     GridLineDelegate* delegate_ = nullptr;

@@ -140,7 +140,7 @@ std::optional<QString> printGrid(QPrinter& printer, const QAbstractItemModel& mo
             return QString();
     }
     try {
-        SaveStringToFile(printer.outputFileName(), pdf.data());
+        saveWholeFile(printer.outputFileName(), pdf.data());
     } catch (const FileError& error) {
         return error.message();
     }

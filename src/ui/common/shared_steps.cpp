@@ -20,7 +20,7 @@ void showCentred(QWidget* form)
     form->activateWindow();
 }
 
-void showHelpTopic(const Windows& windows, int topic)
+void showHelpTopic(const WindowContext& windows, int topic)
 {
     const QString helpFile = windows.helpFilePath();
     if (!QFileInfo::exists(helpFile)) {
@@ -34,7 +34,7 @@ void showHelpTopic(const Windows& windows, int topic)
         windows.platform.help.showTopic(helpFile, topic);
 }
 
-QString chooseCsvToSave(const Windows& windows)
+QString chooseCsvToSave(const WindowContext& windows)
 {
     // The chooser takes new names too and asks before replacing a file.
     return windows.platform.dialogs.saveFileName(
@@ -44,7 +44,7 @@ QString chooseCsvToSave(const Windows& windows)
         windows.workFolder);
 }
 
-void tellCsvIsClearText(Windows& windows)
+void tellCsvIsClearText(WindowContext& windows)
 {
     if (!windows.options.encryptDataFile || windows.clearTextCsvTold)
         return;
@@ -55,7 +55,7 @@ void tellCsvIsClearText(Windows& windows)
                        "扱いに注意して下さい。"));
 }
 
-void tellPdfIsClearText(Windows& windows)
+void tellPdfIsClearText(WindowContext& windows)
 {
     if (!windows.options.encryptDataFile || windows.clearTextPdfTold)
         return;
@@ -66,7 +66,7 @@ void tellPdfIsClearText(Windows& windows)
                        "扱いに注意して下さい。"));
 }
 
-QString chooseCsvToOpen(const Windows& windows)
+QString chooseCsvToOpen(const WindowContext& windows)
 {
     return windows.platform.dialogs.openFileName(
         QStringLiteral("開く"),

@@ -3,7 +3,7 @@
 #include <QString>
 
 class QWidget;
-struct Windows;
+struct WindowContext;
 
 // What several windows do the same way.
 
@@ -12,16 +12,16 @@ void showCentred(QWidget* form);
 
 // Shows help topic `topic` of the help file, or tells that it is missing;
 // topic 0 shows the contents.
-void showHelpTopic(const Windows& windows, int topic);
+void showHelpTopic(const WindowContext& windows, int topic);
 
 // The CSV file choosers, starting in the working folder: a chosen path, empty
 // when cancelled.
-QString chooseCsvToSave(const Windows& windows);
+QString chooseCsvToSave(const WindowContext& windows);
 
 // Before a CSV file is written while the data file is encrypted, tells once
 // a run that the CSV file holds the passwords in clear.
-void tellCsvIsClearText(Windows& windows);
+void tellCsvIsClearText(WindowContext& windows);
 // The same for a PDF file of the batch list: while the data file is encrypted,
 // says once a run that the PDF holds the passwords readable by anyone.
-void tellPdfIsClearText(Windows& windows);
-QString chooseCsvToOpen(const Windows& windows);
+void tellPdfIsClearText(WindowContext& windows);
+QString chooseCsvToOpen(const WindowContext& windows);

@@ -32,7 +32,7 @@ QString captionOf(Tdefault::Field field)
 
 } // namespace
 
-Tdefault::Tdefault(Windows& windows)
+Tdefault::Tdefault(WindowContext& windows)
     : QWidget(nullptr, fixedWindowFlags), windows_(windows), loginCombo_(new QComboBox(this)),
       passwordEdit_(new QLineEdit(this)), mailCombo_(new QComboBox(this)),
       genreCombo_(new QComboBox(this))

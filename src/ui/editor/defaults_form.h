@@ -9,7 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
-struct Windows;
+struct WindowContext;
 
 // The input-defaults window: the Login, Password, Mail and Genre that new
 // entries start from. Its four fields are the defaults in effect, confirmed or
@@ -19,7 +19,7 @@ class Tdefault : public QWidget {
 public:
     enum Field { Login, Password, Mail, Genre, fieldCount };
 
-    explicit Tdefault(Windows& windows);
+    explicit Tdefault(WindowContext& windows);
 
     // Creation handler: takes the defaults line the vault read, and builds the
     // combo lists from the defaults and the stored entries. From then on the
@@ -73,7 +73,7 @@ private:
     void setField(Field field, const QString& text, const QByteArray& bytes);
     std::optional<QByteArray> currentBytes(Field field) const;
 
-    Windows& windows_;
+    WindowContext& windows_;
     QComboBox* loginCombo_;   // object name "Login1"
     QLineEdit* passwordEdit_; // object name "Password1"
     QComboBox* mailCombo_;    // object name "Mail1"

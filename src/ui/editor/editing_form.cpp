@@ -50,7 +50,7 @@ constexpr int buttonWidth = 55;
 
 } // namespace
 
-TEditing::TEditing(Windows& windows)
+TEditing::TEditing(WindowContext& windows)
     : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("Editing"));

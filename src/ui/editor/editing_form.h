@@ -18,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class StrengthMeter;
-struct Windows;
+struct WindowContext;
 
 // The entry editor: adds a new entry (new mode) or changes the selected one
 // (change mode); the caption tells the mode. It fills new entries from the
@@ -41,7 +41,7 @@ public:
     // Builds the Login, Mail and Genre lists from the vault's defaults line
     // and entries, so the program creates the editor after reading the data
     // file.
-    explicit TEditing(Windows& windows);
+    explicit TEditing(WindowContext& windows);
 
     // Prepares the window for a new entry, filled with the input defaults
     // (the opener then shows it).
@@ -131,7 +131,7 @@ private:
     QWidget* fieldWidget(Field field) const;
     int fieldOf(QWidget* widget) const;
 
-    Windows& windows_;
+    WindowContext& windows_;
     QLineEdit* titleEdit_;         // object name "RegName1"
     QComboBox* loginCombo_;        // object name "Login1"
     QLineEdit* passwordEdit_;      // object name "Password1"

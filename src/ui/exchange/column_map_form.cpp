@@ -59,7 +59,7 @@ QString shownValue(const QByteArray& value, exchange::Encoding encoding)
 
 } // namespace
 
-TColumnMap::TColumnMap(Windows& windows, const exchange::Table& table, Accepted accepted)
+TColumnMap::TColumnMap(WindowContext& windows, const exchange::Table& table, Accepted accepted)
     : QWidget(nullptr, Qt::Window), windows_(windows), accepted_(std::move(accepted)),
       encoding_(table.encoding), header_(table.header)
 {

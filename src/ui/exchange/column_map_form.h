@@ -11,7 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QTableWidget;
-struct Windows;
+struct WindowContext;
 
 // The mapping step of an import from a file whose header row names no known
 // format: for every column of the file the user picks the entry field it
@@ -30,7 +30,7 @@ public:
     static constexpr int previewRows = 5;
 
     // `accepted` runs after the window has closed, with the chosen columns.
-    TColumnMap(Windows& windows, const exchange::Table& table, Accepted accepted);
+    TColumnMap(WindowContext& windows, const exchange::Table& table, Accepted accepted);
 
     // Disables the main window and shows this window over it.
     void showOverMain();
@@ -53,7 +53,7 @@ private:
     // Column names and the preview rows as the first row is taken.
     void showRows();
 
-    Windows& windows_;
+    WindowContext& windows_;
     Accepted accepted_;
     exchange::Encoding encoding_;
     QStringList header_;

@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-THealthReport::THealthReport(Windows& windows, QWidget* parent)
+THealthReport::THealthReport(WindowContext& windows, QWidget* parent)
     : QWidget(parent, Qt::Window), windows_(windows)
 {
     setObjectName(QStringLiteral("HealthReport"));

@@ -6,7 +6,7 @@ class HealthModel;
 class QLabel;
 class QSortFilterProxyModel;
 class QTableView;
-struct Windows;
+struct WindowContext;
 
 // The password health report: every entry whose password is weak, reused or
 // old, or whose age cannot be told, in a sortable table. It shows titles and
@@ -19,7 +19,7 @@ struct Windows;
 class THealthReport : public QWidget {
     Q_OBJECT
 public:
-    THealthReport(Windows& windows, QWidget* parent);
+    THealthReport(WindowContext& windows, QWidget* parent);
 
     // Makes the report anew from the entries, today's date and the options.
     void refresh();
@@ -40,7 +40,7 @@ private:
     void chooseRow(const QModelIndex& index);
     void showSummary();
 
-    Windows& windows_;
+    WindowContext& windows_;
     HealthModel* model_;
     QSortFilterProxyModel* sorted_;
     QTableView* table_; // object name "HealthTable"

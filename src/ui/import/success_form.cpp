@@ -36,7 +36,7 @@ void paintWhiteOnNavy(QWidget* widget)
 }
 } // namespace
 
-Tsuccess::Tsuccess(Windows& windows)
+Tsuccess::Tsuccess(WindowContext& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows_(windows)
 {
     setObjectName(QStringLiteral("success"));
@@ -160,7 +160,7 @@ void Tsuccess::importFile()
         return;
     }
     QByteArray bytes;
-    if (!guarded(dialogs, [&] { bytes = LoadStringFromFile(path); }))
+    if (!guarded(dialogs, [&] { bytes = readWholeFile(path); }))
         return;
 
     const auto version = static_cast<PredecessorVersion>(versionGroup_->checkedId());

@@ -7,7 +7,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-struct Windows;
+struct WindowContext;
 
 // The predecessor import: takes over the entries of the predecessor's data.dat
 // into the entry store, added to the list or replacing it. While it is shown
@@ -15,7 +15,7 @@ struct Windows;
 class Tsuccess : public QWidget {
     Q_OBJECT
 public:
-    explicit Tsuccess(Windows& windows);
+    explicit Tsuccess(WindowContext& windows);
 
     // From the main menu: disables the main window, shows this window over it
     // with "add to the list" ticked and offered.
@@ -49,7 +49,7 @@ public:
 private:
     void leave();
 
-    Windows& windows_;
+    WindowContext& windows_;
     QLineEdit* pathEdit_ = nullptr;
     QToolButton* chooseButton_ = nullptr;
     QButtonGroup* versionGroup_ = nullptr;

@@ -50,7 +50,7 @@ void TMainForm::saveCsv()
     if (path.isEmpty())
         return;
     guarded(windows_.platform.dialogs,
-            [&] { SaveStringToFile(path, csv::exportEntryLines(entries())); });
+            [&] { saveWholeFile(path, csv::exportEntryLines(entries())); });
 }
 
 void TMainForm::loadCsv()
@@ -79,7 +79,7 @@ void TMainForm::loadCsv()
         return;
     }
     guarded(dialogs, [&] {
-        const QByteArray bytes = LoadStringFromFile(path);
+        const QByteArray bytes = readWholeFile(path);
         TitleIndex taken;
         if (!replace) {
             taken.reserve(entries().size());

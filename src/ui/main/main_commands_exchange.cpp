@@ -179,7 +179,7 @@ void TMainForm::importFromOtherSoftware()
     if (path.isEmpty())
         return;
     QByteArray bytes;
-    if (!guarded(dialogs, [&] { bytes = LoadStringFromFile(path); }))
+    if (!guarded(dialogs, [&] { bytes = readWholeFile(path); }))
         return;
     auto table = std::make_shared<const exchange::Table>(exchange::readTable(bytes));
     if (table->header.isEmpty()) {
@@ -219,6 +219,6 @@ void TMainForm::exportForOtherSoftware()
     if (path.isEmpty())
         return;
     const exchange::ExportResult result = exchange::exportEntries(entries().items());
-    if (guarded(dialogs, [&] { SaveStringToFile(path, result.bytes); }))
+    if (guarded(dialogs, [&] { saveWholeFile(path, result.bytes); }))
         dialogs.message(exportSummary(result, entries()));
 }

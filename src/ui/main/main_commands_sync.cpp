@@ -61,7 +61,7 @@ void TMainForm::afterLetIn()
     for (const QString& copy : copies) {
         // A copy that cannot be read or moved is left as it is.
         guarded(dialogs, [&] {
-            const QByteArray text = windows_.vault.decodeFromDisk(LoadStringFromFile(copy), copy);
+            const QByteArray text = windows_.vault.decodeFromDisk(readWholeFile(copy), copy);
             const QString backup = moveCopyToBackup(copy, windows_.dataFilePath(), today);
             merged.append({QFileInfo(copy).fileName(), windows_.vault.mergeCopy(text, today),
                            QFileInfo(backup).fileName()});

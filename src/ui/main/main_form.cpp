@@ -21,7 +21,7 @@
 #include <QListView>
 #include <QScreen>
 
-TMainForm::TMainForm(Windows& windows) : windows_(windows)
+TMainForm::TMainForm(WindowContext& windows) : windows_(windows)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tovalune EX"));

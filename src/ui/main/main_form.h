@@ -22,14 +22,14 @@ class ShadowLabel;
 class THealthReport;
 class TitleList;
 struct Options;
-struct Windows;
+struct WindowContext;
 
 // The main window: the title list over the entry store, the detail panel, the
 // menu bar and tool bar, and the start-up and shutdown of the program.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(Windows& windows);
+    explicit TMainForm(WindowContext& windows);
     ~TMainForm() override;
 
     // Creation handler: task file, always-on-top, the data file read into the
@@ -212,7 +212,7 @@ private:
     void editorStoredEntry();
     void editorClosed();
 
-    Windows& windows_;
+    WindowContext& windows_;
     TaskSettings task_;
     QByteArray searchBuffer_;
     QPointer<QWidget> holder_;

@@ -55,7 +55,7 @@ QCheckBox* checkBox(const QString& text, QWidget* parent, const QRect& geometry)
 }
 } // namespace
 
-TOption::TOption(Windows& windows) : QWidget(nullptr, fixedWindowFlags), windows_(windows)
+TOption::TOption(WindowContext& windows) : QWidget(nullptr, fixedWindowFlags), windows_(windows)
 {
     setObjectName(QStringLiteral("Option"));
     input_method::watchCompositions();

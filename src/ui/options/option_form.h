@@ -11,7 +11,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
 class QSpinBox;
-struct Windows;
+struct WindowContext;
 
 // The options window. Its controls are the Options in force: every change is
 // taken into the program's Options at once, so every other window sees it. "決定" stores them in
@@ -20,7 +20,7 @@ struct Windows;
 class TOption : public QWidget {
     Q_OBJECT
 public:
-    explicit TOption(Windows& windows);
+    explicit TOption(WindowContext& windows);
 
     // Creation handler: loads the option file.
     void FormCreate();
@@ -85,7 +85,7 @@ private:
     // told that a forgotten one cannot be recovered; off is asked first.
     void encryptionClicked(bool checked);
 
-    Windows& windows_;
+    WindowContext& windows_;
     std::vector<SwitchControl> switches_;
     // The double-click action's radio buttons, in the box "RadioGroup1"; a
     // button's id is the action's value.

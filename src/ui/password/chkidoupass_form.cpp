@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tchkidoupass::Tchkidoupass(Windows& windows)
+Tchkidoupass::Tchkidoupass(WindowContext& windows)
     : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
 {
     setObjectName(QStringLiteral("chkidoupass"));

@@ -4,14 +4,14 @@
 
 class QLineEdit;
 class QPushButton;
-struct Windows;
+struct WindowContext;
 
 // The start-up password change window, opened from the options window. A
 // change is in force at once and reaches the data file with the shutdown save.
 class Tchkidoupass : public QWidget {
     Q_OBJECT
 public:
-    explicit Tchkidoupass(Windows& windows);
+    explicit Tchkidoupass(WindowContext& windows);
 
     // Changes the start-up password after checking the previous one and the
     // confirmation (OK, "Button1").
@@ -37,7 +37,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void clearFields();
 
-    Windows& windows_;
+    WindowContext& windows_;
     QLineEdit* previousEdit_ = nullptr;
     QLineEdit* passwordEdit_ = nullptr;
     QLineEdit* confirmationEdit_ = nullptr;

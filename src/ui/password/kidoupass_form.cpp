@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-Tkidoupass::Tkidoupass(Windows& windows)
+Tkidoupass::Tkidoupass(WindowContext& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       windows_(windows)
 {

@@ -6,13 +6,13 @@ class QLabel;
 class SecretBytes;
 class QLineEdit;
 class QToolButton;
-struct Windows;
+struct WindowContext;
 
 // The login window: asks for the start-up password before the list is uncovered.
 class Tkidoupass : public QWidget {
     Q_OBJECT
 public:
-    explicit Tkidoupass(Windows& windows);
+    explicit Tkidoupass(WindowContext& windows);
 
     // Creation handler: with no start-up password uncovers the list at once;
     // otherwise disables the main window and shows itself over it.
@@ -52,7 +52,7 @@ private:
     // Opens the encrypted data file with `password`, under a wait cursor.
     bool unlock(SecretBytes password);
 
-    Windows& windows_;
+    WindowContext& windows_;
     QLineEdit* passwordEdit_ = nullptr;
     QLabel* incorrectLabel_ = nullptr;
     QToolButton* enterButton_ = nullptr;

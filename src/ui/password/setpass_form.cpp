@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tsetpass::Tsetpass(Windows& windows)
+Tsetpass::Tsetpass(WindowContext& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       windows_(windows)
 {

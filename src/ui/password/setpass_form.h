@@ -5,14 +5,14 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-struct Windows;
+struct WindowContext;
 
 // The first-run window: sets the start-up password on the very first start,
 // and can hand over to the predecessor import.
 class Tsetpass : public QWidget {
     Q_OBJECT
 public:
-    explicit Tsetpass(Windows& windows);
+    explicit Tsetpass(WindowContext& windows);
 
     // Creation handler: on a first run (start-up flag "0") disables the main
     // window, shows itself over it and sets the flag to "1".
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Windows& windows_;
+    WindowContext& windows_;
     QLineEdit* passwordEdit_ = nullptr;
     QLineEdit* confirmationEdit_ = nullptr;
     QPushButton* okButton_ = nullptr;

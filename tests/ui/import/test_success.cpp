@@ -231,7 +231,7 @@ private Q_SLOTS:
         WorkFolder folder;
         folder.write(QStringLiteral("old/data.dat"), "T\r\n*\r\n*\r\npw\r\n*\r\n");
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         w.setpass->predecessorBox()->setChecked(true);
         w.setpass->okButton()->click();
         QVERIFY(!w.setpass->isVisible());

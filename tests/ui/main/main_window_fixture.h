@@ -39,7 +39,7 @@ public:
     }
 
     platform::FakePlatform& fakes() { return run->fakes; }
-    Windows& windows() { return run->windows(); }
+    WindowContext& windows() { return run->windows(); }
 
     // Changes the Options in force, as the options window would.
     void changeOptions(const std::function<void(Options&)>& change)

@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(folder.readEncryptedDataText("pw"), dataText);
 
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         QVERIFY(w.kidoupass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
         QVERIFY(run.vault().entries().isEmpty());

@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         QVERIFY(w.setpass->isVisible());
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(!w.mainForm->isEnabled());
@@ -185,7 +185,7 @@ private Q_SLOTS:
         WorkFolder folder;
         {
             ProgramRun run(folder);
-            Windows& w = run.windows();
+            WindowContext& w = run.windows();
             QTest::keyClick(w.setpass->passwordEdit(), Qt::Key_Return);
             QCOMPARE(w.setpass->focusWidget(), w.setpass->confirmationEdit());
             QTest::keyClick(w.setpass->confirmationEdit(), Qt::Key_Return);
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(folder.readDataText().startsWith(",,,\r\n\r\n"));
         QVERIFY(folder.read(QStringLiteral("data/task.tvl")).contains("[Kidou1]\r\nCaption=1\r\n"));
         ProgramRun next(folder);
-        Windows& w = next.windows();
+        WindowContext& w = next.windows();
         QVERIFY(!w.setpass->isVisible());
         QVERIFY(!w.kidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
@@ -211,7 +211,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         QTest::keyClicks(w.setpass->passwordEdit(), QStringLiteral("secret"));
         QTest::keyClicks(w.setpass->confirmationEdit(), QStringLiteral("Secret"));
         w.setpass->okButton()->click();
@@ -230,7 +230,7 @@ private Q_SLOTS:
     {
         WorkFolder folder;
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         w.setpass->passwordEdit()->setText(QStringLiteral("pw😀"));
         w.setpass->confirmationEdit()->setText(QStringLiteral("pw😀"));
         w.setpass->okButton()->click();
@@ -291,7 +291,7 @@ private Q_SLOTS:
         if (dataFile)
             folder.writeDataText(dataText);
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         QVERIFY(!w.setpass->isVisible());
         QCOMPARE(w.kidoupass->isVisible(), login);
         QCOMPARE(w.mainForm->isEnabled(), !login);
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(folder.readDataText(), ",,,\r\n" + password.toLatin1() + "\r\n");
 
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         QVERIFY(w.kidoupass->isVisible());
         auto* incorrect = w.kidoupass->incorrectLabel();
         QVERIFY(incorrect->isHidden());
@@ -418,7 +418,7 @@ private Q_SLOTS:
         const QByteArray data = folder.read(QStringLiteral("data/data.tvl"));
         {
             ProgramRun run(folder);
-            Windows& w = run.windows();
+            WindowContext& w = run.windows();
             QVERIFY((firstRun ? static_cast<QWidget*>(w.setpass) : w.kidoupass)->isVisible());
             if (firstRun) {
                 QTest::keyClicks(w.setpass->passwordEdit(), QStringLiteral("pw"));
@@ -444,7 +444,7 @@ private Q_SLOTS:
         WorkFolder folder;
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         control<QToolButton>(w.option, "ToolButton4")->click();
         QVERIFY(w.chkidoupass->isVisible());
         QVERIFY(w.mainForm->isEnabled());
@@ -462,7 +462,7 @@ private Q_SLOTS:
         folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
         folder.writeDataText(",,,\r\nold\r\n");
         ProgramRun run(folder);
-        Windows& w = run.windows();
+        WindowContext& w = run.windows();
         login(w.kidoupass, QStringLiteral("old"));
         Tchkidoupass* change = w.chkidoupass;
         auto fill = [&](const QString& previous, const QString& next, const QString& again) {
