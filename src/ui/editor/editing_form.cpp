@@ -24,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QToolButton>
 
+#include <array>
+
 namespace {
 
 QString captionOf(TEditing::Mode mode)

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <optional>
 
 class QComboBox;
