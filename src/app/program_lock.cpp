@@ -116,7 +116,7 @@ void ProgramLock::lock()
             hidden_.append(window);
         window->hide();
     }
-    windows_.mainForm->takeCopyOffClipboard();
+    windows_.mainForm->clipboardCopy().takeOff();
     windows_.kidoupass->showForUnlock();
 }
 

@@ -1,41 +1,37 @@
 #include "defaults_form.h"
 
 #include "editing_form.h"
-#include "field_bytes.h"
-#include "field_captions.h"
+#include "editor_tool_bar.h"
 #include "store/cp932.h"
 #include "store/vault.h"
 #include "suggestion_lists.h"
 #include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"
-#include "ui/common/shadow_label.h"
 #include "ui/common/shared_steps.h"
 #include "ui/common/window_flags.h"
 #include "ui/window_context.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
 namespace {
 
-// The position in the entry line of each field, which names its caption.
-constexpr std::array<int, Tdefault::fieldCount> entryFieldOf = {1, 2, 4, 5};
-
-QString captionOf(Tdefault::Field field)
-{
-    return fieldCaption(entryFieldOf[field]);
-}
+// In the order of Tdefault::Field.
+constexpr std::array<EntryFields::Field, Tdefault::fieldCount> fieldsShown = {{
+    {1, EntryFields::Kind::Suggestions, "Login1"},
+    {2, EntryFields::Kind::Password, "Password1"},
+    {4, EntryFields::Kind::Suggestions, "Mail1"},
+    {5, EntryFields::Kind::Suggestions, "Genre1"},
+}};
 
 } // namespace
 
 Tdefault::Tdefault(WindowContext& windows)
-    : QWidget(nullptr, fixedWindowFlags), windows_(windows), loginCombo_(new QComboBox(this)),
-      passwordEdit_(new QLineEdit(this)), mailCombo_(new QComboBox(this)),
-      genreCombo_(new QComboBox(this))
+    : QWidget(nullptr, fixedWindowFlags), windows_(windows),
+      fields_(*this, fieldsShown, {.top = 44, .pitch = 52, .width = 205})
 {
     setObjectName(QStringLiteral("default"));
     input_method::watchCompositions();
@@ -46,21 +42,11 @@ Tdefault::Tdefault(WindowContext& windows)
 
 void Tdefault::buildWindow()
 {
-    auto* toolBar = new QWidget(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    auto* row = new QHBoxLayout(toolBar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget* toolBar = newEditorToolBar(this);
     const auto addButton = [&](const char* name, const QString& caption,
                                void (Tdefault::*handler)()) {
-        auto* button = new QToolButton(toolBar);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setFixedSize(55, 36);
-        button->setFocusPolicy(Qt::NoFocus);
+        QToolButton* button = addEditorToolButton(toolBar, name, caption);
         connect(button, &QToolButton::clicked, this, handler);
-        row->addWidget(button);
         return button;
     };
     addButton("ToolButton1", QStringLiteral("決定"), &Tdefault::confirm);
@@ -68,76 +54,19 @@ void Tdefault::buildWindow()
     addButton("ToolButton3", QStringLiteral("ﾍﾙﾌﾟ"), &Tdefault::showHelp)
         ->setCursor(Qt::WhatsThisCursor);
 
-    loginCombo_->setObjectName(QStringLiteral("Login1"));
-    passwordEdit_->setObjectName(QStringLiteral("Password1"));
-    mailCombo_->setObjectName(QStringLiteral("Mail1"));
-    genreCombo_->setObjectName(QStringLiteral("Genre1"));
-    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_}) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    }
-    // Passwords are typed as they are, never through the input method.
-    input_method::keepOff(passwordEdit_);
-    for (int field = 0; field < fieldCount; ++field) {
-        const int top = 44 + field * 52;
-        auto* label = new ShadowLabel(QStringLiteral("・") + captionOf(Field(field)),
-                                      QColor(0, 0, 128), this);
-        label->move(8, top);
-        QWidget* widget = fieldWidget(Field(field));
-        widget->setGeometry(8, top + 16, 205, 22);
-    }
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
         return previewKey(event->key(), target);
     });
-    setTabOrder(loginCombo_, passwordEdit_);
-    setTabOrder(passwordEdit_, mailCombo_);
-    setTabOrder(mailCombo_, genreCombo_);
-}
-
-QWidget* Tdefault::fieldWidget(Field field) const
-{
-    const std::array<QWidget*, fieldCount> widgets = {loginCombo_, passwordEdit_, mailCombo_,
-                                                      genreCombo_};
-    return widgets[field];
-}
-
-int Tdefault::fieldOf(QWidget* widget) const
-{
-    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
-        for (int field = 0; field < fieldCount; ++field) {
-            if (fieldWidget(Field(field)) == w)
-                return field;
-        }
-    }
-    return -1;
 }
 
 QString Tdefault::fieldText(Field field) const
 {
-    if (field == Password)
-        return passwordEdit_->text();
-    return static_cast<QComboBox*>(fieldWidget(field))->currentText();
-}
-
-void Tdefault::setField(Field field, const QString& text, const QByteArray& bytes)
-{
-    loadedBytes_[field] = bytes;
-    if (field == Password)
-        passwordEdit_->setText(text);
-    else
-        static_cast<QComboBox*>(fieldWidget(field))->setEditText(text);
-}
-
-std::optional<QByteArray> Tdefault::currentBytes(Field field) const
-{
-    if (field == Password)
-        return ::fieldBytes(passwordEdit_->text(), loadedBytes_[field]);
-    return comboBytes(*static_cast<QComboBox*>(fieldWidget(field)), loadedBytes_[field]);
+    return fields_.text(field);
 }
 
 QByteArray Tdefault::fieldBytes(Field field) const
 {
-    const std::optional<QByteArray> bytes = currentBytes(field);
+    const std::optional<QByteArray> bytes = fields_.bytes(field);
     if (!bytes || cp932::indexOfByte(*bytes, ',') >= 0 || bytes->contains('\n') ||
         bytes->contains('\r'))
         return confirmed_[field];
@@ -148,9 +77,9 @@ void Tdefault::FormCreate()
 {
     takeDefaultsFromVault();
     // From now on every edit is a default in effect.
-    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_})
+    for (QComboBox* combo : {loginCombo(), mailCombo(), genreCombo()})
         connect(combo, &QComboBox::editTextChanged, this, &Tdefault::publishDefaults);
-    connect(passwordEdit_, &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
+    connect(passwordEdit(), &QLineEdit::textChanged, this, &Tdefault::publishDefaults);
     // An encrypted data file is read after this window exists, once unlocked.
     connect(&windows_.vault, &Vault::dataFileRead, this, &Tdefault::takeDefaultsFromVault);
     // The vault's defaults change by other ways too (a restored journal, a
@@ -168,7 +97,7 @@ void Tdefault::takeDefaultsFromVault()
     const QList<QByteArray> parts = cp932::split(windows_.vault.defaultsLine(), ',');
     for (int field = 0; field < fieldCount; ++field) {
         const QByteArray part = field < parts.size() ? parts[field] : QByteArray();
-        setField(Field(field), cp932::decode(part), part);
+        fields_.set(field, cp932::decode(part), part);
         confirmed_[field] = part;
     }
     rememberDefaults();
@@ -196,7 +125,7 @@ void Tdefault::buildComboLists()
                : suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
     for (const auto& [field, list] : {std::pair{Login, lists.logins}, std::pair{Mail, lists.mails},
                                       std::pair{Genre, lists.genres}})
-        setSuggestions(*static_cast<QComboBox*>(fieldWidget(field)), list);
+        setSuggestions(*fields_.combo(field), list);
 }
 
 QByteArray Tdefault::defaultsLine() const
@@ -208,7 +137,7 @@ QByteArray Tdefault::defaultsLine() const
 void Tdefault::rememberDefaults()
 {
     for (int field = 0; field < fieldCount; ++field)
-        remembered_[field] = {fieldText(Field(field)), loadedBytes_[field]};
+        remembered_[field] = {fields_.text(field), fields_.loaded(field)};
 }
 
 void Tdefault::confirm()
@@ -223,7 +152,7 @@ void Tdefault::cancel()
     // Else it would be committed into a field just put back.
     input_method::dropComposition();
     for (int field = 0; field < fieldCount; ++field)
-        setField(Field(field), remembered_[field].text, remembered_[field].bytes);
+        fields_.set(field, remembered_[field].text, remembered_[field].bytes);
     close();
 }
 
@@ -236,48 +165,28 @@ void Tdefault::closeEvent(QCloseEvent* event)
 {
     // Closed by its close box, the window checks what was being typed too.
     input_method::commitComposition();
-    for (int field = 0; field < fieldCount; ++field) {
-        if (fieldText(Field(field)).contains(QLatin1Char(','))) {
-            windows_.platform.dialogs.message(QStringLiteral("『,』（コンマ）は使用できません。"));
-            event->ignore();
-            return;
-        }
+    platform::Dialogs& dialogs = windows_.platform.dialogs;
+    if (fields_.firstWithComma() >= 0) {
+        dialogs.message(QStringLiteral("『,』（コンマ）は使用できません。"));
+        event->ignore();
+        return;
     }
-    for (int field = 0; field < fieldCount; ++field) {
-        const QString text = fieldText(Field(field));
-        if (hasLineBreak(text) || !currentBytes(Field(field))) {
-            windows_.platform.dialogs.message(
-                hasLineBreak(text) ? lineBreakMessage(captionOf(Field(field)))
-                                   : unencodableMessage(captionOf(Field(field)), text));
-            event->ignore();
-            return;
-        }
+    if (const std::optional<QString> message = fields_.firstUnstorableMessage()) {
+        dialogs.message(*message);
+        event->ignore();
+        return;
     }
     // Every field holds a text that can be stored: these are the confirmed values now.
     for (int field = 0; field < fieldCount; ++field)
-        confirmed_[field] = *currentBytes(Field(field));
+        confirmed_[field] = *fields_.bytes(field);
     publishDefaults();
     event->accept();
 }
 
 bool Tdefault::previewKey(int key, QWidget* target)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const int field = fieldOf(target);
-        if (field == Genre)
-            confirm();
-        else if (field >= 0)
-            fieldWidget(Field(field + 1))->setFocus(Qt::TabFocusReason);
-        else
-            focusNextChild();
-        return true;
-    }
-    case Qt::Key_Escape:
-        cancel();
-        return true;
-    default:
-        return false;
-    }
+    return fields_.takeWindowKey(key, target,
+                                 {.confirm = [this] { confirm(); },
+                                  .cancel = [this] { cancel(); },
+                                  .focusNext = [this] { focusNextChild(); }});
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "entry_fields.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -46,10 +47,10 @@ public:
     void cancel();   // ｷｬﾝｾﾙ
     void showHelp(); // ﾍﾙﾌﾟ
 
-    QComboBox* loginCombo() const { return loginCombo_; }
-    QLineEdit* passwordEdit() const { return passwordEdit_; }
-    QComboBox* mailCombo() const { return mailCombo_; }
-    QComboBox* genreCombo() const { return genreCombo_; }
+    QComboBox* loginCombo() const { return fields_.combo(Login); }
+    QLineEdit* passwordEdit() const { return fields_.lineEdit(Password); }
+    QComboBox* mailCombo() const { return fields_.combo(Mail); }
+    QComboBox* genreCombo() const { return fields_.combo(Genre); }
 
 protected:
     void closeEvent(QCloseEvent* event) override; // the close check
@@ -68,17 +69,10 @@ private:
     void takeDefaultsFromVault();
     // Keys ahead of the controls; true when the key was used.
     bool previewKey(int key, QWidget* target);
-    QWidget* fieldWidget(Field field) const;
-    int fieldOf(QWidget* widget) const;
-    void setField(Field field, const QString& text, const QByteArray& bytes);
-    std::optional<QByteArray> currentBytes(Field field) const;
 
     WindowContext& windows_;
-    QComboBox* loginCombo_;   // object name "Login1"
-    QLineEdit* passwordEdit_; // object name "Password1"
-    QComboBox* mailCombo_;    // object name "Mail1"
-    QComboBox* genreCombo_;   // object name "Genre1"
-    std::array<QByteArray, fieldCount> loadedBytes_;
+    // "Login1", "Password1", "Mail1", "Genre1", by Field.
+    EntryFields fields_;
     // The value of each field when the window last closed, or at start-up:
     // the default in effect while the field holds a text that cannot be stored.
     std::array<QByteArray, fieldCount> confirmed_;

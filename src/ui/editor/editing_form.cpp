@@ -1,8 +1,8 @@
 #include "editing_form.h"
 
 #include "defaults_form.h"
+#include "editor_tool_bar.h"
 #include "field_bytes.h"
-#include "field_captions.h"
 #include "store/cp932.h"
 #include "store/day_text.h"
 #include "store/entry.h"
@@ -12,19 +12,19 @@
 #include "suggestion_lists.h"
 #include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"
-#include "ui/common/shadow_label.h"
 #include "ui/common/window_flags.h"
 #include "ui/window_context.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QToolButton>
+
+#include <array>
 
 namespace {
 
@@ -44,14 +44,24 @@ constexpr std::array<std::pair<TEditing::Field, Tdefault::Field>, 4> defaultedFi
     std::pair{TEditing::Login, Tdefault::Login}, std::pair{TEditing::Password, Tdefault::Password},
     std::pair{TEditing::Mail, Tdefault::Mail}, std::pair{TEditing::Genre, Tdefault::Genre}};
 
+// In the order of TEditing::Field.
+constexpr std::array<EntryFields::Field, TEditing::fieldCount> fieldsShown = {{
+    {0, EntryFields::Kind::Line, "RegName1"},
+    {1, EntryFields::Kind::Suggestions, "Login1"},
+    {2, EntryFields::Kind::Password, "Password1"},
+    {3, EntryFields::Kind::Line, "URL1"},
+    {4, EntryFields::Kind::Suggestions, "Mail1"},
+    {5, EntryFields::Kind::Suggestions, "Genre1"},
+}};
+
 constexpr int fieldTop = 42;
 constexpr int fieldPitch = 50;
-constexpr int buttonWidth = 55;
 
 } // namespace
 
 TEditing::TEditing(WindowContext& windows)
-    : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows)
+    : QWidget(nullptr, fixedWindowFlags | Qt::WindowStaysOnTopHint), windows_(windows),
+      fields_(*this, fieldsShown, {.top = fieldTop, .pitch = fieldPitch, .width = 238})
 {
     setObjectName(QStringLiteral("Editing"));
     input_method::watchCompositions();
@@ -71,21 +81,11 @@ TEditing::TEditing(WindowContext& windows)
 
 void TEditing::buildToolBar()
 {
-    toolBar_ = new QWidget(this);
-    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
-    auto* row = new QHBoxLayout(toolBar_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    toolBar_ = newEditorToolBar(this);
     const auto addButton = [&](const char* name, const QString& caption,
                                void (TEditing::*handler)()) {
-        auto* button = new QToolButton(toolBar_);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setFixedSize(buttonWidth, 36);
-        button->setFocusPolicy(Qt::NoFocus);
+        QToolButton* button = addEditorToolButton(toolBar_, name, caption);
         connect(button, &QToolButton::clicked, this, handler);
-        row->addWidget(button);
         return button;
     };
     confirmButton_ = addButton("ToolButton1", QStringLiteral("決定"), &TEditing::confirm);
@@ -99,47 +99,14 @@ void TEditing::buildToolBar()
 
 void TEditing::buildFields()
 {
-    titleEdit_ = new QLineEdit(this);
-    loginCombo_ = new QComboBox(this);
-    passwordEdit_ = new QLineEdit(this);
-    urlEdit_ = new QLineEdit(this);
-    mailCombo_ = new QComboBox(this);
-    genreCombo_ = new QComboBox(this);
-    titleEdit_->setObjectName(QStringLiteral("RegName1"));
-    loginCombo_->setObjectName(QStringLiteral("Login1"));
-    passwordEdit_->setObjectName(QStringLiteral("Password1"));
-    urlEdit_->setObjectName(QStringLiteral("URL1"));
-    mailCombo_->setObjectName(QStringLiteral("Mail1"));
-    genreCombo_->setObjectName(QStringLiteral("Genre1"));
-    for (QComboBox* combo : {loginCombo_, mailCombo_, genreCombo_}) {
-        combo->setEditable(true);
-        // The list grows only by the commit, never by Enter in the field.
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    }
-    // Passwords are typed as they are, never through the input method.
-    input_method::keepOff(passwordEdit_);
-    for (QLineEdit* required : {titleEdit_, passwordEdit_}) {
+    for (QLineEdit* required : {titleEdit(), passwordEdit()}) {
         QPalette palette = required->palette();
         palette.setColor(QPalette::Base, QColor(255, 255, 225));
         required->setPalette(palette);
     }
-
-    for (int field = 0; field < fieldCount; ++field) {
-        const int top = fieldTop + field * fieldPitch;
-        auto* label =
-            new ShadowLabel(QStringLiteral("・") + fieldCaption(field), QColor(0, 0, 128), this);
-        label->move(8, top);
-        QWidget* widget = fieldWidget(Field(field));
-        widget->setGeometry(8, top + 16, 238, 22);
-    }
     new KeyPreview(this, QEvent::KeyPress, [this](QKeyEvent* event, QWidget* target) {
         return previewKey(*event, target);
     });
-    setTabOrder(titleEdit_, loginCombo_);
-    setTabOrder(loginCombo_, passwordEdit_);
-    setTabOrder(passwordEdit_, urlEdit_);
-    setTabOrder(urlEdit_, mailCombo_);
-    setTabOrder(mailCombo_, genreCombo_);
 
     generatorButton_ = new QPushButton(textOf(autoRun_), this);
     generatorButton_->setObjectName(QStringLiteral("Panel2"));
@@ -151,29 +118,11 @@ void TEditing::buildFields()
     // Between the password's caption and the generator button.
     strengthMeter_ = new StrengthMeter(this);
     strengthMeter_->setGeometry(96, fieldTop + Password * fieldPitch - 1, 100, 16);
-    connect(passwordEdit_, &QLineEdit::textChanged, this, &TEditing::updateStrengthMeter);
+    connect(passwordEdit(), &QLineEdit::textChanged, this, &TEditing::updateStrengthMeter);
 
     regDayLabel_ = new QLabel(this);
     regDayLabel_->setObjectName(QStringLiteral("RegDay1"));
     regDayLabel_->hide();
-}
-
-QWidget* TEditing::fieldWidget(Field field) const
-{
-    const std::array<QWidget*, fieldCount> widgets = {titleEdit_, loginCombo_, passwordEdit_,
-                                                      urlEdit_,   mailCombo_,  genreCombo_};
-    return widgets[field];
-}
-
-int TEditing::fieldOf(QWidget* widget) const
-{
-    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
-        for (int field = 0; field < fieldCount; ++field) {
-            if (fieldWidget(Field(field)) == w)
-                return field;
-        }
-    }
-    return -1;
 }
 
 void TEditing::setMode(Mode mode)
@@ -190,12 +139,7 @@ void TEditing::setAutoRun(AutoRun state)
 
 void TEditing::setField(Field field, const QString& text, const QByteArray& bytes)
 {
-    loaded_[field] = bytes;
-    QWidget* widget = fieldWidget(field);
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        combo->setEditText(text);
-    else
-        static_cast<QLineEdit*>(widget)->setText(text);
+    fields_.set(field, text, bytes);
 }
 
 void TEditing::setField(Field field, const QByteArray& bytes)
@@ -205,10 +149,7 @@ void TEditing::setField(Field field, const QByteArray& bytes)
 
 QString TEditing::fieldText(Field field) const
 {
-    QWidget* widget = fieldWidget(field);
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return combo->currentText();
-    return static_cast<QLineEdit*>(widget)->text();
+    return fields_.text(field);
 }
 
 void TEditing::buildComboLists()
@@ -217,8 +158,8 @@ void TEditing::buildComboLists()
         suggestionListsFrom(windows_.vault.defaultsLine(), windows_.vault.entries());
     const SuggestionLists& lists = *startingSuggestions_;
     for (const auto& [combo, list] :
-         {std::pair{loginCombo_, lists.logins}, std::pair{mailCombo_, lists.mails},
-          std::pair{genreCombo_, lists.genres}}) {
+         {std::pair{loginCombo(), lists.logins}, std::pair{mailCombo(), lists.mails},
+          std::pair{genreCombo(), lists.genres}}) {
         setSuggestions(*combo, list);
         // The fields start empty rather than with the first item.
         combo->setEditText(QString());
@@ -228,7 +169,7 @@ void TEditing::buildComboLists()
 void TEditing::focusTitle()
 {
     activateWindow();
-    titleEdit_->setFocus();
+    titleEdit()->setFocus();
 }
 
 void TEditing::openNew()
@@ -279,20 +220,18 @@ bool TEditing::commit()
     std::array<QString, fieldCount> texts;
     std::array<std::optional<QByteArray>, fieldCount> bytes;
     for (int field = 0; field < fieldCount; ++field) {
-        texts[field] = fieldText(Field(field));
-        auto* combo = qobject_cast<QComboBox*>(fieldWidget(Field(field)));
-        bytes[field] =
-            combo ? comboBytes(*combo, loaded_[field]) : fieldBytes(texts[field], loaded_[field]);
+        texts[field] = fields_.text(field);
+        bytes[field] = fields_.bytes(field);
     }
 
     bool failed = false;
     if (texts[Title].isEmpty()) {
         dialogs.message(QStringLiteral("登録名は必ず記入して下さい。"));
-        titleEdit_->setFocus();
+        titleEdit()->setFocus();
         failed = true;
     } else if (texts[Password].isEmpty()) {
         dialogs.message(QStringLiteral("パスワードは必ず記入して下さい。"));
-        passwordEdit_->setFocus();
+        passwordEdit()->setFocus();
         failed = true;
     }
     if (isNewMode() && bytes[Title] && !bytes[Title]->isEmpty()) {
@@ -302,24 +241,15 @@ bool TEditing::commit()
             failed = true;
         }
     }
-    for (int field = 0; field < fieldCount; ++field) {
-        if (texts[field].contains(QLatin1Char(','))) {
-            dialogs.message(
-                QStringLiteral("『%1』の欄に「,（コンマ）」があります。この文字は使えません。")
-                    .arg(fieldCaption(field)));
-            failed = true;
-            break;
-        }
+    if (const int field = fields_.firstWithComma(); field >= 0) {
+        dialogs.message(
+            QStringLiteral("『%1』の欄に「,（コンマ）」があります。この文字は使えません。")
+                .arg(fields_.caption(field)));
+        failed = true;
     }
-    // Texts the data file cannot hold as they stand: the first such field.
-    for (int field = 0; field < fieldCount; ++field) {
-        if (hasLineBreak(texts[field]) || !bytes[field]) {
-            dialogs.message(hasLineBreak(texts[field])
-                                ? lineBreakMessage(fieldCaption(field))
-                                : unencodableMessage(fieldCaption(field), texts[field]));
-            failed = true;
-            break;
-        }
+    if (const std::optional<QString> message = fields_.firstUnstorableMessage()) {
+        dialogs.message(*message);
+        failed = true;
     }
     if (failed)
         return false;
@@ -329,9 +259,9 @@ bool TEditing::commit()
         line += *bytes[field] + ',';
     line += isNewMode() ? today + ',' : regDay_ + ',' + today;
 
-    learnComboValue(*loginCombo_, *bytes[Login]);
-    learnComboValue(*mailCombo_, *bytes[Mail]);
-    learnComboValue(*genreCombo_, *bytes[Genre]);
+    learnComboValue(*loginCombo(), *bytes[Login]);
+    learnComboValue(*mailCombo(), *bytes[Mail]);
+    learnComboValue(*genreCombo(), *bytes[Genre]);
     storeLine(*bytes[Title], line);
     Q_EMIT entryStored();
     return true;
@@ -397,7 +327,7 @@ void TEditing::confirmAndContinue()
         return;
     // Ready for the next entry, still in new mode.
     putDefaults();
-    titleEdit_->setFocus();
+    titleEdit()->setFocus();
 }
 
 void TEditing::fillWithDefaults()
@@ -435,13 +365,13 @@ void TEditing::stopRun()
 
 void TEditing::generateOnce()
 {
-    passwordEdit_->clear();
+    passwordEdit()->clear();
     setField(Password, generatePassword(windows_.options));
 }
 
 void TEditing::startRun()
 {
-    passwordEdit_->clear();
+    passwordEdit()->clear();
     const Options& options = windows_.options;
     runPool_ = PasswordPool::fromOptions(options);
     runLength_ = options.genLength;
@@ -457,7 +387,7 @@ void TEditing::updateStrengthMeter()
 {
     if (!windows_.options.showStrengthMeter)
         return;
-    if (const auto bytes = fieldBytes(passwordEdit_->text(), loaded_[Password]))
+    if (const auto bytes = fields_.bytes(Password))
         strengthMeter_->showStrengthOf(*bytes);
     else
         strengthMeter_->clearStrength();
@@ -476,28 +406,15 @@ void TEditing::toggleAutoRun()
 
 bool TEditing::previewKey(const QKeyEvent& key, QWidget* target)
 {
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const int field = fieldOf(target);
-        if (field == Genre)
-            confirm();
-        else if (field >= 0)
-            fieldWidget(Field(field + 1))->setFocus(Qt::TabFocusReason);
-        else
-            focusNextChild();
-        return true;
-    }
-    case Qt::Key_Escape:
-        cancel();
-        return true;
-    case Qt::Key_Insert:
+    if (key.key() == Qt::Key_Insert) {
         if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         if (isNewMode())
             confirmAndContinue();
         return true;
-    default:
-        return false;
     }
+    return fields_.takeWindowKey(key.key(), target,
+                                 {.confirm = [this] { confirm(); },
+                                  .cancel = [this] { cancel(); },
+                                  .focusNext = [this] { focusNextChild(); }});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry_fields.h"
 #include "store/password_generator.h"
 #include "suggestion_lists.h"
 
@@ -8,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <optional>
 
 class QComboBox;
@@ -70,12 +70,12 @@ public:
     void cancel();             // キャンセル
     void toggleAutoRun();      // the generator button, Auto / Stop
 
-    QLineEdit* titleEdit() const { return titleEdit_; }
-    QComboBox* loginCombo() const { return loginCombo_; }
-    QLineEdit* passwordEdit() const { return passwordEdit_; }
-    QLineEdit* urlEdit() const { return urlEdit_; }
-    QComboBox* mailCombo() const { return mailCombo_; }
-    QComboBox* genreCombo() const { return genreCombo_; }
+    QLineEdit* titleEdit() const { return fields_.lineEdit(Title); }
+    QComboBox* loginCombo() const { return fields_.combo(Login); }
+    QLineEdit* passwordEdit() const { return fields_.lineEdit(Password); }
+    QLineEdit* urlEdit() const { return fields_.lineEdit(URL); }
+    QComboBox* mailCombo() const { return fields_.combo(Mail); }
+    QComboBox* genreCombo() const { return fields_.combo(Genre); }
     QLabel* regDayLabel() const { return regDayLabel_; }
     QPushButton* generatorButton() const { return generatorButton_; }
     QWidget* toolBar() const { return toolBar_; }
@@ -128,16 +128,10 @@ private:
     bool titleTaken(const QByteArray& title);
     void storeLine(const QByteArray& title, const QByteArray& line);
     void learnComboValue(QComboBox& combo, const QByteArray& value);
-    QWidget* fieldWidget(Field field) const;
-    int fieldOf(QWidget* widget) const;
 
     WindowContext& windows_;
-    QLineEdit* titleEdit_;         // object name "RegName1"
-    QComboBox* loginCombo_;        // object name "Login1"
-    QLineEdit* passwordEdit_;      // object name "Password1"
-    QLineEdit* urlEdit_;           // object name "URL1"
-    QComboBox* mailCombo_;         // object name "Mail1"
-    QComboBox* genreCombo_;        // object name "Genre1"
+    // "RegName1", "Login1", "Password1", "URL1", "Mail1", "Genre1", by Field.
+    EntryFields fields_;
     QLabel* regDayLabel_;          // object name "RegDay1"
     QPushButton* generatorButton_; // object name "Panel2"
     QWidget* toolBar_;             // object name "ToolBar1"
@@ -148,7 +142,6 @@ private:
     StrengthMeter* strengthMeter_; // object name "StrengthMeter"
 
     Mode mode_ = Mode::New;
-    std::array<QByteArray, fieldCount> loaded_;
     QByteArray regDay_;
     int editIndex_ = -1;
     // The entry under change as it was at the opening, to notice a store

@@ -31,35 +31,13 @@ void TMainForm::copyField(QLineEdit* edit)
 
 void TMainForm::putOnClipboard(const QString& text, platform::Clipboard::Content content)
 {
-    windows_.platform.clipboard.setText(text, content);
-    // Kept whatever the options say: locking takes the copy off too.
-    copiedText_ = text;
-    const int seconds = options().clipboardClearSeconds;
-    if (seconds <= 0) {
-        clipboardCountdown_->stop();
-        return;
-    }
-    clipboardCountdown_->start(seconds, [this] { clipboardCountdownExpired(); });
-}
-
-void TMainForm::clipboardCountdownExpired()
-{
-    takeCopyOffClipboard();
-}
-
-void TMainForm::takeCopyOffClipboard()
-{
-    clipboardCountdown_->stop();
-    // Whatever the user copied since, from us or elsewhere, is theirs to keep.
-    if (!copiedText_.isEmpty() && windows_.platform.clipboard.text() == copiedText_)
-        windows_.platform.clipboard.clear();
-    copiedText_.clear();
+    clipboardCopy_.put(text, content, options().clipboardClearSeconds);
 }
 
 void TMainForm::endProgram()
 {
     if (options().clipboardClearSeconds > 0)
-        takeCopyOffClipboard();
+        clipboardCopy_.takeOff();
     windows_.platform.process.endProgram();
 }
 

@@ -21,7 +21,8 @@
 #include <QListView>
 #include <QScreen>
 
-TMainForm::TMainForm(WindowContext& windows) : windows_(windows)
+TMainForm::TMainForm(WindowContext& windows)
+    : windows_(windows), clipboardCopy_(windows.platform.clipboard, windows.platform.clock)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tovalune EX"));
@@ -42,7 +43,6 @@ TMainForm::TMainForm(WindowContext& windows) : windows_(windows)
         }
     });
 
-    clipboardCountdown_ = windows_.platform.clock.newCountdown();
     passwordFlashTimer_.setObjectName(QStringLiteral("Timer2"));
     connect(&passwordFlashTimer_, &QTimer::timeout, this, &TMainForm::endPasswordFlash);
 
@@ -314,7 +314,7 @@ TMainForm::ShutdownSave TMainForm::saveAtShutdown()
     task_.startupFlag = windows_.vault.startupFlag();
     if (!guarded(dialogs, [this] { saveTaskSettings(windows_.taskFilePath(), task_); }))
         return ShutdownSave::TaskFileNotSaved;
-    clearClipboard();
+    clipboardCopy_.overwriteWithSpace();
     return ShutdownSave::Saved;
 }
 
@@ -339,11 +339,6 @@ bool TMainForm::endAfterFailedSave(ShutdownSave failure)
     if (windows_.platform.dialogs.confirmDefaultNo(question) != platform::Answer::Yes)
         return false;
     // Ending as a saving shutdown does: no password is left on the clipboard.
-    clearClipboard();
+    clipboardCopy_.overwriteWithSpace();
     return true;
-}
-
-void TMainForm::clearClipboard()
-{
-    windows_.platform.clipboard.setText(QStringLiteral(" "), platform::Clipboard::Content::Plain);
 }

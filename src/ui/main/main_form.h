@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/clipboard.h"
-#include "platform/clock.h"
 #include "store/task_settings.h"
+#include "ui/common/clipboard_copy.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,8 +10,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-
-#include <memory>
 
 class DetailPanel;
 class EntryStore;
@@ -99,8 +97,8 @@ public:
     // The key that locks the program from any of its windows; the lock
     // itself watches for it, so it works while this window is disabled too.
     static constexpr QKeyCombination lockKey{Qt::CTRL | Qt::SHIFT | Qt::Key_L};
-    // Empties the clipboard if it still holds the program's last copy.
-    void takeCopyOffClipboard();
+    // The program's copies to the clipboard; locking takes the last one off.
+    ClipboardCopy& clipboardCopy() { return clipboardCopy_; }
     // Ends the program at once, writing nothing (Process::endProgram). While
     // copies are cleared after a time, the program's copy leaves the clipboard
     // first, as the countdown that ends with the program would have taken it.
@@ -180,8 +178,6 @@ private:
     // Every copy by the program goes here: it (re)starts the count after
     // which the copy is taken off the clipboard, when the options ask for it.
     void putOnClipboard(const QString& text, platform::Clipboard::Content content);
-    // The count ran out: empties the clipboard if it still holds our copy.
-    void clipboardCountdownExpired();
     // F1 released: shows the password for the flash period.
     void flashPassword();
     void endPasswordFlash();
@@ -203,8 +199,6 @@ private:
     void takeInChangesOnDisk();
     // After a failed shutdown save: asks whether to end anyway (default: stay).
     bool endAfterFailedSave(ShutdownSave failure);
-    // Puts a single space on the clipboard, over a copied password.
-    void clearClipboard();
     // Disables this window while the entry editor is open; the editor's
     // reports (connected at its first opening) end the wait.
     void waitForEditor();
@@ -219,9 +213,7 @@ private:
     HeldBy heldBy_ = HeldBy::ImportWindow;
     QTimer focusTimer_;
     QTimer passwordFlashTimer_; // object name "Timer2"
-    std::unique_ptr<platform::Countdown> clipboardCountdown_;
-    // What the last copy put on the clipboard, until it is taken off.
-    QString copiedText_;
+    ClipboardCopy clipboardCopy_;
     QHash<QString, QAction*> actions_;
     TitleList* titleList_ = nullptr;       // object name "Reg1"
     DetailPanel* detailPanel_ = nullptr;   // object name "Panel1"
