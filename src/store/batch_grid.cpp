@@ -268,7 +268,7 @@ void BatchGrid::noteCommaOrLineBreak(int row, const CellViews& cells,
     }
 }
 
-BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
+BatchGrid::Problem BatchGrid::checkWriteBack(TitleSet* rowOfTitle) const
 {
     if (Problem unencodable = firstUnencodable(); unencodable.kind != Problem::None)
         return unencodable;
@@ -296,7 +296,7 @@ BatchGrid::Problem BatchGrid::checkWriteBack(TitleIndex* rowOfTitle) const
         // A cell holding a line break inside would split its entry line in two.
         noteCommaOrLineBreak(int(row), cells, commaOrLineBreak);
     }
-    TitleIndex seen(rowCount());
+    TitleSet seen(TitleSet::Rule::TrimmedCaseFolded, rowCount());
     if (const qsizetype row = seen.insertAll(titles); row >= 0)
         return {Problem::DuplicateTitle, int(row), 0, cp932::decode(titles[size_t(row)])};
     if (missingPassword.kind != Problem::None)

@@ -2,7 +2,7 @@
 
 #include "batch_merge.h"
 #include "entry_store.h"
-#include "title_index.h"
+#include "title_set.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -101,7 +101,7 @@ public:
     };
     // When nothing stops it and `rowOfTitle` is given, that receives the row of
     // every Title.
-    Problem checkWriteBack(TitleIndex* rowOfTitle = nullptr) const;
+    Problem checkWriteBack(TitleSet* rowOfTitle = nullptr) const;
     // The first cell holding text CP932 cannot hold (kind None when there is none).
     Problem firstUnencodable() const;
 

@@ -262,11 +262,11 @@ MainWindowChanges Merge::mainWindowChanges(Side preferred) const
 }
 
 std::optional<Merge::Duplicate> Merge::firstDuplicate(Side preferred,
-                                                      const TitleIndex& gridRowOfTitle) const
+                                                      const TitleSet& gridRowOfTitle) const
 {
     if (!mainWindowChanged_)
         return std::nullopt;
-    TitleIndex fromMainWindow;
+    TitleSet fromMainWindow(TitleSet::Rule::TrimmedCaseFolded);
     for (size_t position = 0; position < current_.size(); ++position) {
         const int index = snapshotIndexOfCurrent_[position];
         if (index >= 0 && take(static_cast<size_t>(index), preferred) != Take::MainWindow)

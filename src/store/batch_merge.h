@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entry_store.h"
-#include "title_index.h"
+#include "title_set.h"
 
 #include <QByteArray>
 
@@ -84,7 +84,7 @@ public:
         QByteArray title;
         int gridRow = -1;
     };
-    std::optional<Duplicate> firstDuplicate(Side preferred, const TitleIndex& gridRowOfTitle) const;
+    std::optional<Duplicate> firstDuplicate(Side preferred, const TitleSet& gridRowOfTitle) const;
 
 private:
     enum class State { Kept, Changed, Deleted };

@@ -2,7 +2,7 @@
 
 #include "cp932.h"
 #include "entry.h"
-#include "title_index.h"
+#include "title_set.h"
 
 #include <algorithm>
 #include <cstring>
@@ -334,7 +334,7 @@ QByteArray titleKey(QByteArrayView title)
     return cp932::toLower(cp932::trimmedView(title));
 }
 
-ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles)
+ImportResult importEntries(const QByteArray& bytes, TitleSet& takenTitles)
 {
     ImportResult result;
     // Sized from the file's line ends, which bound its rows, so that the lists

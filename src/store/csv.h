@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entry_store.h"
-#include "title_index.h"
+#include "title_set.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,6 +67,6 @@ QByteArray titleKey(QByteArrayView title);
 // (it grows with every entry added), is skipped. Missing values are empty. A
 // row that an entry line cannot hold is refused. Each row is taken as it is
 // read, so that a large file costs no list of rows.
-ImportResult importEntries(const QByteArray& bytes, TitleIndex& takenTitles);
+ImportResult importEntries(const QByteArray& bytes, TitleSet& takenTitles);
 
 } // namespace csv

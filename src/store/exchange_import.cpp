@@ -4,7 +4,7 @@
 #include "csv.h"
 #include "day_text.h"
 #include "entry.h"
-#include "title_index.h"
+#include "title_set.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -250,7 +250,8 @@ ImportResult importTable(const Table& table, const Layout& layout,
     const QList<Column>& columns = layout.columns;
     ImportResult result;
     // Titles of the list, then of the entries added, by their row there.
-    TitleIndex taken(static_cast<qsizetype>(listed.size() + table.rows.size()));
+    TitleSet taken(TitleSet::Rule::TrimmedCaseFolded,
+                   static_cast<qsizetype>(listed.size() + table.rows.size()));
     for (size_t row = 0; row < listed.size(); ++row)
         taken.insert(listed[row].title(), static_cast<int>(row));
     // The accounts of the list and of the entries added (accountKey).

@@ -317,7 +317,7 @@ private Q_SLOTS:
         const std::vector<EntryStore::Item> before{item(QStringLiteral("Foo,1"), 1),
                                                    item(QStringLiteral("Bar,1"), 2)};
         GridEntries rows;
-        TitleIndex gridRowOfTitle;
+        TitleSet gridRowOfTitle(TitleSet::Rule::TrimmedCaseFolded);
         for (const QString& text : grid) {
             const auto [origin, line] = parse(text);
             gridRowOfTitle.insert(titleOfEntryLine(line.toUtf8()),

@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void importSkipsEmptyAndDuplicateTitles()
     {
-        TitleIndex taken;
+        TitleSet taken(TitleSet::Rule::TrimmedCaseFolded);
         taken.insert("Bank", 0);
         const csv::ImportResult result = csv::importEntries(sjis("bank,l,p,u,m,g,r,f\r\n"
                                                                  ",l,p,u,m,g,r,f\r\n"
@@ -206,7 +206,7 @@ private Q_SLOTS:
 
     void importRefusesRowsAnEntryLineCannotHold()
     {
-        TitleIndex taken;
+        TitleSet taken(TitleSet::Rule::TrimmedCaseFolded);
         const csv::ImportResult result = csv::importEntries("a,l,p,u,m,g,r,f,,\r\n"
                                                             "b,l,p,u,m,g,r,f,extra\r\n"
                                                             "\"c,d\",l,p,u,m,g,r,f\r\n"
@@ -246,7 +246,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(csv::Refusal, reason);
-        TitleIndex taken;
+        TitleSet taken(TitleSet::Rule::TrimmedCaseFolded);
         const csv::ImportResult result =
             csv::importEntries(file + "\r\nok,l,p,u,m,g,r,\x81\x81\r\n", taken);
         QCOMPARE(result.refused.size(), size_t(1));
@@ -264,7 +264,7 @@ private Q_SLOTS:
         store.appendLine(sjis("ソフト,,0123,,,,2023/12/31,"));
         store.appendLine("\"Q\" site,l,\"abc,u,m\tx,g,2024/01/02,\"");
         store.appendLine("after,l,p,,,,,");
-        TitleIndex taken;
+        TitleSet taken(TitleSet::Rule::TrimmedCaseFolded);
         const csv::ImportResult result = csv::importEntries(csv::exportEntryLines(store), taken);
         QVERIFY(result.refused.empty());
         QCOMPARE(result.added.size(), size_t(store.size()));

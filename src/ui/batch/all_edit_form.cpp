@@ -516,7 +516,7 @@ void TAllEdit::writeBack()
 
 bool TAllEdit::checkAndWriteBack()
 {
-    TitleIndex rowOfTitle;
+    TitleSet rowOfTitle(TitleSet::Rule::TrimmedCaseFolded);
     if (const BatchGrid::Problem problem = grid_.checkWriteBack(&rowOfTitle);
         problem.kind != BatchGrid::Problem::None) {
         reportProblem(problem);
@@ -545,7 +545,7 @@ bool TAllEdit::settleBeforeProgramEnds()
     return false;
 }
 
-bool TAllEdit::mergeIntoStore(const TitleIndex& rowOfTitle)
+bool TAllEdit::mergeIntoStore(const TitleSet& rowOfTitle)
 {
     auto& dialogs = windows_.platform.dialogs;
     EntryStore& store = entries();

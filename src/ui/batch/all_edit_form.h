@@ -154,7 +154,7 @@ private:
     // Writes the checked grid into the store, merged with what the main
     // window changed since the build; hides the window when done and returns
     // true. `rowOfTitle`: the grid row of each Title.
-    bool mergeIntoStore(const TitleIndex& rowOfTitle);
+    bool mergeIntoStore(const TitleSet& rowOfTitle);
     void askAndPrint(PrintStart start);
     void printGridNow();
 

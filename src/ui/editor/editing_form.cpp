@@ -270,16 +270,16 @@ bool TEditing::commit()
 bool TEditing::titleTaken(const QByteArray& title)
 {
     // Folded as whole texts, blanks included: " Bank" is not "bank" here,
-    // though the CSV import (csv::titleKey) trims before it compares.
+    // though the CSV import trims before it compares.
     if (takenTitlesStale_) {
         const EntryStore& store = windows_.vault.entries();
-        takenTitles_.clear();
-        takenTitles_.reserve(store.size());
+        takenTitles_ = TitleSet(TitleSet::Rule::CaseFolded, store.size());
+        int row = 0;
         for (const EntryStore::Item& item : store.items())
-            takenTitles_.insert(cp932::toLower(item.title()));
+            takenTitles_.insert(item.title(), row++);
         takenTitlesStale_ = false;
     }
-    return takenTitles_.contains(cp932::toLower(title));
+    return takenTitles_.contains(title);
 }
 
 void TEditing::storeLine(const QByteArray& title, const QByteArray& line)

@@ -2,10 +2,10 @@
 
 #include "entry_fields.h"
 #include "store/password_generator.h"
+#include "store/title_set.h"
 #include "suggestion_lists.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -149,9 +149,9 @@ private:
     QByteArray openedTitle_;
     QByteArray openedLine_;
 
-    // The stored titles case-folded, for the duplicate check of new entries;
-    // rebuilt at the first check after the vault changed.
-    QSet<QByteArray> takenTitles_;
+    // The stored titles, for the duplicate check of new entries; rebuilt at
+    // the first check after the vault changed.
+    TitleSet takenTitles_{TitleSet::Rule::CaseFolded};
     bool takenTitlesStale_ = true;
     std::optional<SuggestionLists> startingSuggestions_;
 

@@ -3,6 +3,7 @@
 #include "store/cp932.h"
 #include "store/day_text.h"
 #include "store/predecessor_file.h"
+#include "store/title_set.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QStyle>
 #include <QToolButton>
 
@@ -170,21 +170,19 @@ void Tsuccess::importFile()
     std::vector<EntryStore::Item> items;
     if (addToListBox_->isChecked())
         items = store.items();
-    QSet<QByteArray> listed;
-    listed.reserve(static_cast<qsizetype>(items.size()));
-    for (const auto& item : items)
-        listed.insert(cp932::toLower(item.title()));
+    TitleSet listed(TitleSet::Rule::CaseFolded, static_cast<qsizetype>(items.size()));
+    for (size_t row = 0; row < items.size(); ++row)
+        listed.insert(items[row].title(), static_cast<int>(row));
 
     QStringList refused;
     for (const PredecessorRecord& record : readPredecessorRecords(bytes, version)) {
-        const QByteArray folded = cp932::toLower(record.title);
-        if (listed.contains(folded))
+        if (listed.contains(record.title))
             continue;
         if (!record.fitsEntryLine()) {
             refused.append(cp932::decode(record.title));
             continue;
         }
-        listed.insert(folded);
+        listed.insert(record.title, static_cast<int>(items.size()));
         items.push_back({record.title, predecessorEntryLine(record, today)});
     }
     // Replacing the list with nothing would only lose it.

@@ -4,6 +4,7 @@
 
 #include "store/csv.h"
 #include "store/options.h"
+#include "store/title_set.h"
 #include "store/vault.h"
 #include "store/whole_file.h"
 #include "ui/common/error_guard.h"
@@ -80,7 +81,7 @@ void TMainForm::loadCsv()
     }
     guarded(dialogs, [&] {
         const QByteArray bytes = readWholeFile(path);
-        TitleIndex taken;
+        TitleSet taken(TitleSet::Rule::TrimmedCaseFolded);
         if (!replace) {
             taken.reserve(entries().size());
             for (const auto& item : entries().items())

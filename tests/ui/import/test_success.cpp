@@ -177,6 +177,19 @@ private Q_SLOTS:
         QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
     }
 
+    // Titles are compared as whole texts here: a blank at an end makes another
+    // title, as in the entry editor.
+    void blanksAtTheEndsMakeAnotherTitle()
+    {
+        ImportRun import({"bank,,,,,,,"}, " BANK\r\n*\r\n*\r\n1\r\n*\r\n"
+                                          "bank\t\r\n*\r\n*\r\n2\r\n*\r\n");
+        import.ok();
+        QCOMPARE(
+            lines(import.run->vault().entries()),
+            (QByteArrayList{"bank,,,,,,,", " BANK,,1,,,,2024/03/05,", "bank\t,,2,,,,2024/03/05,"}));
+        QCOMPARE(import.run->fakes.dialogs.shown().last(), finished);
+    }
+
     void replaceModeWithoutARecordKeepsTheList()
     {
         ImportRun import({"a,,,,,,,", "b,,,,,,,"}, "only\r\nthree\r\nlines\r\n");

@@ -1,4 +1,4 @@
-#include "title_index.h"
+#include "title_set.h"
 
 #include "cp932.h"
 
@@ -23,12 +23,13 @@ quint32 tagOf(size_t hash)
 
 } // namespace
 
-TitleIndex::TitleIndex(qsizetype expected) : slots_(capacityFor(expected), Slot{0, 0})
+TitleSet::TitleSet(Rule rule, qsizetype expected)
+    : rule_(rule), slots_(capacityFor(expected), Slot{0, 0})
 {
     reserve(expected);
 }
 
-void TitleIndex::reserve(qsizetype count)
+void TitleSet::reserve(qsizetype count)
 {
     const size_t total = entries_.size() + size_t(count);
     while (total * 2 > slots_.size())
@@ -38,14 +39,14 @@ void TitleIndex::reserve(qsizetype count)
     keys_.reserve(std::max(keys_.capacity(), keys_.size() + count * 16));
 }
 
-size_t TitleIndex::foldOnto(QByteArray& out, QByteArrayView title)
+size_t TitleSet::foldOnto(QByteArray& out, QByteArrayView title) const
 {
     const qsizetype start = out.size();
-    cp932::appendLower(out, cp932::trimmedView(title));
+    cp932::appendLower(out, rule_ == Rule::TrimmedCaseFolded ? cp932::trimmedView(title) : title);
     return qHash(QByteArrayView(out).sliced(start));
 }
 
-size_t TitleIndex::find(QByteArrayView key, size_t hash) const
+size_t TitleSet::find(QByteArrayView key, size_t hash) const
 {
     const quint32 tag = tagOf(hash);
     const size_t mask = slots_.size() - 1;
@@ -61,7 +62,7 @@ size_t TitleIndex::find(QByteArrayView key, size_t hash) const
     }
 }
 
-int TitleIndex::insert(QByteArrayView title, int row)
+int TitleSet::insert(QByteArrayView title, int row)
 {
     if ((entries_.size() + 1) * 2 > slots_.size())
         grow();
@@ -79,7 +80,7 @@ int TitleIndex::insert(QByteArrayView title, int row)
     return -1;
 }
 
-qsizetype TitleIndex::insertAll(std::span<const QByteArrayView> titles)
+qsizetype TitleSet::insertAll(std::span<const QByteArrayView> titles)
 {
     reserve(qsizetype(titles.size()));
     for (size_t index = 0; index < titles.size(); ++index) {
@@ -89,7 +90,7 @@ qsizetype TitleIndex::insertAll(std::span<const QByteArrayView> titles)
     return -1;
 }
 
-int TitleIndex::rowOf(QByteArrayView title) const
+int TitleSet::rowOf(QByteArrayView title) const
 {
     scratch_.truncate(0);
     const size_t hash = foldOnto(scratch_, title);
@@ -97,7 +98,7 @@ int TitleIndex::rowOf(QByteArrayView title) const
     return held == 0 ? -1 : entries_[held - 1].row;
 }
 
-void TitleIndex::grow()
+void TitleSet::grow()
 {
     slots_.assign(slots_.size() * 2, Slot{0, 0});
     const size_t mask = slots_.size() - 1;
