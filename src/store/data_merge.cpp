@@ -4,9 +4,9 @@
 #include "csv.h"
 #include "data_file.h"
 #include "day_text.h"
+#include "title_set.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <utility>
 
@@ -118,7 +118,7 @@ public:
         for (const DataSide* side : {base ? &*base : nullptr, &mine, &theirs}) {
             if (side)
                 for (const EntryStore::Item& item : side->entries)
-                    given_.insert(csv::titleKey(item.title()));
+                    given_.insert(item.title(), 0);
         }
     }
 
@@ -126,9 +126,9 @@ public:
     {
         const QByteArray first = item.title().toByteArray() + suffix_;
         QByteArray title = first;
-        for (int n = 2; isTaken(csv::titleKey(title)); ++n)
+        for (int n = 2; given_.contains(title); ++n)
             title = first + ' ' + QByteArray::number(n);
-        given_.insert(csv::titleKey(title));
+        given_.insert(title, 0);
         const qsizetype comma = cp932::indexOfByte(item.line, ',');
         // A line without a comma is all RefDay; the new title goes before it.
         QByteArray line = comma < 0 ? title + ",,,,,,," + item.line : title + item.line.mid(comma);
@@ -136,10 +136,9 @@ public:
     }
 
 private:
-    bool isTaken(const QByteArray& folded) const { return given_.contains(folded); }
-
     const QByteArray suffix_;
-    QSet<QByteArray> given_; // every side's titles and the conflict titles given
+    // Every side's titles and the conflict titles given.
+    TitleSet given_{TitleSet::Rule::TrimmedCaseFolded};
 };
 
 } // namespace
