@@ -5,7 +5,7 @@
 // number of entries doubles. Each figure is the best of three runs.
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
-#include "store/data_file.h"
+#include "store/files/data_file.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"

@@ -5,8 +5,8 @@
 // 100,000 entries loaded and the batch list open, against the data text.
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
-#include "store/data_file.h"
-#include "store/vault.h"
+#include "store/files/data_file.h"
+#include "store/vault/vault.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"

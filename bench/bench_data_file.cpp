@@ -2,11 +2,11 @@
 // plain read plus XOR and a plain write of the same bytes.
 #include "bench_support.h"
 
-#include "store/data_file.h"
-#include "store/entry.h"
-#include "store/entry_store.h"
-#include "store/scramble.h"
-#include "store/whole_file.h"
+#include "store/entries/entry.h"
+#include "store/entries/entry_store.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

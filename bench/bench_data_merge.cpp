@@ -6,8 +6,8 @@
 // stretch.
 #include "bench_support.h"
 
-#include "store/data_file.h"
-#include "store/data_merge.h"
+#include "store/files/data_file.h"
+#include "store/vault/data_merge.h"
 
 #include <QCoreApplication>
 

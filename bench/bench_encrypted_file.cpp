@@ -3,11 +3,11 @@
 // derivation, which opening and every save add once, is timed on its own.
 #include "bench_support.h"
 
-#include "store/data_file.h"
-#include "store/encrypted_file.h"
-#include "store/entry.h"
-#include "store/entry_store.h"
-#include "store/whole_file.h"
+#include "store/entries/entry.h"
+#include "store/entries/entry_store.h"
+#include "store/files/data_file.h"
+#include "store/files/whole_file.h"
+#include "store/security/encrypted_file.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

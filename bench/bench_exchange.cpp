@@ -7,7 +7,7 @@
 
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
-#include "store/data_file.h"
+#include "store/files/data_file.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 

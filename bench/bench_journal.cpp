@@ -8,7 +8,7 @@
 
 #include "app/journal_keeper.h"
 #include "platform/fake/fake_platform.h"
-#include "store/vault.h"
+#include "store/vault/vault.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 // same bytes measured in this run. Prints ratios; asserts nothing.
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
-#include "store/cp932.h"
-#include "store/entry.h"
-#include "store/entry_store.h"
-#include "store/options.h"
+#include "store/entries/entry.h"
+#include "store/entries/entry_store.h"
+#include "store/settings/options.h"
+#include "store/text/cp932.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 

@@ -2,8 +2,8 @@
 // secure random source they are drawn from (the same amount of random words,
 // requested the same way). A ratio near 1 means the generator costs little
 // beyond the source itself.
-#include "store/options.h"
-#include "store/password_generator.h"
+#include "store/entries/password_generator.h"
+#include "store/settings/options.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

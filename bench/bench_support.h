@@ -3,8 +3,8 @@
 // Small helpers shared by the benchmarks: best-of-n timing, ratio output and a
 // sample list of entries.
 
-#include "store/entry.h"
-#include "store/entry_store.h"
+#include "store/entries/entry.h"
+#include "store/entries/entry_store.h"
 
 #include <QElapsedTimer>
 

@@ -4,7 +4,7 @@
 // has a few characters with two codes, so the bytes themselves may differ).
 #include "fuzz_check.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // back as the same entries, byte for byte.
 #include "fuzz_check.h"
 
-#include "store/cp932.h"
-#include "store/csv.h"
-#include "store/entry.h"
+#include "store/entries/entry.h"
+#include "store/exchange/csv.h"
+#include "store/text/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {

@@ -4,10 +4,10 @@
 // layout always has); reading that again gives the same content.
 #include "fuzz_check.h"
 
-#include "store/cp932.h"
-#include "store/data_file.h"
-#include "store/entry.h"
-#include "store/scramble.h"
+#include "store/entries/entry.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/text/cp932.h"
 
 namespace {
 

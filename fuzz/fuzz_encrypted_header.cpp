@@ -4,7 +4,7 @@
 // is exactly what sealing its text again with its own salt and nonce gives.
 #include "fuzz_check.h"
 
-#include "store/encrypted_file.h"
+#include "store/security/encrypted_file.h"
 
 using namespace encrypted_file;
 

@@ -3,8 +3,8 @@
 // that an entry line can carry survive format and parse unchanged.
 #include "fuzz_check.h"
 
-#include "store/cp932.h"
-#include "store/entry.h"
+#include "store/entries/entry.h"
+#include "store/text/cp932.h"
 
 namespace {
 

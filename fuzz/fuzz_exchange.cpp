@@ -6,11 +6,11 @@
 // reads back to the same entries.
 #include "fuzz_check.h"
 
-#include "store/cp932.h"
-#include "store/csv.h"
-#include "store/entry.h"
-#include "store/exchange_export.h"
-#include "store/exchange_import.h"
+#include "store/entries/entry.h"
+#include "store/exchange/csv.h"
+#include "store/exchange/exchange_export.h"
+#include "store/exchange/exchange_import.h"
+#include "store/text/cp932.h"
 
 #include <QSet>
 

@@ -3,8 +3,8 @@
 // field for field from the entry line made of it.
 #include "fuzz_check.h"
 
-#include "store/entry.h"
-#include "store/predecessor_file.h"
+#include "store/entries/entry.h"
+#include "store/exchange/predecessor_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {

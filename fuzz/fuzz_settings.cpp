@@ -3,9 +3,9 @@
 // a second save writes the same bytes as the first.
 #include "fuzz_check.h"
 
-#include "store/ini_document.h"
-#include "store/options.h"
-#include "store/task_settings.h"
+#include "store/settings/ini_document.h"
+#include "store/settings/options.h"
+#include "store/settings/task_settings.h"
 
 #include <QDir>
 #include <QFile>

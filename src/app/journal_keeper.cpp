@@ -1,12 +1,12 @@
 #include "journal_keeper.h"
 
 #include "platform/folder_claim.h"
-#include "store/cp932.h"
-#include "store/data_file.h"
-#include "store/encrypted_file.h"
-#include "store/file_error.h"
-#include "store/vault.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/file_error.h"
+#include "store/files/whole_file.h"
+#include "store/security/encrypted_file.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "ui/common/merge_texts.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "store/recovery_journal.h"
-#include "store/secret_bytes.h"
+#include "store/files/recovery_journal.h"
+#include "store/security/secret_bytes.h"
 
 #include <QObject>
 #include <QSysInfo>

@@ -2,8 +2,8 @@
 
 #include "program_lock.h"
 
-#include "store/recovery_journal.h"
-#include "store/whole_file.h"
+#include "store/files/recovery_journal.h"
+#include "store/files/whole_file.h"
 
 #include "ui/about/about_form.h"
 #include "ui/batch/all_edit_form.h"

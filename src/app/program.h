@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/journal_keeper.h"
-#include "store/options.h"
-#include "store/vault.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/window_context.h"
 
 #include <QString>

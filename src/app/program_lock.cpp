@@ -1,7 +1,7 @@
 #include "program_lock.h"
 
-#include "store/options.h"
-#include "store/vault.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"

@@ -5,7 +5,7 @@
 
 #include "app/program_lock.h"
 #include "platform/qt_services.h"
-#include "store/options.h"
+#include "store/settings/options.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"

@@ -5,12 +5,12 @@
 #include "write_faults.h"
 
 #include "platform/folder_claim.h"
-#include "store/data_file.h"
-#include "store/encrypted_file.h"
-#include "store/file_error.h"
-#include "store/recovery_journal.h"
-#include "store/scramble.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/file_error.h"
+#include "store/files/recovery_journal.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
+#include "store/security/encrypted_file.h"
 #include "ui/main/main_form.h"
 #include "ui/password/kidoupass_form.h"
 

@@ -6,9 +6,9 @@
 #include "fixtures.h"
 #include "write_faults.h"
 
-#include "store/data_file.h"
-#include "store/scramble.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"

@@ -5,8 +5,8 @@
 #include "ui/common/shared_steps.h"
 #include "write_faults.h"
 
-#include "store/cp932.h"
-#include "store/options.h"
+#include "store/settings/options.h"
+#include "store/text/cp932.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"

@@ -4,7 +4,7 @@
 #include "fixtures.h"
 
 #include "app/application.h"
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 #include "ui/about/about_form.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/defaults_form.h"

@@ -4,8 +4,8 @@
 #include "fixtures.h"
 #include "write_faults.h"
 
-#include "store/cp932.h"
-#include "store/vault.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "ui/main/main_form.h"
 #include "ui/password/kidoupass_form.h"
 

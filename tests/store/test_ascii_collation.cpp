@@ -1,6 +1,6 @@
 // Keys of printable ASCII texts order them exactly as the Japanese collator
 // that ignores case does.
-#include "store/ascii_collation.h"
+#include "store/text/ascii_collation.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -2,8 +2,8 @@
 // told apart by id (by line, then title, where the list was replaced), each
 // side's change is taken, both sides' changes are conflicts, and the order
 // follows the side that reordered.
-#include "store/batch_merge.h"
-#include "store/entry.h"
+#include "store/batch/batch_merge.h"
+#include "store/entries/entry.h"
 
 #include <QSet>
 #include <QTest>

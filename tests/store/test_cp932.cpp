@@ -1,6 +1,6 @@
 // The CP932 text rules: conversion, character stepping, trimming, case folding.
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // start-up removes.
 #include "fixtures.h"
 
-#include "store/data_file.h"
-#include "store/scramble.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // CSV writer, export, reader and import rules, byte for byte.
 #include "fixtures.h"
 
-#include "store/csv.h"
+#include "store/exchange/csv.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 #include "fixtures.h"
 #include "write_faults.h"
 
-#include "store/data_file.h"
-#include "store/scramble.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Merging two data texts that grew apart from a common one: each rule for
 // entries on both sides, titles matched as the import matches them, the
 // defaults line and the start-up password, and where theirs' additions go.
-#include "store/cp932.h"
-#include "store/data_merge.h"
-#include "store/entry.h"
+#include "store/entries/entry.h"
+#include "store/text/cp932.h"
+#include "store/vault/data_merge.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // The date text of the entries' RegDay and RefDay.
-#include "store/day_text.h"
+#include "store/text/day_text.h"
 
 #include <QTest>
 

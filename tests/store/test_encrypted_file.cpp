@@ -1,10 +1,10 @@
 // The encrypted data file: sealing and opening, the fixed layout, refusal of
 // every change, truncation and out-of-bounds header, the magic against the
 // scrambled format, and the guarded memory that holds passwords and keys.
-#include "store/cp932.h"
-#include "store/encrypted_file.h"
-#include "store/scramble.h"
-#include "store/secret_bytes.h"
+#include "store/files/scramble.h"
+#include "store/security/encrypted_file.h"
+#include "store/security/secret_bytes.h"
+#include "store/text/cp932.h"
 
 #include <QSet>
 #include <QTest>

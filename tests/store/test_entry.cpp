@@ -1,7 +1,7 @@
 // Entry lines: the one reading rule and the formatter; the entry store: its
 // listed titles, and items shared with a window that keeps them as they were.
-#include "store/entry.h"
-#include "store/entry_store.h"
+#include "store/entries/entry.h"
+#include "store/entries/entry_store.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,11 +2,11 @@
 // over files laid out as those programs write them, and the export.
 #include "fixtures.h"
 
-#include "store/cp932.h"
-#include "store/csv.h"
-#include "store/entry.h"
-#include "store/exchange_export.h"
-#include "store/exchange_import.h"
+#include "store/entries/entry.h"
+#include "store/exchange/csv.h"
+#include "store/exchange/exchange_export.h"
+#include "store/exchange/exchange_import.h"
+#include "store/text/cp932.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "fixtures.h"
 #include "write_faults.h"
 
-#include "store/file_error.h"
-#include "store/recovery_journal.h"
+#include "store/files/file_error.h"
+#include "store/files/recovery_journal.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -14,9 +14,9 @@
 // merged, modulo bias, repeated draws) push the statistic into the thousands.
 #include "fixtures.h"
 
-#include "store/cp932.h"
-#include "store/options.h"
-#include "store/password_generator.h"
+#include "store/entries/password_generator.h"
+#include "store/settings/options.h"
+#include "store/text/cp932.h"
 
 #include <QRandomGenerator>
 #include <QTest>

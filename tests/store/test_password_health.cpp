@@ -1,7 +1,7 @@
 // The password health report: weak, reused and old passwords, unknown dates,
 // and entries listed for several reasons, over Shift-JIS entry lines.
-#include "store/entry.h"
-#include "store/password_health.h"
+#include "store/entries/entry.h"
+#include "store/security/password_health.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Password strength: zxcvbn's estimates of Shift-JIS passwords, the score
 // drawn from them, the meter's word, and many passwords at once on several
 // threads.
-#include "store/password_strength.h"
+#include "store/security/password_strength.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The predecessor's data.dat reader and the entry lines it yields.
-#include "store/entry.h"
-#include "store/predecessor_file.h"
+#include "store/entries/entry.h"
+#include "store/exchange/predecessor_file.h"
 
 #include <QTest>
 

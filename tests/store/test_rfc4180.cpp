@@ -1,7 +1,7 @@
 // The reader and writer of CSV as other programs write it.
 #include "fixtures.h"
 
-#include "store/rfc4180.h"
+#include "store/exchange/rfc4180.h"
 
 #include <QTest>
 

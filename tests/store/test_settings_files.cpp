@@ -1,8 +1,8 @@
 // The task file and the option file: layout, reading rules, binding tables.
 #include "fixtures.h"
 
-#include "store/options.h"
-#include "store/task_settings.h"
+#include "store/settings/options.h"
+#include "store/settings/task_settings.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // which one is found first between two indexes, in either direction.
 #include "fixtures.h"
 
-#include "store/cp932.h"
-#include "store/entry_store.h"
-#include "store/title_search.h"
+#include "store/entries/entry_store.h"
+#include "store/entries/title_search.h"
+#include "store/text/cp932.h"
 
 #include <QTest>
 

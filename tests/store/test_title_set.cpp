@@ -2,9 +2,9 @@
 // trimmed rule must agree with csv::titleKey, the other with plain case
 // folding, and the set must find every title again however many it holds.
 
-#include "store/cp932.h"
-#include "store/csv.h"
-#include "store/title_set.h"
+#include "store/entries/title_set.h"
+#include "store/exchange/csv.h"
+#include "store/text/cp932.h"
 
 #include <QTest>
 

@@ -4,11 +4,11 @@
 #include "fixtures.h"
 #include "write_faults.h"
 
-#include "store/data_file.h"
-#include "store/scramble.h"
-#include "store/secret_bytes.h"
-#include "store/vault.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
+#include "store/security/secret_bytes.h"
+#include "store/vault/vault.h"
 
 #include <QDir>
 

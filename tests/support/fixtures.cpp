@@ -1,8 +1,8 @@
 #include "fixtures.h"
 
-#include "store/cp932.h"
-#include "store/data_file.h"
-#include "store/scramble.h"
+#include "store/files/data_file.h"
+#include "store/files/scramble.h"
+#include "store/text/cp932.h"
 #include "ui/main/main_form.h"
 #include "ui/password/setpass_form.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
-#include "store/encrypted_file.h"
+#include "store/security/encrypted_file.h"
 
 #include <QByteArray>
 #include <QString>

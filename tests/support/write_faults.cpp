@@ -1,7 +1,7 @@
 #include "write_faults.h"
 
-#include "store/file_error.h"
-#include "store/save_steps.h"
+#include "store/files/file_error.h"
+#include "store/files/save_steps.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,12 +2,12 @@
 // standard input, converts it to Shift-JIS and writes it scrambled with this
 // build's key text to the path given. With --read, prints the data text of a
 // file written that way (a data file, a backup) or of a journal in UTF-8.
-#include "store/cp932.h"
-#include "store/data_file.h"
-#include "store/file_error.h"
-#include "store/recovery_journal.h"
-#include "store/scramble.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/file_error.h"
+#include "store/files/recovery_journal.h"
+#include "store/files/scramble.h"
+#include "store/files/whole_file.h"
+#include "store/text/cp932.h"
 
 #include <QFile>
 #include <QString>

@@ -2,8 +2,8 @@
 // it is killed; prints a line after every save. The crash test kills it at
 // random moments and checks what is left on disk.
 //   save_loop <data file> <first data text file> <second data text file>
-#include "store/data_file.h"
-#include "store/whole_file.h"
+#include "store/files/data_file.h"
+#include "store/files/whole_file.h"
 
 #include <QCoreApplication>
 

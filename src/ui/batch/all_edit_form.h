@@ -1,8 +1,8 @@
 #pragma once
 
 #include "grid_view.h"
-#include "store/batch_grid.h"
-#include "store/options.h"
+#include "store/batch/batch_grid.h"
+#include "store/settings/options.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "grid_printer.h"
 
-#include "store/whole_file.h"
+#include "store/files/whole_file.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>

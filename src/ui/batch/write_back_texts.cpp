@@ -1,6 +1,6 @@
 #include "write_back_texts.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 
 namespace write_back {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/batch_merge.h"
+#include "store/batch/batch_merge.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "store/file_error.h"
+#include "store/files/file_error.h"
 
 // The general error handler: runs `action`; when a file helper inside it fails,
 // shows the failure in an error box and returns false, so the action stops

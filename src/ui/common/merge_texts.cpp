@@ -1,6 +1,6 @@
 #include "merge_texts.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/data_merge.h"
-#include "store/vault.h"
+#include "store/vault/data_merge.h"
+#include "store/vault/vault.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "shared_steps.h"
 
-#include "store/options.h"
+#include "store/settings/options.h"
 #include "ui/window_context.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "editing_form.h"
 #include "editor_tool_bar.h"
-#include "store/cp932.h"
-#include "store/vault.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "suggestion_lists.h"
 #include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"

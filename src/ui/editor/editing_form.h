@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entry_fields.h"
-#include "store/password_generator.h"
-#include "store/title_set.h"
+#include "store/entries/password_generator.h"
+#include "store/entries/title_set.h"
 #include "suggestion_lists.h"
 
 #include <QByteArray>

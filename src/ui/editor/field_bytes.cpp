@@ -1,6 +1,6 @@
 #include "field_bytes.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 
 #include <QComboBox>
 

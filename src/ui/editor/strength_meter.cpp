@@ -1,6 +1,6 @@
 #include "strength_meter.h"
 
-#include "store/password_strength.h"
+#include "store/security/password_strength.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

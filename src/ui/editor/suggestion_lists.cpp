@@ -1,8 +1,8 @@
 #include "suggestion_lists.h"
 
-#include "store/cp932.h"
-#include "store/entry.h"
-#include "store/entry_store.h"
+#include "store/entries/entry.h"
+#include "store/entries/entry_store.h"
+#include "store/text/cp932.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/exchange_format.h"
+#include "store/exchange/exchange_format.h"
 
 #include <QList>
 #include <QWidget>

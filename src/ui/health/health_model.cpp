@@ -1,7 +1,7 @@
 #include "health_model.h"
 
-#include "store/cp932.h"
-#include "store/password_strength.h"
+#include "store/security/password_strength.h"
+#include "store/text/cp932.h"
 
 #include <climits>
 

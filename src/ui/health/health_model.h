@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/entry_store.h"
-#include "store/password_health.h"
+#include "store/entries/entry_store.h"
+#include "store/security/password_health.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "health_report_form.h"
 
 #include "health_model.h"
-#include "store/options.h"
-#include "store/password_health.h"
-#include "store/vault.h"
+#include "store/security/password_health.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shared_steps.h"
 #include "ui/common/wait_cursor.h"

@@ -1,7 +1,7 @@
 #include "detail_panel.h"
 
-#include "store/cp932.h"
-#include "store/entry.h"
+#include "store/entries/entry.h"
+#include "store/text/cp932.h"
 #include "ui/common/shadow_label.h"
 
 #include <QHBoxLayout>

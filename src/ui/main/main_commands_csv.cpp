@@ -2,11 +2,11 @@
 // and reading it back.
 #include "main_form.h"
 
-#include "store/csv.h"
-#include "store/options.h"
-#include "store/title_set.h"
-#include "store/vault.h"
-#include "store/whole_file.h"
+#include "store/entries/title_set.h"
+#include "store/exchange/csv.h"
+#include "store/files/whole_file.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/shared_steps.h"
 #include "ui/window_context.h"

@@ -1,12 +1,12 @@
 // Commands of the exchange with other password managers and browsers.
 #include "main_form.h"
 
-#include "store/cp932.h"
-#include "store/day_text.h"
-#include "store/exchange_export.h"
-#include "store/exchange_import.h"
-#include "store/vault.h"
-#include "store/whole_file.h"
+#include "store/exchange/exchange_export.h"
+#include "store/exchange/exchange_import.h"
+#include "store/files/whole_file.h"
+#include "store/text/cp932.h"
+#include "store/text/day_text.h"
+#include "store/vault/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/exchange/column_map_form.h"
 #include "ui/window_context.h"

@@ -1,7 +1,7 @@
 // The password health report and showing the entry chosen in it.
 #include "main_form.h"
 
-#include "store/vault.h"
+#include "store/vault/vault.h"
 #include "ui/common/shared_steps.h"
 #include "ui/health/health_report_form.h"
 #include "ui/window_context.h"

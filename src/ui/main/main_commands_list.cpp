@@ -1,10 +1,10 @@
 // Commands on the entry list: copies, site jump, reordering, deletion, search.
 #include "main_form.h"
 
-#include "store/cp932.h"
-#include "store/options.h"
-#include "store/title_search.h"
-#include "store/vault.h"
+#include "store/entries/title_search.h"
+#include "store/settings/options.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "ui/common/site_jump.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"

@@ -2,11 +2,11 @@
 // this run held it, and the conflict copies sync services leave beside it.
 #include "main_form.h"
 
-#include "store/encrypted_file.h"
-#include "store/options.h"
-#include "store/sync_copies.h"
-#include "store/vault.h"
-#include "store/whole_file.h"
+#include "store/files/sync_copies.h"
+#include "store/files/whole_file.h"
+#include "store/security/encrypted_file.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/merge_texts.h"
 #include "ui/options/option_form.h"

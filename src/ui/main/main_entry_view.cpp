@@ -2,9 +2,9 @@
 // the momentary password display on F1.
 #include "main_form.h"
 
-#include "store/entry.h"
-#include "store/options.h"
-#include "store/vault.h"
+#include "store/entries/entry.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/title_list.h"
 #include "ui/window_context.h"

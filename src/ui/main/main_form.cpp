@@ -1,7 +1,7 @@
 #include "main_form.h"
 
-#include "store/options.h"
-#include "store/vault.h"
+#include "store/settings/options.h"
+#include "store/vault/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/shadow_label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/clipboard.h"
-#include "store/task_settings.h"
+#include "store/settings/task_settings.h"
 #include "ui/common/clipboard_copy.h"
 
 #include <QByteArray>

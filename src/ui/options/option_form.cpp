@@ -1,7 +1,7 @@
 #include "option_form.h"
 
-#include "store/cp932.h"
-#include "store/vault.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/input_method.h"
 #include "ui/common/key_preview.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/options.h"
+#include "store/settings/options.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 
 #include "navy_window.h"
 #include "password_field.h"
-#include "store/cp932.h"
-#include "store/options.h"
-#include "store/vault.h"
+#include "store/settings/options.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "ui/common/key_preview.h"
 #include "ui/common/window_flags.h"
 #include "ui/window_context.h"

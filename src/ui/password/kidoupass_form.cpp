@@ -2,9 +2,9 @@
 
 #include "navy_window.h"
 #include "password_field.h"
-#include "store/cp932.h"
-#include "store/secret_bytes.h"
-#include "store/vault.h"
+#include "store/security/secret_bytes.h"
+#include "store/text/cp932.h"
+#include "store/vault/vault.h"
 #include "ui/common/error_guard.h"
 #include "ui/common/wait_cursor.h"
 #include "ui/main/main_form.h"

@@ -1,7 +1,7 @@
 #include "password_field.h"
 
 #include "platform/dialogs.h"
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 
 QLineEdit* newPasswordField(QWidget* parent, const QString& objectName)
 {

@@ -2,7 +2,7 @@
 
 #include "navy_window.h"
 #include "password_field.h"
-#include "store/vault.h"
+#include "store/vault/vault.h"
 #include "ui/common/shared_steps.h"
 #include "ui/import/success_form.h"
 #include "ui/main/main_form.h"

@@ -5,7 +5,7 @@
 
 #include "fixtures.h"
 
-#include "store/batch_grid.h"
+#include "store/batch/batch_grid.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"

@@ -2,8 +2,8 @@
 #include "batch_fixture.h"
 #include "input_method_probe.h"
 
-#include "store/cp932.h"
-#include "store/entry.h"
+#include "store/entries/entry.h"
+#include "store/text/cp932.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 // the entry editor and the defaults window through their widgets.
 #include "fixtures.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"

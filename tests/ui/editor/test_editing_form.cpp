@@ -3,8 +3,8 @@
 // the keys, "初期値", closing, and the password generation into its field.
 #include "editor_fixture.h"
 #include "input_method_probe.h"
-#include "store/cp932.h"
-#include "store/entry.h"
+#include "store/entries/entry.h"
+#include "store/text/cp932.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // generator fills the field, that it never stops a commit, and its option.
 #include "editor_fixture.h"
 
-#include "store/entry.h"
-#include "store/password_strength.h"
+#include "store/entries/entry.h"
+#include "store/security/password_strength.h"
 #include "ui/editor/strength_meter.h"
 
 #include <QPushButton>

@@ -2,8 +2,8 @@
 // entries: first form of a value stands, letter case does not make a value
 // new, and every value is found again by the case-blind lookup the editor
 // learns values through, among few values or many.
-#include "store/cp932.h"
-#include "store/entry_store.h"
+#include "store/entries/entry_store.h"
+#include "store/text/cp932.h"
 #include "ui/editor/suggestion_lists.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // widgets with the fake dialogs.
 #include "../main/main_window_fixture.h"
 
-#include "store/whole_file.h"
+#include "store/files/whole_file.h"
 #include "ui/exchange/column_map_form.h"
 
 #include <QApplication>

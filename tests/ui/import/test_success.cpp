@@ -2,7 +2,7 @@
 // path, add and replace mode, duplicates and the records it cannot carry.
 #include "fixtures.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 #include "ui/import/success_form.h"
 #include "ui/main/main_form.h"
 #include "ui/password/setpass_form.h"

@@ -5,9 +5,9 @@
 
 #include "fixtures.h"
 
-#include "store/cp932.h"
-#include "store/entry.h"
-#include "store/options.h"
+#include "store/entries/entry.h"
+#include "store/settings/options.h"
+#include "store/text/cp932.h"
 #include "ui/main/detail_panel.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"

@@ -5,7 +5,7 @@
 #include "input_method_probe.h"
 #include "write_faults.h"
 
-#include "store/cp932.h"
+#include "store/text/cp932.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
 

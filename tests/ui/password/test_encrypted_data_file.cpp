@@ -3,8 +3,8 @@
 // change that re-keys it, the reload and the CSV notice.
 #include "fixtures.h"
 
-#include "store/encrypted_file.h"
-#include "store/vault.h"
+#include "store/security/encrypted_file.h"
+#include "store/vault/vault.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/defaults_form.h"
 #include "ui/main/main_form.h"

@@ -1,0 +1,25 @@
+#include "store/settings/settings_binder.h"
+
+namespace settings_text {
+
+int toInteger(const QByteArray& text)
+{
+    bool ok = false;
+    int value = 0;
+    if (text.size() > 2 && (text.startsWith("0x") || text.startsWith("0X"))) {
+        // Eight hex digits fill an int the way the bits read.
+        const qulonglong bits = text.mid(2).toULongLong(&ok, 16);
+        ok = ok && bits <= 0xFFFFFFFFULL;
+        value = static_cast<int>(static_cast<quint32>(bits));
+    } else {
+        value = text.toInt(&ok, 10);
+    }
+    return ok ? value : 0;
+}
+
+QByteArray fromInteger(int value)
+{
+    return QByteArray::number(value);
+}
+
+} // namespace settings_text

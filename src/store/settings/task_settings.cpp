@@ -1,0 +1,28 @@
+#include "store/settings/task_settings.h"
+
+#include <array>
+
+namespace {
+const std::array<SettingBinding<TaskSettings>, 5> bindings{{
+    {"MainForm", "Left", SettingKind::Integer, &TaskSettings::left},
+    {"MainForm", "Top", SettingKind::Integer, &TaskSettings::top},
+    {"Kidou1", "Caption", SettingKind::Text, &TaskSettings::startupFlag},
+    {"mnuWindows", "Checked", SettingKind::Switch, &TaskSettings::alwaysOnTop},
+    {"MainForm", "FormStyle", SettingKind::WindowStyle, &TaskSettings::formStyle},
+}};
+} // namespace
+
+std::span<const SettingBinding<TaskSettings>> taskSettingBindings()
+{
+    return bindings;
+}
+
+void loadTaskSettings(const QString& path, TaskSettings& settings)
+{
+    loadSettings(path, taskSettingBindings(), settings);
+}
+
+void saveTaskSettings(const QString& path, const TaskSettings& settings)
+{
+    saveSettings(path, taskSettingBindings(), settings);
+}

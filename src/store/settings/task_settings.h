@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/settings/settings_binder.h"
+
+#include <QByteArray>
+#include <QString>
+
+// What the main window keeps in the task file "data/task.tvl". The member
+// initialisers are the window's form defaults.
+struct TaskSettings {
+    int left = 264;
+    int top = 121;
+    QByteArray startupFlag = "0"; // "0" until the first-run window was shown
+    bool alwaysOnTop = false;
+    int formStyle = 0; // 0 normal window, 3 stays on top
+
+    static constexpr int normalStyle = 0;
+    static constexpr int stayOnTopStyle = 3;
+};
+
+std::span<const SettingBinding<TaskSettings>> taskSettingBindings();
+
+void loadTaskSettings(const QString& path, TaskSettings& settings);
+void saveTaskSettings(const QString& path, const TaskSettings& settings);
