@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     for (size_t index = 0; index < reread.size(); ++index)
         FUZZ_CHECK(reread[index].values == expected[index]);
 
-    TitleIndex taken;
+    TitleSet taken(TitleSet::Rule::TrimmedCaseFolded);
     const csv::ImportResult result = csv::importEntries(fuzzBytes(data, size), taken);
     FUZZ_CHECK(result.added.size() + result.refused.size() <= rows.size());
     for (const EntryStore::Item& item : result.added) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 
     EntryStore store;
     store.appendItems(result.added);
-    TitleIndex retaken;
+    TitleSet retaken(TitleSet::Rule::TrimmedCaseFolded);
     const csv::ImportResult again = csv::importEntries(csv::exportEntryLines(store), retaken);
     FUZZ_CHECK(again.refused.empty());
     FUZZ_CHECK(again.added.size() == result.added.size());

@@ -30,6 +30,27 @@ std::pair<int, QString> parse(const QString& text)
     return {place == QStringLiteral("+") ? -1 : place.toInt(), text.mid(colon + 1)};
 }
 
+// The snapshot's entries, with the ids 1, 2, ...
+std::vector<EntryStore::Item> snapshotOf(const QStringList& snapshot)
+{
+    std::vector<EntryStore::Item> before;
+    for (int index = 0; index < snapshot.size(); ++index)
+        before.push_back(item(snapshot[index], quint64(index + 1)));
+    return before;
+}
+
+// The grid's rows, each written as parse() reads it.
+GridEntries gridOf(const QStringList& grid)
+{
+    GridEntries rows;
+    for (const QString& text : grid) {
+        const auto [origin, line] = parse(text);
+        rows.origins.push_back(origin);
+        rows.items.push_back(item(line, origin < 0 ? 0 : quint64(origin + 1)));
+    }
+    return rows;
+}
+
 QStringList lines(const std::vector<EntryStore::Item>& items)
 {
     QStringList all;
@@ -148,15 +169,8 @@ private Q_SLOTS:
         QFETCH(QStringList, mainWins);
         QFETCH(QString, changes);
 
-        std::vector<EntryStore::Item> before;
-        for (int index = 0; index < snapshot.size(); ++index)
-            before.push_back(item(snapshot[index], quint64(index + 1)));
-        GridEntries rows;
-        for (const QString& text : grid) {
-            const auto [origin, line] = parse(text);
-            rows.origins.push_back(origin);
-            rows.items.push_back(item(line, origin < 0 ? 0 : quint64(origin + 1)));
-        }
+        const std::vector<EntryStore::Item> before = snapshotOf(snapshot);
+        const GridEntries rows = gridOf(grid);
         std::vector<EntryStore::Item> now;
         quint64 nextId = 100;
         for (const QString& text : current) {
@@ -249,15 +263,8 @@ private Q_SLOTS:
         QFETCH(QStringList, mainWins);
         QFETCH(QString, changes);
 
-        std::vector<EntryStore::Item> before;
-        for (int index = 0; index < snapshot.size(); ++index)
-            before.push_back(item(snapshot[index], quint64(index + 1)));
-        GridEntries rows;
-        for (const QString& text : grid) {
-            const auto [origin, line] = parse(text);
-            rows.origins.push_back(origin);
-            rows.items.push_back(item(line, origin < 0 ? 0 : quint64(origin + 1)));
-        }
+        const std::vector<EntryStore::Item> before = snapshotOf(snapshot);
+        const GridEntries rows = gridOf(grid);
         std::vector<EntryStore::Item> now;
         for (int index = 0; index < current.size(); ++index)
             now.push_back(item(current[index], quint64(index + 100)));

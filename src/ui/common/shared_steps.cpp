@@ -44,26 +44,32 @@ QString chooseCsvToSave(const WindowContext& windows)
         windows.workFolder);
 }
 
+namespace {
+
+// Says once a run, while the data file is encrypted, that a file of the kind
+// `kind` names ("CSV", "PDF") is written in clear.
+void tellOnceIsClearText(WindowContext& windows, bool& told, const QString& kind)
+{
+    if (!windows.options.encryptDataFile || told)
+        return;
+    told = true;
+    windows.platform.dialogs.message(
+        QStringLiteral("データファイルは暗号化していますが、%1ファイルは暗号化されずに、"
+                       "パスワードも含めて誰でも読める形で保存されます。保存したファイルの"
+                       "扱いに注意して下さい。")
+            .arg(kind));
+}
+
+} // namespace
+
 void tellCsvIsClearText(WindowContext& windows)
 {
-    if (!windows.options.encryptDataFile || windows.clearTextCsvTold)
-        return;
-    windows.clearTextCsvTold = true;
-    windows.platform.dialogs.message(
-        QStringLiteral("データファイルは暗号化していますが、CSVファイルは暗号化されずに、"
-                       "パスワードも含めて誰でも読める形で保存されます。保存したファイルの"
-                       "扱いに注意して下さい。"));
+    tellOnceIsClearText(windows, windows.clearTextCsvTold, QStringLiteral("CSV"));
 }
 
 void tellPdfIsClearText(WindowContext& windows)
 {
-    if (!windows.options.encryptDataFile || windows.clearTextPdfTold)
-        return;
-    windows.clearTextPdfTold = true;
-    windows.platform.dialogs.message(
-        QStringLiteral("データファイルは暗号化していますが、PDFファイルは暗号化されずに、"
-                       "パスワードも含めて誰でも読める形で保存されます。保存したファイルの"
-                       "扱いに注意して下さい。"));
+    tellOnceIsClearText(windows, windows.clearTextPdfTold, QStringLiteral("PDF"));
 }
 
 QString chooseCsvToOpen(const WindowContext& windows)
