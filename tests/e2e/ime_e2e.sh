@@ -204,13 +204,17 @@ quit_program() {
     quit_saving
     saved=$("$datatool" --read "$work/data/data.tvl" | tr -d '\r')
 }
-today=$(date +%Y/%m/%d)
+# The date the program gives new entries, as of this case's start (run_case).
+today=
 # The saved entries (data text lines after the defaults and start-up password).
 saved_entries() { sed -n '3,$p' <<< "$saved"; }
+# Compares with `expected`, in which $today stands for the case's start date;
+# a case that ran over midnight may hold the next day's date instead.
 expect_entries() { # expected lines (joined by newlines)
-    local got
+    local got now
     got=$(saved_entries)
-    [[ "$got" == "$1" ]] || fail "$case_name: the data file holds
+    now=$(date +%Y/%m/%d)
+    [[ "$got" == "$1" || "$got" == "${1//$today/$now}" ]] || fail "$case_name: the data file holds
 $got
 expected
 $1"
@@ -507,6 +511,7 @@ case_batch_search_typed_as_is() {
 
 run_case() {
     case_name=$1
+    today=$(date +%Y/%m/%d)
     "case_$1"
 }
 
