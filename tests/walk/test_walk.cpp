@@ -1,0 +1,93 @@
+// The random walk over the program: a fixed set of seeds under ctest, and as
+// many seeds as time allows when WALK_MINUTES is set (scripts/walk.sh).
+#include "walk.h"
+
+#include "fixtures.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+// Each ctest seed walks this many steps.
+constexpr int stepsPerWalk = 120;
+
+// The steps as they can be pasted into a regression test.
+QString asCode(const std::vector<walk::Step>& steps)
+{
+    static const char* const names[] = {"Add",    "Change",  "Delete",     "Move",
+                                        "Search", "Reload",  "DiscardAll", "Shutdown",
+                                        "Crash",  "OtherPc", "Symlink",    "Clock"};
+    QStringList parts;
+    for (const walk::Step& step : steps)
+        parts.append(QStringLiteral("{StepKind::%1, 0x%2u}")
+                         .arg(QLatin1String(names[int(step.kind)]))
+                         .arg(step.seed, 16, 16, QLatin1Char('0')));
+    return QStringLiteral("{") + parts.join(QStringLiteral(",\n ")) + QStringLiteral("}");
+}
+
+// Empty when the walk of `seed` passes; otherwise its shortest failing walk.
+QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& leftOut)
+{
+    const std::vector<walk::Step> all = walk::stepsOf(seed, steps);
+    const auto failure = walk::runWalk(all, leftOut);
+    if (!failure)
+        return {};
+    const std::vector<walk::Step> shortest = walk::shrunk(all, *failure, leftOut);
+    const auto again = walk::runWalk(shortest, leftOut);
+    return walk::describe(seed, again ? *again : *failure) + QStringLiteral("as steps:\n") +
+           asCode(again ? shortest : all) + QLatin1Char('\n');
+}
+
+QSet<walk::KnownOpen> leftOutMoves()
+{
+    // WALK_ALL=1 makes every move, the ones reaching faults still open too.
+    return qEnvironmentVariableIntValue("WALK_ALL") ? QSet<walk::KnownOpen>{}
+                                                    : walk::knownOpenFaults();
+}
+
+} // namespace
+
+class TestWalk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { CHECK_EVERY_DIALOG_ANSWERED(); }
+
+    void aWalkKeepsEveryGuarantee_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        for (quint64 seed = 1; seed <= 6; ++seed)
+            QTest::addRow("seed %llu", seed) << seed;
+    }
+    void aWalkKeepsEveryGuarantee()
+    {
+        QFETCH(quint64, seed);
+        const QString failure = walkSeed(seed, stepsPerWalk, leftOutMoves());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // scripts/walk.sh: seeds from WALK_FIRST_SEED on for WALK_MINUTES minutes.
+    void walksForAsLongAsAsked()
+    {
+        const int minutes = qEnvironmentVariableIntValue("WALK_MINUTES");
+        if (minutes <= 0)
+            QSKIP("WALK_MINUTES not set (scripts/walk.sh --minutes N)");
+        const int steps = qEnvironmentVariableIsSet("WALK_STEPS")
+                              ? qEnvironmentVariableIntValue("WALK_STEPS")
+                              : 400;
+        quint64 seed = qEnvironmentVariableIntValue("WALK_FIRST_SEED");
+        QElapsedTimer clock;
+        clock.start();
+        int walks = 0;
+        while (clock.elapsed() < qint64(minutes) * 60'000) {
+            const QString failure = walkSeed(seed, steps, leftOutMoves());
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            ++seed;
+            ++walks;
+        }
+        qInfo("%d walks of %d steps, seeds up to %llu, found nothing", walks, steps, seed - 1);
+    }
+};
+
+QTEST_MAIN(TestWalk)
+#include "test_walk.moc"
