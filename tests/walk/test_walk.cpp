@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 // Each ctest seed walks this many steps.
@@ -39,6 +41,17 @@ QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& lef
            asCode(again ? shortest : all) + QLatin1Char('\n');
 }
 
+// Fails the test with the walk's first line; the whole walk goes to the error
+// output, where QtTest does not cut long messages.
+#define VERIFY_WALK_PASSES(failure)                                                                \
+    do {                                                                                           \
+        const QString walkFailure = (failure);                                                     \
+        if (!walkFailure.isEmpty()) {                                                              \
+            std::fputs(qPrintable(walkFailure), stderr);                                           \
+            QFAIL(qPrintable(walkFailure.section(QLatin1Char('\n'), 0, 0)));                       \
+        }                                                                                          \
+    } while (false)
+
 QSet<walk::KnownOpen> leftOutMoves()
 {
     // WALK_ALL=1 makes every move, the ones reaching faults still open too.
@@ -62,8 +75,7 @@ private Q_SLOTS:
     void aWalkKeepsEveryGuarantee()
     {
         QFETCH(quint64, seed);
-        const QString failure = walkSeed(seed, stepsPerWalk, leftOutMoves());
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        VERIFY_WALK_PASSES(walkSeed(seed, stepsPerWalk, leftOutMoves()));
     }
 
     // scripts/walk.sh: seeds from WALK_FIRST_SEED on for WALK_MINUTES minutes.
@@ -75,13 +87,12 @@ private Q_SLOTS:
         const int steps = qEnvironmentVariableIsSet("WALK_STEPS")
                               ? qEnvironmentVariableIntValue("WALK_STEPS")
                               : 400;
-        quint64 seed = qEnvironmentVariableIntValue("WALK_FIRST_SEED");
+        quint64 seed = qgetenv("WALK_FIRST_SEED").toULongLong();
         QElapsedTimer clock;
         clock.start();
         int walks = 0;
         while (clock.elapsed() < qint64(minutes) * 60'000) {
-            const QString failure = walkSeed(seed, steps, leftOutMoves());
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            VERIFY_WALK_PASSES(walkSeed(seed, steps, leftOutMoves()));
             ++seed;
             ++walks;
         }

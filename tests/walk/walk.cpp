@@ -200,6 +200,8 @@ private:
     bool asked(const QString& box) const;
 
     void start();
+    // Starts the program; the start as a readable line.
+    QString startLogged();
     void end();
     void doStep(const Step& step);
     void addEntry();
@@ -315,13 +317,7 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         line_.clear();
         if (!running() && steps[index].kind != StepKind::OtherPc &&
             steps[index].kind != StepKind::Symlink && steps[index].kind != StepKind::Crash) {
-            start();
-            lines.append(QStringLiteral("start") +
-                         (boxes_.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" [") + boxes_.join(QStringLiteral("; ")) +
-                                    QLatin1Char(']')));
-            boxes_.clear();
+            lines.append(startLogged());
             if (!failure_)
                 checkAfterStep();
             if (failure_) {
@@ -344,20 +340,26 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         if (failure_)
             failure_->step = index;
     }
-    if (!failure_ && running()) {
-        // Every walk ends cleanly, saving, so that the file is checked.
+    if (!failure_) {
+        // Every walk ends with a start and a saving shutdown, so that the
+        // data file is checked against the model.
         boxes_.clear();
         rng_.seed(0);
-        run_->fakes.dialogs.watcher = [this](const QString& box) {
-            boxes_.append(box);
-            if (box == shutdownQuestion) {
-                run_->fakes.dialogs.queueAnswer(Answer::Yes);
-                boxes_.last() += QStringLiteral(" → はい");
-            }
-        };
-        shutdown();
-        lines.append(QStringLiteral("shutdown [") + boxes_.join(QStringLiteral("; ")) +
-                     QLatin1Char(']'));
+        if (!running()) {
+            lines.append(startLogged());
+        }
+        if (!failure_) {
+            run_->fakes.dialogs.watcher = [this](const QString& box) {
+                boxes_.append(box);
+                if (box == shutdownQuestion) {
+                    run_->fakes.dialogs.queueAnswer(Answer::Yes);
+                    boxes_.last() += QStringLiteral(" → はい");
+                }
+            };
+            shutdown();
+            lines.append(QStringLiteral("shutdown [") + boxes_.join(QStringLiteral("; ")) +
+                         QLatin1Char(']'));
+        }
         if (!failure_)
             checkAfterStep();
         if (failure_)
@@ -401,6 +403,16 @@ void Walker::start()
     }
     journal_.reset();
     mine_ = disk_;
+}
+
+QString Walker::startLogged()
+{
+    start();
+    QString line = QStringLiteral("start");
+    if (!boxes_.isEmpty())
+        line += QStringLiteral(" [") + boxes_.join(QStringLiteral("; ")) + QLatin1Char(']');
+    boxes_.clear();
+    return line;
 }
 
 void Walker::end()
@@ -611,6 +623,7 @@ void Walker::reload()
         // The data file read again, as it is now: what arrived since comes in.
         mine_ = disk_;
         read_ = disk_;
+        changedSinceStart_ = true; // the journal holds the list read again
     }
 }
 
