@@ -14,20 +14,6 @@ namespace {
 // Each ctest seed walks this many steps.
 constexpr int stepsPerWalk = 120;
 
-// The steps as they can be pasted into a regression test.
-QString asCode(const std::vector<walk::Step>& steps)
-{
-    static const char* const names[] = {"Add",    "Change",  "Delete",     "Move",
-                                        "Search", "Reload",  "DiscardAll", "Shutdown",
-                                        "Crash",  "OtherPc", "Symlink",    "Clock"};
-    QStringList parts;
-    for (const walk::Step& step : steps)
-        parts.append(QStringLiteral("{StepKind::%1, 0x%2u}")
-                         .arg(QLatin1String(names[int(step.kind)]))
-                         .arg(step.seed, 16, 16, QLatin1Char('0')));
-    return QStringLiteral("{") + parts.join(QStringLiteral(",\n ")) + QStringLiteral("}");
-}
-
 // Empty when the walk of `seed` passes; otherwise its shortest failing walk.
 QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& leftOut)
 {
@@ -38,7 +24,7 @@ QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& lef
     const std::vector<walk::Step> shortest = walk::shrunk(all, *failure, leftOut);
     const auto again = walk::runWalk(shortest, leftOut);
     return walk::describe(seed, again ? *again : *failure) + QStringLiteral("as steps:\n") +
-           asCode(again ? shortest : all) + QLatin1Char('\n');
+           walk::asCode(again ? shortest : all) + QLatin1Char('\n');
 }
 
 // Fails the test with the walk's first line; the whole walk goes to the error

@@ -2,18 +2,26 @@
 
 #include "fixtures.h"
 
+#include "app/program_lock.h"
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+#include "ui/password/chkidoupass_form.h"
+#include "ui/password/kidoupass_form.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,6 +97,14 @@ QString stepName(StepKind kind)
         return QStringLiteral("symlink");
     case StepKind::Clock:
         return QStringLiteral("clock");
+    case StepKind::Password:
+        return QStringLiteral("start-up password");
+    case StepKind::Encrypt:
+        return QStringLiteral("encryption");
+    case StepKind::Lock:
+        return QStringLiteral("lock");
+    case StepKind::Copy:
+        return QStringLiteral("copy");
     }
     return {};
 }
@@ -163,10 +179,25 @@ private:
     struct Journal {
         List base;
         List mine;
+        QByteArray basePassword;
+        QByteArray minePassword;
     };
     List disk_;
     List read_;
     List mine_;
+    QByteArray diskPassword_;
+    QByteArray readPassword_;
+    QByteArray minePassword_;
+    // The encryption switch as the options window last confirmed it, and
+    // whether the data file on disk is encrypted as the program wrote it.
+    bool encryptionOn_ = false;
+    bool diskEncrypted_ = false;
+    QSet<QString> backupsBeforeEncryption_;
+    // A merge was saved encrypted: the list it placed is first seen at the next
+    // start, and its order is taken from there.
+    bool orderUnknown_ = false;
+    // The program's last copy to the clipboard.
+    QString lastCopy_;
     std::optional<Journal> journal_;
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
@@ -215,6 +246,15 @@ private:
     void crash();
     void otherPc();
     void symlink();
+    void changePassword();
+    void switchEncryption();
+    void lockAndUnlock();
+    void copyPassword();
+    // Types into the login window's field, a key press for each character,
+    // and Enter.
+    void typeLogin(const QByteArray& password);
+    void checkLocked();
+    void checkNoSecretsIn(const QString& file);
 
     QByteArray freshTitle();
     bool titleTaken(const QByteArray& title) const;
@@ -256,7 +296,7 @@ void Walker::prepareFolder()
                            "2024/01/02", "2024/02/01"}});
     writeWorldFile(QStringLiteral("data/task.tvl"), laterRunTaskFile());
     writeWorldFile(QStringLiteral("data/data.tvl"),
-                   scrambled(dataText(defaultsLine, disk_), keyText));
+                   scrambled(dataText(defaultsLine, {}, disk_), keyText));
 }
 
 void Walker::writeWorldFile(const QString& relative, const QByteArray& bytes)
@@ -282,7 +322,9 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
         if (kind == u"confirmWithCancel" && chance(25))
             answer = Answer::Cancel;
         if (box == restoreQuestion && leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) &&
-            journal_ && dataText(defaultsLine, journal_->base) != dataText(defaultsLine, disk_))
+            journal_ &&
+            dataText(defaultsLine, journal_->basePassword, journal_->base) !=
+                dataText(defaultsLine, diskPassword_, disk_))
             answer = Answer::No;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
@@ -325,9 +367,9 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
                 break;
             }
         }
-        const QByteArray before = dataText(defaultsLine, mine_);
+        const QByteArray before = dataText(defaultsLine, minePassword_, mine_);
         doStep(steps[index]);
-        if (running() && dataText(defaultsLine, mine_) != before)
+        if (running() && dataText(defaultsLine, minePassword_, mine_) != before)
             changedSinceStart_ = true;
         if (!failure_)
             checkAfterStep();
@@ -373,6 +415,7 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
 void Walker::start()
 {
     read_ = disk_;
+    readPassword_ = diskPassword_;
     changedSinceStart_ = false;
     run_ = std::make_unique<ProgramRun>(*folder_, nullptr, [this](platform::FakePlatform& fakes) {
         platform::FakeDialogs* dialogs = &fakes.dialogs;
@@ -383,9 +426,27 @@ void Walker::start()
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form))
         fail(QStringLiteral("walk"), QStringLiteral("the main window did not become active"));
+    Tkidoupass* login = run_->windows().kidoupass;
+    if (login->isVisible()) {
+        if (diskPassword_.isEmpty())
+            fail(QStringLiteral("login"), QStringLiteral("asked though the file has none"));
+        if (chance(20)) {
+            typeLogin("wrong");
+            boxes_.append(QStringLiteral("login 「wrong」"));
+            if (!login->isVisible())
+                fail(QStringLiteral("login"), QStringLiteral("a wrong password let the user in"));
+        }
+        typeLogin(diskPassword_);
+        boxes_.append(QStringLiteral("login 「%1」").arg(shown(diskPassword_)));
+        if (login->isVisible())
+            fail(QStringLiteral("login"), QStringLiteral("the right password was refused"));
+    } else if (!diskPassword_.isEmpty()) {
+        fail(QStringLiteral("login"), QStringLiteral("no login window for a start-up password"));
+    }
 
     const bool questionDue =
-        journal_ && dataText(defaultsLine, journal_->mine) != dataText(defaultsLine, disk_);
+        journal_ && dataText(defaultsLine, journal_->minePassword, journal_->mine) !=
+                        dataText(defaultsLine, diskPassword_, disk_);
     if (asked(restoreQuestion)) {
         if (!questionDue)
             fail(QStringLiteral("restore question"),
@@ -393,6 +454,8 @@ void Walker::start()
         else if (answered(restoreQuestion, Answer::Yes)) {
             // What the crashed run changed, merged with what arrived since.
             mine_ = merged(journal_->base, journal_->mine, disk_, today);
+            minePassword_ =
+                mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
             changedSinceStart_ = true;
             return;
         }
@@ -403,6 +466,7 @@ void Walker::start()
     }
     journal_.reset();
     mine_ = disk_;
+    minePassword_ = diskPassword_;
 }
 
 QString Walker::startLogged()
@@ -449,6 +513,14 @@ void Walker::doStep(const Step& step)
         return otherPc();
     case StepKind::Symlink:
         return symlink();
+    case StepKind::Password:
+        return changePassword();
+    case StepKind::Encrypt:
+        return switchEncryption();
+    case StepKind::Lock:
+        return lockAndUnlock();
+    case StepKind::Copy:
+        return copyPassword();
     case StepKind::Clock: {
         const int seconds = 1 + below(90);
         line_ = QString::number(seconds) + QStringLiteral(" s");
@@ -478,6 +550,14 @@ bool Walker::titleTaken(const QByteArray& title) const
 
 bool Walker::clickRow(int row)
 {
+    // A click into the window makes it the active one, as a window manager does.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != main()) {
+        main()->activateWindow();
+        QCoreApplication::processEvents();
+        if (!QTest::qWaitForWindowActive(main()))
+            fail(QStringLiteral("walk"), QStringLiteral("the main window did not become active"));
+    }
     QListView* list = main()->titleList();
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
@@ -623,6 +703,8 @@ void Walker::reload()
         // The data file read again, as it is now: what arrived since comes in.
         mine_ = disk_;
         read_ = disk_;
+        minePassword_ = diskPassword_;
+        readPassword_ = diskPassword_;
         changedSinceStart_ = true; // the journal holds the list read again
     }
 }
@@ -636,7 +718,8 @@ void Walker::discardAll()
 
 void Walker::shutdown()
 {
-    const bool diskMoved = dataText(defaultsLine, disk_) != dataText(defaultsLine, read_);
+    const bool diskMoved = dataText(defaultsLine, diskPassword_, disk_) !=
+                           dataText(defaultsLine, readPassword_, read_);
     main()->close();
     if (answered(shutdownQuestion, Answer::Cancel)) {
         if (!main()->isVisible())
@@ -649,9 +732,19 @@ void Walker::shutdown()
     journal_.reset();
     if (answered(shutdownQuestion, Answer::No))
         return;
-    if (diskMoved)
+    if (diskMoved) {
         mine_ = merged(read_, mine_, disk_, today);
+        minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+    }
     disk_ = mine_;
+    diskPassword_ = minePassword_;
+    if (!diskEncrypted_ && encryptionOn_ && !minePassword_.isEmpty()) {
+        diskEncrypted_ = true;
+        const QDir data(folder_->file(QStringLiteral("data")));
+        for (const QString& name : data.entryList({QStringLiteral("*.bak")}, QDir::Files))
+            backupsBeforeEncryption_.insert(name);
+    }
+    diskEncrypted_ = encryptionOn_ && !minePassword_.isEmpty();
     checkDataFile(diskMoved);
 }
 
@@ -664,13 +757,15 @@ void Walker::crash()
     run_->fakes.clock.advanceSeconds(1);
     run_->program->journal().waitUntilWritten();
     if (changedSinceStart_ || journal_)
-        journal_ = Journal{read_, mine_};
+        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }
 
 void Walker::otherPc()
 {
+    if (diskEncrypted_ && leftOut_.contains(KnownOpen::ScrambledFileWhileEncrypted))
+        return;
     List theirs = disk_;
     const int kind = below(5);
     const int row = below(int(theirs.size()));
@@ -703,7 +798,8 @@ void Walker::otherPc()
     }
     disk_ = theirs;
     writeWorldFile(QStringLiteral("data/data.tvl"),
-                   scrambled(dataText(defaultsLine, disk_), keyText));
+                   scrambled(dataText(defaultsLine, diskPassword_, disk_), keyText));
+    diskEncrypted_ = false;
 }
 
 void Walker::symlink()
@@ -718,6 +814,157 @@ void Walker::symlink()
         return fail(QStringLiteral("walk"), QStringLiteral("cannot make the link"));
     symlinked_ = true;
     line_ = QStringLiteral("data/data.tvl → synced/data.tvl");
+}
+
+void Walker::typeLogin(const QByteArray& password)
+{
+    auto* field = run_->windows().kidoupass->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    for (const QChar character : shown(password))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, {});
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void Walker::changePassword()
+{
+    main()->action(QStringLiteral("option1"))->trigger();
+    TOption* options = run_->windows().option;
+    if (!options->isVisible())
+        return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
+    QTest::mouseClick(options->findChild<QToolButton*>(QStringLiteral("ToolButton4")),
+                      Qt::LeftButton);
+    Tchkidoupass* window = run_->windows().chkidoupass;
+    if (!window->isVisible())
+        return fail(QStringLiteral("walk"), QStringLiteral("the password window did not open"));
+    const QByteArray fresh = chance(20) ? QByteArray() : "k" + QByteArray::number(rng_() % 100000);
+    const QByteArray previous = chance(85) ? minePassword_ : QByteArray("wrong");
+    const QByteArray confirmation = chance(90) ? fresh : fresh + "x";
+    typeInto(window->findChild<QLineEdit*>(QStringLiteral("Edit3")), shown(previous));
+    typeInto(window->findChild<QLineEdit*>(QStringLiteral("Edit1")), shown(fresh));
+    typeInto(window->findChild<QLineEdit*>(QStringLiteral("Edit2")), shown(confirmation));
+    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Button1")),
+                      Qt::LeftButton);
+    if (boxes_.contains(
+            QStringLiteral("message: パスワードを設定し直しました。次回起動時から有用です。")))
+        minePassword_ = fresh;
+    if (window->isVisible())
+        QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Button2")),
+                          Qt::LeftButton);
+    const bool confirm = chance(50);
+    line_ = QStringLiteral("old 「%1」 new 「%2」 confirmed 「%3」, options %4")
+                .arg(shown(previous), shown(fresh), shown(confirmation),
+                     confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
+    if (confirm)
+        encryptionOn_ =
+            options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"))->isChecked();
+    QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
+                                                               : QStringLiteral("ToolButton3")),
+                      Qt::LeftButton);
+    if (options->isVisible())
+        QTest::mouseClick(options->findChild<QToolButton*>(QStringLiteral("ToolButton3")),
+                          Qt::LeftButton);
+}
+
+void Walker::switchEncryption()
+{
+    main()->action(QStringLiteral("option1"))->trigger();
+    TOption* options = run_->windows().option;
+    if (!options->isVisible())
+        return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
+    auto* box = options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    const bool confirm = chance(70);
+    line_ = QStringLiteral("switch %1, %2")
+                .arg(box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"),
+                     confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
+    if (confirm)
+        encryptionOn_ = box->isChecked();
+    QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
+                                                               : QStringLiteral("ToolButton3")),
+                      Qt::LeftButton);
+    if (options->isVisible())
+        QTest::mouseClick(options->findChild<QToolButton*>(QStringLiteral("ToolButton3")),
+                          Qt::LeftButton);
+}
+
+void Walker::lockAndUnlock()
+{
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    if (minePassword_.isEmpty()) {
+        line_ = QStringLiteral("without a start-up password");
+        if (run_->program->lock().isLocked())
+            fail(QStringLiteral("lock"), QStringLiteral("locked without a start-up password"));
+        return;
+    }
+    if (!run_->program->lock().isLocked())
+        return fail(QStringLiteral("lock"), QStringLiteral("Ctrl+Shift+L did not lock"));
+    checkLocked();
+    const int seconds = below(90);
+    run_->fakes.clock.advanceSeconds(seconds);
+    checkLocked();
+    const bool wrongFirst = chance(50);
+    if (wrongFirst) {
+        typeLogin("wrong");
+        checkLocked();
+    }
+    line_ = QStringLiteral("%1 s locked%2, unlocked with 「%3」")
+                .arg(seconds)
+                .arg(wrongFirst ? QStringLiteral(", 「wrong」 typed") : QString(),
+                     shown(minePassword_));
+    typeLogin(minePassword_);
+    if (run_->program->lock().isLocked())
+        fail(QStringLiteral("unlock"), QStringLiteral("the right password did not unlock"));
+}
+
+void Walker::copyPassword()
+{
+    if (mine_.empty())
+        return;
+    const int row = below(int(mine_.size()));
+    if (!clickRow(row))
+        return;
+    main()->action(QStringLiteral("PasswordCopy1"))->trigger();
+    lastCopy_ = shown(mine_[row].fields[2]);
+    line_ = QStringLiteral("row %1 『%2』").arg(row).arg(shown(mine_[row].title()));
+    if (run_->fakes.clipboard.text() != lastCopy_)
+        fail(QStringLiteral("copy"), QStringLiteral("the clipboard holds 「%1」, not 「%2」")
+                                         .arg(run_->fakes.clipboard.text(), lastCopy_));
+}
+
+void Walker::checkLocked()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != run_->windows().kidoupass)
+            fail(QStringLiteral("locked means locked"),
+                 QStringLiteral("the window %1 (%2) is visible while locked")
+                     .arg(window->objectName(), window->windowTitle()));
+    }
+    if (!run_->windows().kidoupass->isVisible())
+        fail(QStringLiteral("locked means locked"), QStringLiteral("no login window"));
+    if (!lastCopy_.isEmpty() && run_->fakes.clipboard.text() == lastCopy_)
+        fail(QStringLiteral("locked means locked"),
+             QStringLiteral("the clipboard still holds the copied 「%1」").arg(lastCopy_));
+}
+
+void Walker::checkNoSecretsIn(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = in.readAll();
+    QList<QByteArray> secrets{minePassword_, diskPassword_};
+    for (const List* list : {&mine_, &disk_})
+        for (const Entry& entry : *list)
+            secrets.append(entry.fields[2]);
+    for (const QByteArray& secret : secrets) {
+        if (secret.size() < 5)
+            continue;
+        if (bytes.contains(secret) || bytes.contains(scrambled(secret, keyText)))
+            return fail(QStringLiteral("encrypted stays encrypted"),
+                        QStringLiteral("%1 holds the password 「%2」 %3")
+                            .arg(QFileInfo(path).fileName(), shown(secret),
+                                 bytes.contains(secret) ? QStringLiteral("in clear")
+                                                        : QStringLiteral("scrambled")));
+    }
 }
 
 void Walker::checkAfterStep()
@@ -742,6 +989,28 @@ void Walker::checkList()
     QStringList expected;
     for (const Entry& entry : mine_)
         expected.append(shown(entry.title()));
+    if (orderUnknown_) {
+        orderUnknown_ = false;
+        QStringList seenSorted = seen;
+        QStringList expectedSorted = expected;
+        seenSorted.sort();
+        expectedSorted.sort();
+        if (seenSorted == expectedSorted) {
+            List ordered;
+            List left = mine_;
+            for (const QString& title : seen) {
+                const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
+                    return shown(e.title()) == title;
+                });
+                ordered.push_back(*found);
+                left.erase(found);
+            }
+            mine_ = ordered;
+            disk_ = ordered;
+            read_ = ordered;
+            return;
+        }
+    }
     if (seen != expected)
         fail(QStringLiteral("nothing lost, nothing back"),
              QStringLiteral("the list shows\n  %1\nthe model holds\n  %2")
@@ -765,6 +1034,15 @@ void Walker::checkFiles()
         if (!running() && file.fileName().contains(QStringLiteral(".saving-")))
             fail(QStringLiteral("no temporary file after a clean end"), file.fileName());
     }
+    if (diskEncrypted_) {
+        // Backups kept before the data file was first encrypted stay as they were made.
+        QDirIterator all(data, QDir::Files | QDir::Hidden | QDir::System);
+        while (all.hasNext()) {
+            const QString path = all.next();
+            if (!backupsBeforeEncryption_.contains(QFileInfo(path).fileName()))
+                checkNoSecretsIn(path);
+        }
+    }
     if (symlinked_ && !QFileInfo(folder_->file(QStringLiteral("data/data.tvl"))).isSymLink())
         fail(QStringLiteral("the data file's link kept"),
              QStringLiteral("data/data.tvl is no longer a link; synced/data.tvl stopped "
@@ -773,6 +1051,15 @@ void Walker::checkFiles()
 
 void Walker::checkDataFile(bool merged)
 {
+    if (diskEncrypted_) {
+        QFile in(folder_->file(QStringLiteral("data/data.tvl")));
+        if (!in.open(QIODevice::ReadOnly) ||
+            !in.read(8).startsWith(QByteArray::fromHex("F15456588220C00B")))
+            fail(QStringLiteral("encrypted stays encrypted"),
+                 QStringLiteral("the data file is not encrypted after a save with encryption on"));
+        orderUnknown_ = merged;
+        return; // its secrets are checked with every file
+    }
     QFile in(folder_->file(QStringLiteral("data/data.tvl")));
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the data file is the model"), QStringLiteral("no data file"));
@@ -807,17 +1094,19 @@ void Walker::checkDataFile(bool merged)
 QSet<KnownOpen> knownOpenFaults()
 {
     return {KnownOpen::RestoreOverChangedDataFile, KnownOpen::RepeatedTitlesFromOtherPc,
-            KnownOpen::SymlinkedDataFile};
+            KnownOpen::SymlinkedDataFile, KnownOpen::ScrambledFileWhileEncrypted};
 }
 
 std::vector<Step> stepsOf(std::uint64_t seed, int count)
 {
     // How often each step comes, out of 100.
     static const std::vector<std::pair<StepKind, int>> mix{
-        {StepKind::Add, 18},       {StepKind::Change, 12},   {StepKind::Delete, 10},
-        {StepKind::Move, 8},       {StepKind::Search, 4},    {StepKind::Reload, 3},
+        {StepKind::Add, 16},       {StepKind::Change, 11},   {StepKind::Delete, 9},
+        {StepKind::Move, 6},       {StepKind::Search, 3},    {StepKind::Reload, 3},
         {StepKind::DiscardAll, 1}, {StepKind::Shutdown, 10}, {StepKind::Crash, 8},
-        {StepKind::OtherPc, 16},   {StepKind::Symlink, 2},   {StepKind::Clock, 8},
+        {StepKind::OtherPc, 14},   {StepKind::Symlink, 2},   {StepKind::Clock, 4},
+        {StepKind::Password, 4},   {StepKind::Encrypt, 3},   {StepKind::Lock, 3},
+        {StepKind::Copy, 3},
     };
     std::mt19937_64 rng(seed);
     std::vector<Step> steps;
@@ -862,6 +1151,34 @@ std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
         }
     }
     return current;
+}
+
+QString asCode(const std::vector<Step>& steps)
+{
+    static const QHash<StepKind, const char*> names{
+        {StepKind::Add, "Add"},
+        {StepKind::Change, "Change"},
+        {StepKind::Delete, "Delete"},
+        {StepKind::Move, "Move"},
+        {StepKind::Search, "Search"},
+        {StepKind::Reload, "Reload"},
+        {StepKind::DiscardAll, "DiscardAll"},
+        {StepKind::Shutdown, "Shutdown"},
+        {StepKind::Crash, "Crash"},
+        {StepKind::OtherPc, "OtherPc"},
+        {StepKind::Symlink, "Symlink"},
+        {StepKind::Clock, "Clock"},
+        {StepKind::Password, "Password"},
+        {StepKind::Encrypt, "Encrypt"},
+        {StepKind::Lock, "Lock"},
+        {StepKind::Copy, "Copy"},
+    };
+    QStringList parts;
+    for (const Step& step : steps)
+        parts.append(QStringLiteral("{StepKind::%1, 0x%2u}")
+                         .arg(QLatin1String(names.value(step.kind)))
+                         .arg(step.seed, 16, 16, QLatin1Char('0')));
+    return QStringLiteral("{") + parts.join(QStringLiteral(",\n ")) + QStringLiteral("}");
 }
 
 QString describe(std::uint64_t seed, const Failure& failure)

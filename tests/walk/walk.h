@@ -40,6 +40,10 @@ enum class StepKind {
     OtherPc,    // another PC's save arrives through the sync folder
     Symlink,    // the data file becomes a link into a synced folder
     Clock,      // time passes
+    Password,   // the start-up password set, changed or removed in its window
+    Encrypt,    // the options window's encryption switch clicked, 決定 or ｷｬﾝｾﾙ
+    Lock,       // Ctrl+Shift+L, time passing, a wrong and the right password
+    Copy,       // an entry clicked, its password copied
 };
 
 // One step: what it is and the seed of every choice in it, so that a walk
@@ -53,9 +57,10 @@ struct Step {
 // on another branch; each names the behaviour. Emptied once those fixes are
 // merged: then every seed makes every move.
 enum class KnownOpen {
-    RestoreOverChangedDataFile, // a journal restored over a data file that changed since
-    RepeatedTitlesFromOtherPc,  // another PC's save holding a title twice
-    SymlinkedDataFile,          // the data file as a link
+    RestoreOverChangedDataFile,  // a journal restored over a data file that changed since
+    RepeatedTitlesFromOtherPc,   // another PC's save holding a title twice
+    SymlinkedDataFile,           // the data file as a link
+    ScrambledFileWhileEncrypted, // another PC's scrambled save over an encrypted data file
 };
 QSet<KnownOpen> knownOpenFaults();
 
@@ -75,6 +80,9 @@ std::optional<Failure> runWalk(const std::vector<Step>& steps, const QSet<KnownO
 // The shortest walk found by dropping steps that still fails the same check.
 std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
                          const QSet<KnownOpen>& leftOut);
+
+// The steps as C++ to paste into a regression test.
+QString asCode(const std::vector<Step>& steps);
 
 // A failure with its seed and walk, ready to paste into a regression test.
 QString describe(std::uint64_t seed, const Failure& failure);

@@ -33,12 +33,17 @@ QByteArray titleKey(const QByteArray& title)
     return title.trimmed().toLower();
 }
 
-QByteArray dataText(const QByteArray& defaultsLine, const List& list)
+QByteArray dataText(const QByteArray& defaultsLine, const QByteArray& password, const List& list)
 {
-    QByteArray text = defaultsLine + "\r\n\r\n";
+    QByteArray text = defaultsLine + "\r\n" + password + "\r\n";
     for (const Entry& entry : list)
         text += entry.line() + "\r\n";
     return text;
+}
+
+QByteArray mergedPassword(const QByteArray& base, const QByteArray& mine, const QByteArray& theirs)
+{
+    return mine == base ? theirs : mine;
 }
 
 std::optional<QList<QByteArray>> entryLinesOf(const QByteArray& text)

@@ -33,8 +33,12 @@ using List = std::vector<Entry>;
 // letters folded.
 QByteArray titleKey(const QByteArray& title);
 
-// The data text of a list under a defaults line, without a start-up password.
-QByteArray dataText(const QByteArray& defaultsLine, const List& list);
+// The data text of a list under a defaults line and a start-up password.
+QByteArray dataText(const QByteArray& defaultsLine, const QByteArray& password, const List& list);
+
+// The start-up password a merge keeps: the side that changed it; this side's
+// when both did.
+QByteArray mergedPassword(const QByteArray& base, const QByteArray& mine, const QByteArray& theirs);
 
 // The entry lines of a data text (lines 2 onwards), or nothing when the text
 // is not a data text at all.
