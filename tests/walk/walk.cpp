@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include "app/program_lock.h"
+#include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
 #include "ui/main/main_form.h"
 #include "ui/options/option_form.h"
@@ -22,10 +23,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 
 #ifndef TOVALUNE_DATA_KEY_TEXT
 #error "the data file's key text is given by the build"
@@ -105,6 +108,8 @@ QString stepName(StepKind kind)
         return QStringLiteral("lock");
     case StepKind::Copy:
         return QStringLiteral("copy");
+    case StepKind::Batch:
+        return QStringLiteral("batch list");
     }
     return {};
 }
@@ -250,6 +255,7 @@ private:
     void switchEncryption();
     void lockAndUnlock();
     void copyPassword();
+    void editBatchList();
     // Types into the login window's field, a key press for each character,
     // and Enter.
     void typeLogin(const QByteArray& password);
@@ -352,6 +358,7 @@ bool Walker::asked(const QString& box) const
 std::optional<Failure> Walker::run(const std::vector<Step>& steps)
 {
     prepareFolder();
+    const bool trace = qEnvironmentVariableIntValue("WALK_TRACE") != 0;
     QStringList lines;
     for (int index = 0; index < int(steps.size()) && !failure_; ++index) {
         rng_.seed(steps[index].seed);
@@ -379,6 +386,9 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         if (!boxes_.isEmpty())
             line += QStringLiteral(" [") + boxes_.join(QStringLiteral("; ")) + QLatin1Char(']');
         lines.append(line);
+        // WALK_TRACE=1 prints every step as it is made.
+        if (trace)
+            std::fprintf(stderr, "%d. %s\n", index + 1, qPrintable(line));
         if (failure_)
             failure_->step = index;
     }
@@ -416,6 +426,9 @@ void Walker::start()
 {
     read_ = disk_;
     readPassword_ = diskPassword_;
+    // An encrypted data file keeps the option on, whatever the option file says.
+    if (diskEncrypted_)
+        encryptionOn_ = true;
     changedSinceStart_ = false;
     run_ = std::make_unique<ProgramRun>(*folder_, nullptr, [this](platform::FakePlatform& fakes) {
         platform::FakeDialogs* dialogs = &fakes.dialogs;
@@ -453,7 +466,7 @@ void Walker::start()
                  QStringLiteral("asked with no unsaved changes left"));
         else if (answered(restoreQuestion, Answer::Yes)) {
             // What the crashed run changed, merged with what arrived since.
-            mine_ = merged(journal_->base, journal_->mine, disk_, today);
+            mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
             minePassword_ =
                 mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
             changedSinceStart_ = true;
@@ -521,6 +534,8 @@ void Walker::doStep(const Step& step)
         return lockAndUnlock();
     case StepKind::Copy:
         return copyPassword();
+    case StepKind::Batch:
+        return editBatchList();
     case StepKind::Clock: {
         const int seconds = 1 + below(90);
         line_ = QString::number(seconds) + QStringLiteral(" s");
@@ -733,7 +748,7 @@ void Walker::shutdown()
     if (answered(shutdownQuestion, Answer::No))
         return;
     if (diskMoved) {
-        mine_ = merged(read_, mine_, disk_, today);
+        mine_ = merged(read_, mine_, disk_, today, nextId_);
         minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
     }
     disk_ = mine_;
@@ -930,6 +945,70 @@ void Walker::copyPassword()
                                          .arg(run_->fakes.clipboard.text(), lastCopy_));
 }
 
+void Walker::editBatchList()
+{
+    if (mine_.empty())
+        return;
+    main()->action(QStringLiteral("alllist1"))->trigger();
+    TAllEdit* list = run_->windows().allEdit;
+    if (!list->isVisible())
+        return fail(QStringLiteral("walk"), QStringLiteral("the batch list did not open"));
+    // The user works in the window that opened: it is the active one.
+    list->activateWindow();
+    if (!QTest::qWaitForWindowActive(list))
+        return fail(QStringLiteral("walk"), QStringLiteral("the batch list did not become active"));
+    QTableView* view = list->gridView();
+    const QAbstractItemModel* grid = view->model();
+    if (grid->rowCount() != int(mine_.size()))
+        return fail(QStringLiteral("nothing lost, nothing back"),
+                    QStringLiteral("the batch list has %1 rows for %2 entries")
+                        .arg(grid->rowCount())
+                        .arg(mine_.size()));
+    // The password column: the one that shows every entry's password.
+    int column = -1;
+    for (int c = 0; c < grid->columnCount() && column < 0; ++c) {
+        bool all = true;
+        for (int r = 0; r < grid->rowCount() && all; ++r)
+            all = grid->index(r, c).data().toString() == shown(mine_[r].fields[2]);
+        if (all)
+            column = c;
+    }
+    if (column < 0)
+        return fail(QStringLiteral("nothing lost, nothing back"),
+                    QStringLiteral("no column of the batch list shows the passwords"));
+    QTest::mouseClick(list->editModeButton(), Qt::LeftButton);
+    List edited = mine_;
+    QStringList typed;
+    const int edits = 1 + below(2);
+    for (int i = 0; i < edits; ++i) {
+        const int row = below(int(edited.size()));
+        const QByteArray password = "b" + QByteArray::number(rng_() % 100000);
+        const QModelIndex cell = grid->index(row, column);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        if (!editor)
+            return fail(QStringLiteral("walk"), QStringLiteral("F2 opened no cell editor"));
+        typeInto(editor, shown(password));
+        // The last edit is left open in its cell: the tool bar commits it.
+        if (i + 1 < edits)
+            QTest::keyClick(editor, Qt::Key_Return);
+        edited[row].fields[2] = password;
+        typed.append(QStringLiteral("row %1 「%2」").arg(row).arg(shown(password)));
+    }
+    const bool writeBack = chance(70);
+    line_ = typed.join(QStringLiteral(", ")) +
+            (writeBack ? QStringLiteral(", 反映") : QStringLiteral(", ｷｬﾝｾﾙ"));
+    QTest::mouseClick(writeBack ? list->writeBackButton() : list->cancelButton(), Qt::LeftButton);
+    if (writeBack && !list->isVisible())
+        mine_ = edited;
+    for (int tries = 0; tries < 3 && list->isVisible(); ++tries)
+        QTest::mouseClick(list->cancelButton(), Qt::LeftButton);
+    if (list->isVisible())
+        fail(QStringLiteral("walk"), QStringLiteral("the batch list stayed open"));
+}
+
 void Walker::checkLocked()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -1099,19 +1178,22 @@ QSet<KnownOpen> knownOpenFaults()
 
 std::vector<Step> stepsOf(std::uint64_t seed, int count)
 {
-    // How often each step comes, out of 100.
+    // How often each step comes, as shares of the whole.
     static const std::vector<std::pair<StepKind, int>> mix{
         {StepKind::Add, 16},       {StepKind::Change, 11},   {StepKind::Delete, 9},
         {StepKind::Move, 6},       {StepKind::Search, 3},    {StepKind::Reload, 3},
         {StepKind::DiscardAll, 1}, {StepKind::Shutdown, 10}, {StepKind::Crash, 8},
         {StepKind::OtherPc, 14},   {StepKind::Symlink, 2},   {StepKind::Clock, 4},
         {StepKind::Password, 4},   {StepKind::Encrypt, 3},   {StepKind::Lock, 3},
-        {StepKind::Copy, 3},
+        {StepKind::Copy, 3},       {StepKind::Batch, 4},
     };
+    int total = 0;
+    for (const auto& share : mix)
+        total += share.second;
     std::mt19937_64 rng(seed);
     std::vector<Step> steps;
     for (int i = 0; i < count; ++i) {
-        int roll = int(rng() % 100);
+        int roll = int(rng() % std::uint64_t(total));
         StepKind kind = StepKind::Clock;
         for (const auto& [candidate, weight] : mix) {
             if (roll < weight) {
@@ -1171,6 +1253,7 @@ QString asCode(const std::vector<Step>& steps)
         {StepKind::Password, "Password"},
         {StepKind::Encrypt, "Encrypt"},
         {StepKind::Lock, "Lock"},
+        {StepKind::Batch, "Batch"},
         {StepKind::Copy, "Copy"},
     };
     QStringList parts;

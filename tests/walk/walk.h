@@ -44,6 +44,7 @@ enum class StepKind {
     Encrypt,    // the options window's encryption switch clicked, 決定 or ｷｬﾝｾﾙ
     Lock,       // Ctrl+Shift+L, time passing, a wrong and the right password
     Copy,       // an entry clicked, its password copied
+    Batch,      // the batch list: cells typed into, written back or cancelled
 };
 
 // One step: what it is and the seed of every choice in it, so that a walk

@@ -71,7 +71,8 @@ QByteArray scrambled(const QByteArray& bytes, const QByteArray& keyText)
     return out;
 }
 
-List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day)
+List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day,
+            int& nextId)
 {
     // What the result takes from mine, by identity; theirs' versions come after.
     List result;
@@ -114,8 +115,10 @@ List merged(const List& base, const List& mine, const List& theirs, const QByteA
         const bool hasTwin = !b && twin != addedHere.cend();
         if (hasTwin && twin->sameContent(t))
             continue; // added on both sides alike
-        if (hasTwin || b)
+        if (hasTwin || b) {
             t.fields[0] = conflictTitle(t.title(), day, takenKeys);
+            t.id = nextId++;
+        }
         takenKeys.insert(titleKey(t.title()));
         result.push_back(t);
     }

@@ -53,8 +53,10 @@ QByteArray scrambled(const QByteArray& bytes, const QByteArray& keyText);
 // deleted on one side and changed on the other: this side's version kept and
 // the other side's beside it under "<title> (競合 <day>)" (" 2", " 3", ... when
 // that title is taken). Additions on both sides under one title: kept once
-// when alike, otherwise as a conflict.
-List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day);
+// when alike, otherwise as a conflict. A conflict copy is an entry of its own:
+// it takes the identity `nextId`, which counts on.
+List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day,
+            int& nextId);
 
 // Shift-JIS bytes of the walk's own texts (ASCII and the few Japanese words
 // it types), or nothing for any other text.
