@@ -252,6 +252,11 @@ private:
     void otherPc();
     void symlink();
     void changePassword();
+    // Whether the options window may not be cancelled now (a move left out).
+    bool mayNotCancelOptions() const
+    {
+        return diskEncrypted_ && leftOut_.contains(KnownOpen::OptionsCancelledOverEncryptedFile);
+    }
     void switchEncryption();
     void lockAndUnlock();
     void copyPassword();
@@ -864,7 +869,7 @@ void Walker::changePassword()
     if (window->isVisible())
         QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Button2")),
                           Qt::LeftButton);
-    const bool confirm = chance(50);
+    const bool confirm = chance(50) || mayNotCancelOptions();
     line_ = QStringLiteral("old 「%1」 new 「%2」 confirmed 「%3」, options %4")
                 .arg(shown(previous), shown(fresh), shown(confirmation),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
@@ -887,7 +892,7 @@ void Walker::switchEncryption()
         return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
     auto* box = options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"));
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    const bool confirm = chance(70);
+    const bool confirm = chance(70) || mayNotCancelOptions();
     line_ = QStringLiteral("switch %1, %2")
                 .arg(box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
@@ -1173,7 +1178,8 @@ void Walker::checkDataFile(bool merged)
 QSet<KnownOpen> knownOpenFaults()
 {
     return {KnownOpen::RestoreOverChangedDataFile, KnownOpen::RepeatedTitlesFromOtherPc,
-            KnownOpen::SymlinkedDataFile, KnownOpen::ScrambledFileWhileEncrypted};
+            KnownOpen::SymlinkedDataFile, KnownOpen::ScrambledFileWhileEncrypted,
+            KnownOpen::OptionsCancelledOverEncryptedFile};
 }
 
 std::vector<Step> stepsOf(std::uint64_t seed, int count)

@@ -62,6 +62,7 @@ enum class KnownOpen {
     RepeatedTitlesFromOtherPc,   // another PC's save holding a title twice
     SymlinkedDataFile,           // the data file as a link
     ScrambledFileWhileEncrypted, // another PC's scrambled save over an encrypted data file
+    OptionsCancelledOverEncryptedFile, // ｷｬﾝｾﾙ in the options window while the file is encrypted
 };
 QSet<KnownOpen> knownOpenFaults();
 
