@@ -64,6 +64,18 @@ private Q_SLOTS:
         VERIFY_WALK_PASSES(walkSeed(seed, stepsPerWalk, leftOutMoves()));
     }
 
+    // WALK_REPLAY holds steps as a failing walk prints them: that walk alone.
+    void replaysTheGivenSteps()
+    {
+        const QString code = qEnvironmentVariable("WALK_REPLAY");
+        if (code.isEmpty())
+            QSKIP("WALK_REPLAY not set");
+        const auto steps = walk::stepsFromCode(code);
+        QVERIFY2(steps, "WALK_REPLAY holds no steps");
+        const auto failure = walk::runWalk(*steps, leftOutMoves());
+        VERIFY_WALK_PASSES(failure ? walk::describe(0, *failure) : QString());
+    }
+
     // scripts/walk.sh: seeds from WALK_FIRST_SEED on for WALK_MINUTES minutes.
     void walksForAsLongAsAsked()
     {

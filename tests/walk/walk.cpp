@@ -1241,9 +1241,11 @@ std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
     return current;
 }
 
-QString asCode(const std::vector<Step>& steps)
+namespace {
+
+const QHash<StepKind, QString>& codeNames()
 {
-    static const QHash<StepKind, const char*> names{
+    static const QHash<StepKind, QString> names{
         {StepKind::Add, "Add"},
         {StepKind::Change, "Change"},
         {StepKind::Delete, "Delete"},
@@ -1262,18 +1264,44 @@ QString asCode(const std::vector<Step>& steps)
         {StepKind::Batch, "Batch"},
         {StepKind::Copy, "Copy"},
     };
+    return names;
+}
+
+} // namespace
+
+std::optional<std::vector<Step>> stepsFromCode(const QString& code)
+{
+    static const QRegularExpression step(
+        QStringLiteral("StepKind::(\\w+)\\s*,\\s*0x([0-9a-fA-F]+)u?"));
+    std::vector<Step> steps;
+    for (auto match = step.globalMatch(code); match.hasNext();) {
+        const auto found = match.next();
+        const StepKind kind = codeNames().key(found.captured(1), StepKind(-1));
+        if (kind == StepKind(-1))
+            return std::nullopt;
+        steps.push_back(Step{kind, found.captured(2).toULongLong(nullptr, 16)});
+    }
+    if (steps.empty())
+        return std::nullopt;
+    return steps;
+}
+
+QString asCode(const std::vector<Step>& steps)
+{
     QStringList parts;
     for (const Step& step : steps)
         parts.append(QStringLiteral("{StepKind::%1, 0x%2u}")
-                         .arg(QLatin1String(names.value(step.kind)))
+                         .arg(codeNames().value(step.kind))
                          .arg(step.seed, 16, 16, QLatin1Char('0')));
     return QStringLiteral("{") + parts.join(QStringLiteral(",\n ")) + QStringLiteral("}");
 }
 
 QString describe(std::uint64_t seed, const Failure& failure)
 {
-    QString text = QStringLiteral("walk seed %1 fails \"%2\" after step %3:\n%4\nsteps:\n")
-                       .arg(seed)
+    const QString walk =
+        seed ? QStringLiteral("walk seed %1").arg(seed) : QStringLiteral("the replayed walk");
+    QString text = QStringLiteral("%1 fails \"%2\" after step %3:\n%4\nsteps:\n")
+                       .arg(walk)
                        .arg(failure.check)
                        .arg(failure.step)
                        .arg(failure.detail);

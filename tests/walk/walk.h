@@ -85,8 +85,11 @@ std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
 
 // The steps as C++ to paste into a regression test.
 QString asCode(const std::vector<Step>& steps);
+// Steps back from that text (or without the braces); nothing when it does not read.
+std::optional<std::vector<Step>> stepsFromCode(const QString& code);
 
-// A failure with its seed and walk, ready to paste into a regression test.
+// A failure with its seed (0: a replayed walk) and walk, ready to paste into a
+// regression test.
 QString describe(std::uint64_t seed, const Failure& failure);
 
 } // namespace walk
