@@ -332,8 +332,8 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
         Answer answer = chance(60) ? Answer::Yes : Answer::No;
         if (kind == u"confirmWithCancel" && chance(25))
             answer = Answer::Cancel;
-        if (box == restoreQuestion && leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) &&
-            journal_ &&
+        if (box.startsWith(restoreQuestion) &&
+            leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) && journal_ &&
             dataText(defaultsLine, journal_->basePassword, journal_->base) !=
                 dataText(defaultsLine, diskPassword_, disk_))
             answer = Answer::No;
@@ -351,7 +351,11 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
 
 bool Walker::answered(const QString& box, Answer answer) const
 {
-    return boxes_.contains(box + QStringLiteral(" → ") + answerName(answer));
+    // A question is known by its start: some add a note below.
+    const QString given = QStringLiteral(" → ") + answerName(answer);
+    return std::any_of(boxes_.begin(), boxes_.end(), [&](const QString& seen) {
+        return seen.startsWith(box) && seen.endsWith(given);
+    });
 }
 
 bool Walker::asked(const QString& box) const
@@ -408,7 +412,7 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         if (!failure_) {
             run_->fakes.dialogs.watcher = [this](const QString& box) {
                 boxes_.append(box);
-                if (box == shutdownQuestion) {
+                if (box.startsWith(shutdownQuestion)) {
                     run_->fakes.dialogs.queueAnswer(Answer::Yes);
                     boxes_.last() += QStringLiteral(" → はい");
                 }
