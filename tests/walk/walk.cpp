@@ -198,8 +198,8 @@ private:
     bool encryptionOn_ = false;
     bool diskEncrypted_ = false;
     QSet<QString> backupsBeforeEncryption_;
-    // A merge was saved encrypted: the list it placed is first seen at the next
-    // start, and its order is taken from there.
+    // A merge placed entries where the model cannot see (saved encrypted, or
+    // made at a journal restore): the next list shown gives their order.
     bool orderUnknown_ = false;
     // The program's last copy to the clipboard.
     QString lastCopy_;
@@ -476,6 +476,9 @@ void Walker::start()
         else if (answered(restoreQuestion, Answer::Yes)) {
             // What the crashed run changed, merged with what arrived since.
             mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
+            // Where the merge places what came from elsewhere is the program's.
+            orderUnknown_ = dataText(defaultsLine, journal_->basePassword, journal_->base) !=
+                            dataText(defaultsLine, diskPassword_, disk_);
             minePassword_ =
                 mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
             changedSinceStart_ = true;
