@@ -1097,8 +1097,6 @@ void Walker::checkList()
                 left.erase(found);
             }
             mine_ = ordered;
-            disk_ = ordered;
-            read_ = ordered;
             return;
         }
     }
