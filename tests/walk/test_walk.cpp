@@ -21,6 +21,10 @@ QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& lef
     const auto failure = walk::runWalk(all, leftOut);
     if (!failure)
         return {};
+    // Shrinking replays the walk many times: say at once what failed.
+    std::fprintf(stderr, "walk seed %llu fails \"%s\" after step %d; shrinking\n%s\n",
+                 static_cast<unsigned long long>(seed), qPrintable(failure->check), failure->step,
+                 qPrintable(failure->detail));
     const std::vector<walk::Step> shortest = walk::shrunk(all, *failure, leftOut);
     const auto again = walk::runWalk(shortest, leftOut);
     return walk::describe(seed, again ? *again : *failure) + QStringLiteral("as steps:\n") +

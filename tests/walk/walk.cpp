@@ -200,7 +200,12 @@ private:
     QSet<QString> backupsBeforeEncryption_;
     // A merge placed entries where the model cannot see (saved encrypted, or
     // made at a journal restore): the next list shown gives their order.
-    bool orderUnknown_ = false;
+    enum class UnseenOrder {
+        None,
+        OfMerge,    // a restore merged: this side's list
+        OfDataFile, // an encrypted save of a merge: the data file too
+    };
+    UnseenOrder orderUnknown_ = UnseenOrder::None;
     // The program's last copy to the clipboard.
     QString lastCopy_;
     std::optional<Journal> journal_;
@@ -477,8 +482,9 @@ void Walker::start()
             // What the crashed run changed, merged with what arrived since.
             mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
             // Where the merge places what came from elsewhere is the program's.
-            orderUnknown_ = dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                            dataText(defaultsLine, diskPassword_, disk_);
+            if (dataText(defaultsLine, journal_->basePassword, journal_->base) !=
+                dataText(defaultsLine, diskPassword_, disk_))
+                orderUnknown_ = UnseenOrder::OfMerge;
             minePassword_ =
                 mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
             changedSinceStart_ = true;
@@ -1080,8 +1086,9 @@ void Walker::checkList()
     QStringList expected;
     for (const Entry& entry : mine_)
         expected.append(shown(entry.title()));
-    if (orderUnknown_) {
-        orderUnknown_ = false;
+    if (orderUnknown_ != UnseenOrder::None) {
+        const UnseenOrder unseen = orderUnknown_;
+        orderUnknown_ = UnseenOrder::None;
         QStringList seenSorted = seen;
         QStringList expectedSorted = expected;
         seenSorted.sort();
@@ -1097,6 +1104,10 @@ void Walker::checkList()
                 left.erase(found);
             }
             mine_ = ordered;
+            if (unseen == UnseenOrder::OfDataFile) {
+                disk_ = ordered;
+                read_ = ordered;
+            }
             return;
         }
     }
@@ -1146,7 +1157,8 @@ void Walker::checkDataFile(bool merged)
             !in.read(8).startsWith(QByteArray::fromHex("F15456588220C00B")))
             fail(QStringLiteral("encrypted stays encrypted"),
                  QStringLiteral("the data file is not encrypted after a save with encryption on"));
-        orderUnknown_ = merged;
+        if (merged)
+            orderUnknown_ = UnseenOrder::OfDataFile;
         return; // its secrets are checked with every file
     }
     QFile in(folder_->file(QStringLiteral("data/data.tvl")));
