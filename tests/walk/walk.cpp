@@ -477,7 +477,9 @@ void Walker::start()
     if (asked(restoreQuestion)) {
         if (!questionDue)
             fail(QStringLiteral("restore question"),
-                 QStringLiteral("asked with no unsaved changes left"));
+                 QStringLiteral("asked with no unsaved changes left (the model %1)")
+                     .arg(journal_ ? QStringLiteral("holds a journal equal to the data file")
+                                   : QStringLiteral("holds no journal")));
         else if (answered(restoreQuestion, Answer::Yes)) {
             // What the crashed run changed, merged with what arrived since.
             mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
@@ -745,8 +747,10 @@ void Walker::reload()
 void Walker::discardAll()
 {
     main()->action(QStringLiteral("alldelete1"))->trigger();
-    if (boxes_.contains(QStringLiteral("message: データはすべて破棄されました。")))
+    if (boxes_.contains(QStringLiteral("message: データはすべて破棄されました。"))) {
         mine_.clear();
+        changedSinceStart_ = true; // journalled even when the list was empty already
+    }
 }
 
 void Walker::shutdown()
