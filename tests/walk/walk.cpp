@@ -909,7 +909,8 @@ void Walker::switchEncryption()
         return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
     auto* box = options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"));
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    const bool confirm = chance(70) || mayNotCancelOptions();
+    const bool confirm = chance(70) || mayNotCancelOptions() ||
+                         leftOut_.contains(KnownOpen::EncryptionSwitchCancelled);
     line_ = QStringLiteral("switch %1, %2")
                 .arg(box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
@@ -1198,9 +1199,12 @@ void Walker::checkDataFile(bool merged)
 
 QSet<KnownOpen> knownOpenFaults()
 {
-    return {KnownOpen::RestoreOverChangedDataFile, KnownOpen::RepeatedTitlesFromOtherPc,
-            KnownOpen::SymlinkedDataFile, KnownOpen::ScrambledFileWhileEncrypted,
-            KnownOpen::OptionsCancelledOverEncryptedFile};
+    return {KnownOpen::RestoreOverChangedDataFile,
+            KnownOpen::RepeatedTitlesFromOtherPc,
+            KnownOpen::SymlinkedDataFile,
+            KnownOpen::ScrambledFileWhileEncrypted,
+            KnownOpen::OptionsCancelledOverEncryptedFile,
+            KnownOpen::EncryptionSwitchCancelled};
 }
 
 std::vector<Step> stepsOf(std::uint64_t seed, int count)

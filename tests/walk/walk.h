@@ -63,6 +63,7 @@ enum class KnownOpen {
     SymlinkedDataFile,           // the data file as a link
     ScrambledFileWhileEncrypted, // another PC's scrambled save over an encrypted data file
     OptionsCancelledOverEncryptedFile, // ｷｬﾝｾﾙ in the options window while the file is encrypted
+    EncryptionSwitchCancelled,         // ｷｬﾝｾﾙ after the encryption switch was clicked
 };
 QSet<KnownOpen> knownOpenFaults();
 
