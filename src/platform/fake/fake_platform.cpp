@@ -83,7 +83,7 @@ Answer FakeDialogs::confirm(const QString& text)
 Answer FakeDialogs::confirmDefaultNo(const QString& text)
 {
     const QString box = QStringLiteral("confirmDefaultNo: ") + text;
-    shown_.append(box);
+    record(box);
     return nextAnswer(box, Answer::No);
 }
 

@@ -1,0 +1,185 @@
+#include "walk_model.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace walk {
+
+namespace {
+
+const Entry* findId(const List& list, int id)
+{
+    for (const Entry& entry : list)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
+                         const QSet<QByteArray>& takenKeys)
+{
+    // "競合" in Shift-JIS.
+    const QByteArray base = title + " (\x8b\xa3\x8d\x87 " + day + ")";
+    QByteArray candidate = base;
+    for (int n = 2; takenKeys.contains(titleKey(candidate)); ++n)
+        candidate = base + ' ' + QByteArray::number(n);
+    return candidate;
+}
+
+} // namespace
+
+QByteArray titleKey(const QByteArray& title)
+{
+    return title.trimmed().toLower();
+}
+
+QByteArray dataText(const QByteArray& defaultsLine, const QByteArray& password, const List& list)
+{
+    QByteArray text = defaultsLine + "\r\n" + password + "\r\n";
+    for (const Entry& entry : list)
+        text += entry.line() + "\r\n";
+    return text;
+}
+
+QByteArray mergedPassword(const QByteArray& base, const QByteArray& mine, const QByteArray& theirs)
+{
+    return mine == base ? theirs : mine;
+}
+
+std::optional<QList<QByteArray>> entryLinesOf(const QByteArray& text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || !lines.last().isEmpty())
+        return std::nullopt;
+    lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (!line.endsWith('\r'))
+            return std::nullopt;
+        line.chop(1);
+    }
+    return lines.mid(2);
+}
+
+QByteArray scrambled(const QByteArray& bytes, const QByteArray& keyText)
+{
+    unsigned char key = 0;
+    for (const char c : keyText)
+        key = static_cast<unsigned char>(key + static_cast<unsigned char>(c));
+    QByteArray out = bytes;
+    for (char& byte : out)
+        byte = static_cast<char>(static_cast<unsigned char>(byte) ^ key);
+    return out;
+}
+
+List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day,
+            int& nextId)
+{
+    // What the result takes from mine, by identity; theirs' versions come after.
+    List result;
+    for (const Entry& m : mine) {
+        const Entry* b = findId(base, m.id);
+        const Entry* t = findId(theirs, m.id);
+        if (!b) {
+            result.push_back(m); // added here
+        } else if (!t) {
+            if (!m.sameContent(*b))
+                result.push_back(m); // changed here, deleted there: kept
+        } else if (m.sameContent(*b)) {
+            result.push_back(*t); // changed there only (or not at all)
+        } else {
+            result.push_back(m); // changed here; a change there is a conflict below
+        }
+    }
+
+    // Theirs' entries the result takes beside mine: additions there, versions
+    // that clash with mine, and changes to entries deleted here. Where they go
+    // in the list is left to the program: the walk compares merged lists as
+    // sets.
+    QSet<QByteArray> takenKeys;
+    QHash<QByteArray, Entry> addedHere;
+    for (const Entry& e : result) {
+        takenKeys.insert(titleKey(e.title()));
+        if (!findId(base, e.id))
+            addedHere.insert(titleKey(e.title()), e);
+    }
+    for (const Entry& there : theirs) {
+        const Entry* b = findId(base, there.id);
+        const Entry* m = findId(mine, there.id);
+        const bool take =
+            !b || (!m ? !there.sameContent(*b)
+                      : !m->sameContent(*b) && !there.sameContent(*b) && !there.sameContent(*m));
+        if (!take)
+            continue;
+        Entry t = there;
+        const auto twin = addedHere.constFind(titleKey(t.title()));
+        const bool hasTwin = !b && twin != addedHere.cend();
+        if (hasTwin && twin->sameContent(t))
+            continue; // added on both sides alike
+        if (hasTwin || b) {
+            t.fields[0] = conflictTitle(t.title(), day, takenKeys);
+            t.id = nextId++;
+        }
+        takenKeys.insert(titleKey(t.title()));
+        result.push_back(t);
+    }
+    return result;
+}
+
+const QList<Word>& japaneseWords()
+{
+    static const QList<Word> words{
+        {QStringLiteral("銀行"), QByteArray("\x8b\xe2\x8d\x73")},
+        {QStringLiteral("メール"), QByteArray("\x83\x81\x81\x5b\x83\x8b")},
+        {QStringLiteral("買い物"), QByteArray("\x94\x83\x82\xa2\x95\xa8")},
+        {QStringLiteral("競合"), QByteArray("\x8b\xa3\x8d\x87")},
+    };
+    return words;
+}
+
+std::optional<QByteArray> sjisOf(const QString& text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        bool matched = false;
+        for (const Word& word : japaneseWords()) {
+            if (QStringView(text).mid(i).startsWith(word.text)) {
+                out += word.bytes;
+                i += word.text.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (text[i].unicode() >= 0x80)
+            return std::nullopt;
+        out += char(text[i].unicode());
+        ++i;
+    }
+    return out;
+}
+
+std::optional<QString> textOf(const QByteArray& bytes)
+{
+    QString out;
+    for (qsizetype i = 0; i < bytes.size();) {
+        bool matched = false;
+        for (const Word& word : japaneseWords()) {
+            if (bytes.mid(i).startsWith(word.bytes)) {
+                out += word.text;
+                i += word.bytes.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return std::nullopt;
+        out += QChar(bytes[i]);
+        ++i;
+    }
+    return out;
+}
+
+} // namespace walk
