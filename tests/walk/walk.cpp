@@ -1201,9 +1201,7 @@ QSet<KnownOpen> knownOpenFaults()
 {
     return {KnownOpen::RestoreOverChangedDataFile,
             KnownOpen::RepeatedTitlesFromOtherPc,
-            KnownOpen::SymlinkedDataFile,
             KnownOpen::ScrambledFileWhileEncrypted,
-            KnownOpen::OptionsCancelledOverEncryptedFile,
             KnownOpen::EncryptionSwitchCancelled};
 }
 
