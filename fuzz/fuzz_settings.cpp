@@ -40,15 +40,16 @@ const QString& scratchFile()
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    // Unbuffered: the bytes go to the file in one call, without a buffer of its own.
     QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
     FUZZ_CHECK(file.write(bytes) == bytes.size());
 }
 
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     return file.readAll();
 }
 
