@@ -16,9 +16,9 @@
 
 namespace {
 
-void writtenRecordsReadBack(const QByteArray& bytes)
+// `records` are the bytes read as plain comma-separated values.
+void writtenRecordsReadBack(const std::vector<rfc4180::Record>& records)
 {
-    const std::vector<rfc4180::Record> records = rfc4180::read(bytes);
     QByteArray written;
     for (const rfc4180::Record& record : records) {
         FUZZ_CHECK(!record.values.isEmpty());
@@ -30,11 +30,15 @@ void writtenRecordsReadBack(const QByteArray& bytes)
         FUZZ_CHECK(reread[index].values == records[index].values);
 }
 
-void dialectsRead(const QByteArray& bytes)
+void dialectsRead(const QByteArray& bytes, const std::vector<rfc4180::Record>& plainCommas)
 {
     const bool backslashes = bytes.contains('\\');
     for (const char separator : {',', ';', '\t'}) {
-        const std::vector<rfc4180::Record> plain = rfc4180::read(bytes, {separator, false});
+        // The plain comma reading is the one the writer's check took.
+        std::vector<rfc4180::Record> plainOther;
+        if (separator != ',')
+            plainOther = rfc4180::read(bytes, {separator, false});
+        const std::vector<rfc4180::Record>& plain = separator == ',' ? plainCommas : plainOther;
         const std::vector<rfc4180::Record> escaped = rfc4180::read(bytes, {separator, true});
         int line = 0;
         for (const rfc4180::Record& record : escaped) {
@@ -152,8 +156,9 @@ void exportReadsBack(const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {
     const QByteArray bytes = fuzzBytes(data, size);
-    writtenRecordsReadBack(bytes);
-    dialectsRead(bytes);
+    const std::vector<rfc4180::Record> records = rfc4180::read(bytes);
+    writtenRecordsReadBack(records);
+    dialectsRead(bytes, records);
     importedEntriesAreWellFormed(bytes);
     // The same bytes as UTF-16 of either byte order.
     importedEntriesAreWellFormed("\xFF\xFE" + bytes);

@@ -3,6 +3,7 @@
 // a second save writes the same bytes as the first.
 #include "fuzz_check.h"
 
+#include "store/files/save_steps.h"
 #include "store/settings/ini_document.h"
 #include "store/settings/options.h"
 #include "store/settings/task_settings.h"
@@ -12,6 +13,19 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// The scratch file lives in memory and dies with the run: the save keeps all
+// its steps (temporary file, write, flush, rename) but does not wait for a disk.
+class ScratchSaveSteps : public SaveSteps {
+public:
+    bool flush(QFileDevice& file, const QString&, QString& reason) override
+    {
+        if (file.flush())
+            return true;
+        reason = file.errorString();
+        return false;
+    }
+};
 
 const QString& scratchFile()
 {
@@ -26,15 +40,16 @@ const QString& scratchFile()
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
+    // Unbuffered: the bytes go to the file in one call, without a buffer of its own.
     QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
     FUZZ_CHECK(file.write(bytes) == bytes.size());
 }
 
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     return file.readAll();
 }
 
@@ -65,6 +80,8 @@ void checkRoundTrip(const QByteArray& bytes, Load load, Save save)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
 {
+    static ScratchSaveSteps steps;
+    useSaveSteps(&steps);
     const QByteArray bytes = fuzzBytes(data, size);
     const QByteArray once = IniDocument::parse(bytes).serialize();
     FUZZ_CHECK(IniDocument::parse(once).serialize() == once);

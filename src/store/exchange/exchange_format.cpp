@@ -385,11 +385,11 @@ QList<Column> guessColumns(const QStringList& header)
         for (qsizetype index = 0; index < header.size(); ++index) {
             if (columns[index] != Column::None)
                 continue;
-            const QString name = header[index].trimmed();
+            // Views: no copy of a name or a candidate for each comparison.
+            const QStringView name = QStringView(header[index]).trimmed();
             bool match = false;
             for (const char16_t* candidate : names)
-                match =
-                    match || name.compare(QString::fromUtf16(candidate), Qt::CaseInsensitive) == 0;
+                match = match || name.compare(QStringView(candidate), Qt::CaseInsensitive) == 0;
             if (match) {
                 columns[index] = column;
                 break;

@@ -43,7 +43,7 @@ qsizetype IniDocument::findKey(const Section& section, const QByteArray& key)
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const QByteArray& line = section.lines[i];
         const qsizetype equals = line.indexOf('=');
-        if (equals >= 0 && cp932::equalsIgnoreCase(line.left(equals), key))
+        if (equals >= 0 && cp932::equalsIgnoreCase(QByteArrayView(line).first(equals), key))
             return i;
     }
     return -1;

@@ -167,9 +167,53 @@ void appendLower(QByteArray& out, QByteArrayView text)
     }
 }
 
-bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b)
+namespace {
+
+// The bytes of a text as toLower() gives them, one at a time, without
+// building the lowered copy: settings look up every key this way.
+class LoweredBytes {
+public:
+    explicit LoweredBytes(QByteArrayView text) : text_(text) {}
+
+    char next()
+    {
+        if (hasTrail_) {
+            hasTrail_ = false;
+            return trail_;
+        }
+        const auto byte = static_cast<unsigned char>(text_[pos_]);
+        if (isLeadByte(byte) && pos_ + 1 < text_.size()) {
+            const unsigned lower =
+                lowerDoubleByte((byte << 8) | static_cast<unsigned char>(text_[pos_ + 1]));
+            pos_ += 2;
+            trail_ = static_cast<char>(lower & 0xFF);
+            hasTrail_ = true;
+            return static_cast<char>(lower >> 8);
+        }
+        ++pos_;
+        return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte);
+    }
+
+private:
+    QByteArrayView text_;
+    qsizetype pos_ = 0;
+    char trail_ = 0;
+    bool hasTrail_ = false;
+};
+
+} // namespace
+
+bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() && toLower(a) == toLower(b);
+    if (a.size() != b.size())
+        return false;
+    LoweredBytes left(a);
+    LoweredBytes right(b);
+    for (qsizetype pos = 0; pos < a.size(); ++pos) {
+        if (left.next() != right.next())
+            return false;
+    }
+    return true;
 }
 
 qsizetype indexOf(const QByteArray& haystack, const QByteArray& needle, qsizetype from)

@@ -70,7 +70,7 @@ QByteArray toLower(QByteArrayView text);
 void appendLower(QByteArray& out, QByteArrayView text);
 
 // Whole-text equality ignoring letter case as toLower() folds it.
-bool equalsIgnoreCase(const QByteArray& a, const QByteArray& b);
+bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b);
 
 // Substring search by character (a match never starts on a trail byte).
 qsizetype indexOf(const QByteArray& haystack, const QByteArray& needle, qsizetype from = 0);
