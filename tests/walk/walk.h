@@ -28,23 +28,32 @@ enum class Answer;
 namespace walk {
 
 enum class StepKind {
-    Add,        // the editor's new mode, ended by 決定, 連続登録 or キャンセル
-    Change,     // an entry clicked, the editor's change mode
-    Delete,     // an entry clicked, Del in the list
-    Move,       // an entry clicked, Ctrl+Up or Ctrl+Down
-    Search,     // the search command with a typed text
-    Reload,     // "ﾃﾞｰﾀを起動時に戻す"
-    DiscardAll, // "ﾃﾞｰﾀ全破棄"
-    Shutdown,   // the main window closed; the question answered at random
-    Crash,      // the program object destroyed without a save
-    OtherPc,    // another PC's save arrives through the sync folder
-    Symlink,    // the data file becomes a link into a synced folder
-    Clock,      // time passes
-    Password,   // the start-up password set, changed or removed in its window
-    Encrypt,    // the options window's encryption switch clicked, 決定 or ｷｬﾝｾﾙ
-    Lock,       // Ctrl+Shift+L, time passing, a wrong and the right password
-    Copy,       // an entry clicked, its password copied
-    Batch,      // the batch list: cells typed into, written back or cancelled
+    Add,           // the editor's new mode, ended by 決定, 連続登録 or キャンセル
+    Change,        // an entry clicked, the editor's change mode
+    Delete,        // an entry clicked, Del in the list
+    Move,          // an entry clicked, Ctrl+Up or Ctrl+Down
+    Search,        // the search command with a typed text
+    Reload,        // "ﾃﾞｰﾀを起動時に戻す"
+    DiscardAll,    // "ﾃﾞｰﾀ全破棄"
+    Shutdown,      // the main window closed; the question answered at random
+    Crash,         // the program object destroyed without a save
+    OtherPc,       // another PC's save arrives through the sync folder
+    Symlink,       // the data file becomes a link into a synced folder
+    Clock,         // time passes
+    Password,      // the start-up password set, changed or removed in its window
+    Encrypt,       // the options window's encryption switch clicked, 決定 or ｷｬﾝｾﾙ
+    Lock,          // Ctrl+Shift+L, time passing, a wrong and the right password
+    Copy,          // an entry clicked, its password copied
+    Batch,         // the batch list: cells typed into, written back or cancelled
+    CsvImport,     // a CSV file imported, adding or replacing
+    CsvExport,     // the list saved as a CSV file
+    ImportOther,   // another program's export imported
+    Defaults,      // the editor's input defaults changed
+    ConflictCopy,  // a sync service's conflict copy of the data file appears
+    SaveFails,     // a save step fails through the write-fault seam
+    SecondStart,   // the program started again while it runs, locked or not
+    BatchLeftOpen, // the batch list left open while the main list changes
+    LockOverBox,   // a lock while a box of the program is open
 };
 
 // One step: what it is and the seed of every choice in it, so that a walk
