@@ -85,3 +85,8 @@ std::span<const SettingBinding<Options>> optionBindings();
 // Load keeps flashMillis as it is: it is not part of the file.
 void loadOptions(const QString& path, Options& options);
 void saveOptions(const QString& path, const Options& options);
+
+// The same on the option file's text, for the file functions above and for
+// checks that need no file.
+void loadOptionsFrom(const QByteArray& text, Options& options);
+QByteArray optionsSavedOver(const QByteArray& text, const Options& options);

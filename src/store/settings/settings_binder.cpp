@@ -1,5 +1,7 @@
 #include "store/settings/settings_binder.h"
 
+#include <QFile>
+
 namespace settings_text {
 
 int toInteger(const QByteArray& text)
@@ -23,3 +25,11 @@ QByteArray fromInteger(int value)
 }
 
 } // namespace settings_text
+
+QByteArray settingsFileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

@@ -22,3 +22,8 @@ std::span<const SettingBinding<TaskSettings>> taskSettingBindings();
 
 void loadTaskSettings(const QString& path, TaskSettings& settings);
 void saveTaskSettings(const QString& path, const TaskSettings& settings);
+
+// The same on the task file's text, for the file functions above and for
+// checks that need no file.
+void loadTaskSettingsFrom(const QByteArray& text, TaskSettings& settings);
+QByteArray taskSettingsSavedOver(const QByteArray& text, const TaskSettings& settings);
