@@ -92,6 +92,6 @@ QByteArray settingsSavedOver(const QByteArray& existing,
 }
 
 // The settings file's bytes as they are now; a missing or unreadable file
-// reads as empty. A save reads them too, to keep what no binding names, and
-// writes the new text with saveWholeFile (atomically; FileError when it fails).
+// reads as empty. A load takes its values from them, and a save keeps in them
+// what no binding names before it writes the whole file anew.
 QByteArray settingsFileText(const QString& path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/files/file_error.h"
 #include "store/settings/settings_binder.h"
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ struct TaskSettings {
 
 std::span<const SettingBinding<TaskSettings>> taskSettingBindings();
 
+// A missing file loads as empty; save writes atomically and throws FileError
+// when it cannot.
 void loadTaskSettings(const QString& path, TaskSettings& settings);
 void saveTaskSettings(const QString& path, const TaskSettings& settings);
 
