@@ -4,13 +4,13 @@
 
 namespace settings_text {
 
-int toInteger(const QByteArray& text)
+int toInteger(QByteArrayView text)
 {
     bool ok = false;
     int value = 0;
     if (text.size() > 2 && (text.startsWith("0x") || text.startsWith("0X"))) {
         // Eight hex digits fill an int the way the bits read.
-        const qulonglong bits = text.mid(2).toULongLong(&ok, 16);
+        const qulonglong bits = text.sliced(2).toULongLong(&ok, 16);
         ok = ok && bits <= 0xFFFFFFFFULL;
         value = static_cast<int>(static_cast<quint32>(bits));
     } else {

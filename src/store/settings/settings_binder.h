@@ -41,7 +41,7 @@ template <typename Record> struct SettingBinding {
 namespace settings_text {
 // "0x"/"0X" followed by at least one digit is hexadecimal, anything else an
 // optionally signed decimal; a text that does not convert gives 0.
-int toInteger(const QByteArray& text);
+int toInteger(QByteArrayView text);
 QByteArray fromInteger(int value);
 } // namespace settings_text
 
@@ -56,7 +56,7 @@ void loadSettingsFrom(const QByteArray& bytes, std::span<const SettingBinding<Re
         if (!stored)
             continue;
         if (auto text = std::get_if<QByteArray Record::*>(&binding.member)) {
-            record.*(*text) = *stored;
+            record.*(*text) = stored->toByteArray();
             continue;
         }
         const int number = settings_text::toInteger(*stored);
@@ -77,15 +77,16 @@ QByteArray settingsSavedOver(const QByteArray& existing,
 {
     IniDocument document = IniDocument::parse(existing);
     for (const auto& binding : bindings) {
-        QByteArray value;
+        QByteArray number; // only a number's text is made anew
+        QByteArrayView value;
         if (auto text = std::get_if<QByteArray Record::*>(&binding.member))
             value = record.*(*text);
         else if (auto flag = std::get_if<bool Record::*>(&binding.member))
             value = record.*(*flag) ? "1" : "0";
         else if (auto integer = std::get_if<int Record::*>(&binding.member))
-            value = settings_text::fromInteger(record.*(*integer));
+            value = number = settings_text::fromInteger(record.*(*integer));
         else if (auto access = std::get_if<IntegerAccess<Record>>(&binding.member))
-            value = settings_text::fromInteger(access->get(record));
+            value = number = settings_text::fromInteger(access->get(record));
         document.setValue(binding.section, binding.key, value);
     }
     return document.serialize();
