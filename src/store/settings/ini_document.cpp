@@ -6,13 +6,14 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument document;
     const qsizetype nul = bytes.indexOf('\0');
-    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+    const QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
     qsizetype pos = 0;
     while (pos < text.size()) {
         qsizetype end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
-        const QByteArray line = text.mid(pos, end - pos);
+        // Only what is kept is copied: a section's name or one of its lines.
+        const QByteArrayView line = text.sliced(pos, end - pos);
         pos = end;
         if (pos < text.size())
             pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
@@ -20,16 +21,16 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
         if (line.isEmpty() || line.startsWith(';'))
             continue;
         if (line.startsWith('[') && line.endsWith(']') && line.size() >= 2) {
-            document.sections_.push_back({line.mid(1, line.size() - 2), {}});
+            document.sections_.push_back({line.sliced(1, line.size() - 2).toByteArray(), {}});
             continue;
         }
         if (!document.sections_.empty())
-            document.sections_.back().lines.append(line);
+            document.sections_.back().lines.append(line.toByteArray());
     }
     return document;
 }
 
-const IniDocument::Section* IniDocument::findSection(const QByteArray& name) const
+const IniDocument::Section* IniDocument::findSection(QByteArrayView name) const
 {
     for (const Section& section : sections_) {
         if (cp932::equalsIgnoreCase(section.name, name))
@@ -38,7 +39,7 @@ const IniDocument::Section* IniDocument::findSection(const QByteArray& name) con
     return nullptr;
 }
 
-qsizetype IniDocument::findKey(const Section& section, const QByteArray& key)
+qsizetype IniDocument::findKey(const Section& section, QByteArrayView key)
 {
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const QByteArray& line = section.lines[i];
@@ -49,7 +50,7 @@ qsizetype IniDocument::findKey(const Section& section, const QByteArray& key)
     return -1;
 }
 
-std::optional<QByteArray> IniDocument::value(const QByteArray& section, const QByteArray& key) const
+std::optional<QByteArrayView> IniDocument::value(QByteArrayView section, QByteArrayView key) const
 {
     const Section* found = findSection(section);
     if (!found)
@@ -57,34 +58,43 @@ std::optional<QByteArray> IniDocument::value(const QByteArray& section, const QB
     const qsizetype index = findKey(*found, key);
     if (index < 0)
         return std::nullopt;
-    const QByteArray& line = found->lines[index];
-    return line.mid(line.indexOf('=') + 1);
+    const QByteArrayView line = found->lines[index];
+    return line.sliced(line.indexOf('=') + 1);
 }
 
-void IniDocument::setValue(const QByteArray& section, const QByteArray& key,
-                           const QByteArray& value)
+void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
     auto* found = const_cast<Section*>(findSection(section));
     if (!found) {
-        sections_.push_back({section, {}});
+        sections_.push_back({section.toByteArray(), {}});
         found = &sections_.back();
     }
-    const QByteArray line = key + '=' + value;
+    QByteArray line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append('=').append(value);
     const qsizetype index = findKey(*found, key);
     if (index >= 0)
-        found->lines[index] = line;
+        found->lines[index] = std::move(line);
     else
-        found->lines.append(line);
+        found->lines.append(std::move(line));
 }
 
 QByteArray IniDocument::serialize() const
 {
-    QByteArray text;
+    // Sized once: the text grows by a piece per line otherwise.
+    qsizetype size = 0;
     for (const Section& section : sections_) {
-        text += '[' + section.name + "]\r\n";
+        size += section.name.size() + 6; // "[" "]\r\n" and the empty line
         for (const QByteArray& line : section.lines)
-            text += line + "\r\n";
-        text += "\r\n";
+            size += line.size() + 2;
+    }
+    QByteArray text;
+    text.reserve(size);
+    for (const Section& section : sections_) {
+        text.append('[').append(section.name).append("]\r\n");
+        for (const QByteArray& line : section.lines)
+            text.append(line).append("\r\n");
+        text.append("\r\n");
     }
     return text;
 }

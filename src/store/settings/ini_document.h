@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <optional>
@@ -19,11 +20,12 @@ public:
     // The value after the first "=" of the first line of the section whose text
     // before that "=" equals `key`. Section names and keys are compared without
     // regard to case; of two sections with one name the first is found.
-    std::optional<QByteArray> value(const QByteArray& section, const QByteArray& key) const;
+    // The view stays valid while the document lives unchanged.
+    std::optional<QByteArrayView> value(QByteArrayView section, QByteArrayView key) const;
 
     // Replaces the key's line in place, or appends it to its section, or
     // appends a new section at the end.
-    void setValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    void setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
     QByteArray serialize() const;
 
@@ -32,8 +34,8 @@ private:
         QByteArray name;
         QList<QByteArray> lines;
     };
-    const Section* findSection(const QByteArray& name) const;
-    static qsizetype findKey(const Section& section, const QByteArray& key);
+    const Section* findSection(QByteArrayView name) const;
+    static qsizetype findKey(const Section& section, QByteArrayView key);
 
     std::vector<Section> sections_;
 };

@@ -1,5 +1,7 @@
 #include "store/settings/options.h"
 
+#include "store/files/whole_file.h"
+
 #include <array>
 
 namespace {
@@ -83,10 +85,20 @@ std::span<const SettingBinding<Options>> optionBindings()
 
 void loadOptions(const QString& path, Options& options)
 {
-    loadSettings(path, optionBindings(), options);
+    loadOptionsFrom(settingsFileText(path), options);
 }
 
 void saveOptions(const QString& path, const Options& options)
 {
-    saveSettings(path, optionBindings(), options);
+    saveWholeFile(path, optionsSavedOver(settingsFileText(path), options));
+}
+
+void loadOptionsFrom(const QByteArray& text, Options& options)
+{
+    loadSettingsFrom(text, optionBindings(), options);
+}
+
+QByteArray optionsSavedOver(const QByteArray& text, const Options& options)
+{
+    return settingsSavedOver(text, optionBindings(), options);
 }

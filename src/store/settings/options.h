@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/files/file_error.h"
 #include "store/settings/settings_binder.h"
 
 #include <QByteArray>
@@ -82,6 +83,12 @@ struct Options {
 // file written from nothing).
 std::span<const SettingBinding<Options>> optionBindings();
 
-// Load keeps flashMillis as it is: it is not part of the file.
+// Load keeps flashMillis as it is: it is not part of the file. A missing file
+// loads as empty; save writes atomically and throws FileError when it cannot.
 void loadOptions(const QString& path, Options& options);
 void saveOptions(const QString& path, const Options& options);
+
+// The same on the option file's text, for the file functions above and for
+// checks that need no file.
+void loadOptionsFrom(const QByteArray& text, Options& options);
+QByteArray optionsSavedOver(const QByteArray& text, const Options& options);

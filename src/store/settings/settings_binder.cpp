@@ -1,14 +1,16 @@
 #include "store/settings/settings_binder.h"
 
+#include <QFile>
+
 namespace settings_text {
 
-int toInteger(const QByteArray& text)
+int toInteger(QByteArrayView text)
 {
     bool ok = false;
     int value = 0;
     if (text.size() > 2 && (text.startsWith("0x") || text.startsWith("0X"))) {
         // Eight hex digits fill an int the way the bits read.
-        const qulonglong bits = text.mid(2).toULongLong(&ok, 16);
+        const qulonglong bits = text.sliced(2).toULongLong(&ok, 16);
         ok = ok && bits <= 0xFFFFFFFFULL;
         value = static_cast<int>(static_cast<quint32>(bits));
     } else {
@@ -23,3 +25,11 @@ QByteArray fromInteger(int value)
 }
 
 } // namespace settings_text
+
+QByteArray settingsFileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

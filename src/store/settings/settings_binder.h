@@ -1,12 +1,11 @@
 #pragma once
 
-#include "store/files/whole_file.h"
 #include "store/settings/ini_document.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <climits>
 #include <span>
 #include <variant>
@@ -42,26 +41,22 @@ template <typename Record> struct SettingBinding {
 namespace settings_text {
 // "0x"/"0X" followed by at least one digit is hexadecimal, anything else an
 // optionally signed decimal; a text that does not convert gives 0.
-int toInteger(const QByteArray& text);
+int toInteger(QByteArrayView text);
 QByteArray fromInteger(int value);
 } // namespace settings_text
 
-// Reads the file (a missing file reads as empty) and sets every bound member
-// whose key is present. Writes nothing.
+// Sets every bound member whose key the settings file's text `bytes` holds.
 template <typename Record>
-void loadSettings(const QString& path, std::span<const SettingBinding<Record>> bindings,
-                  Record& record)
+void loadSettingsFrom(const QByteArray& bytes, std::span<const SettingBinding<Record>> bindings,
+                      Record& record)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const IniDocument document = IniDocument::parse(file.readAll());
+    const IniDocument document = IniDocument::parse(bytes);
     for (const auto& binding : bindings) {
         const auto stored = document.value(binding.section, binding.key);
         if (!stored)
             continue;
         if (auto text = std::get_if<QByteArray Record::*>(&binding.member)) {
-            record.*(*text) = *stored;
+            record.*(*text) = stored->toByteArray();
             continue;
         }
         const int number = settings_text::toInteger(*stored);
@@ -74,30 +69,30 @@ void loadSettings(const QString& path, std::span<const SettingBinding<Record>> b
     }
 }
 
-// Reads the file as it is now, sets every binding's key to the member's value
-// and writes the whole file anew (atomically). Content no binding names
-// survives in place. Throws FileError when the file cannot be written.
+// The settings file's text `existing` with every binding's key set to the
+// member's value. Content no binding names survives in place.
 template <typename Record>
-void saveSettings(const QString& path, std::span<const SettingBinding<Record>> bindings,
-                  const Record& record)
+QByteArray settingsSavedOver(const QByteArray& existing,
+                             std::span<const SettingBinding<Record>> bindings, const Record& record)
 {
-    QByteArray existing;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        existing = file.readAll();
-    file.close();
     IniDocument document = IniDocument::parse(existing);
     for (const auto& binding : bindings) {
-        QByteArray value;
+        QByteArray number; // only a number's text is made anew
+        QByteArrayView value;
         if (auto text = std::get_if<QByteArray Record::*>(&binding.member))
             value = record.*(*text);
         else if (auto flag = std::get_if<bool Record::*>(&binding.member))
             value = record.*(*flag) ? "1" : "0";
         else if (auto integer = std::get_if<int Record::*>(&binding.member))
-            value = settings_text::fromInteger(record.*(*integer));
+            value = number = settings_text::fromInteger(record.*(*integer));
         else if (auto access = std::get_if<IntegerAccess<Record>>(&binding.member))
-            value = settings_text::fromInteger(access->get(record));
+            value = number = settings_text::fromInteger(access->get(record));
         document.setValue(binding.section, binding.key, value);
     }
-    saveWholeFile(path, document.serialize());
+    return document.serialize();
 }
+
+// The settings file's bytes as they are now; a missing or unreadable file
+// reads as empty. A load takes its values from them, and a save keeps in them
+// what no binding names before it writes the whole file anew.
+QByteArray settingsFileText(const QString& path);

@@ -1,5 +1,7 @@
 #include "store/settings/task_settings.h"
 
+#include "store/files/whole_file.h"
+
 #include <array>
 
 namespace {
@@ -19,10 +21,20 @@ std::span<const SettingBinding<TaskSettings>> taskSettingBindings()
 
 void loadTaskSettings(const QString& path, TaskSettings& settings)
 {
-    loadSettings(path, taskSettingBindings(), settings);
+    loadTaskSettingsFrom(settingsFileText(path), settings);
 }
 
 void saveTaskSettings(const QString& path, const TaskSettings& settings)
 {
-    saveSettings(path, taskSettingBindings(), settings);
+    saveWholeFile(path, taskSettingsSavedOver(settingsFileText(path), settings));
+}
+
+void loadTaskSettingsFrom(const QByteArray& text, TaskSettings& settings)
+{
+    loadSettingsFrom(text, taskSettingBindings(), settings);
+}
+
+QByteArray taskSettingsSavedOver(const QByteArray& text, const TaskSettings& settings)
+{
+    return settingsSavedOver(text, taskSettingBindings(), settings);
 }

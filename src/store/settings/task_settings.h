@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/files/file_error.h"
 #include "store/settings/settings_binder.h"
 
 #include <QByteArray>
@@ -20,5 +21,12 @@ struct TaskSettings {
 
 std::span<const SettingBinding<TaskSettings>> taskSettingBindings();
 
+// A missing file loads as empty; save writes atomically and throws FileError
+// when it cannot.
 void loadTaskSettings(const QString& path, TaskSettings& settings);
 void saveTaskSettings(const QString& path, const TaskSettings& settings);
+
+// The same on the task file's text, for the file functions above and for
+// checks that need no file.
+void loadTaskSettingsFrom(const QByteArray& text, TaskSettings& settings);
+QByteArray taskSettingsSavedOver(const QByteArray& text, const TaskSettings& settings);
