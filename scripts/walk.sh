@@ -5,7 +5,6 @@
 #   --minutes N  how long (required)
 #   --seed S     the first seed (default: the time, so each run walks anew)
 #   --steps K    steps per walk (default 400)
-#   --all        make every move, also those left out while their fault is open
 # It builds the test in the Release build folder first (scripts/build_paths.sh).
 set -euo pipefail
 repo=$(cd -P "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,9 +12,8 @@ source "$repo/scripts/build_paths.sh"
 minutes=""
 seed=$(date +%s)
 steps=400
-all=0
 usage() {
-    echo "usage: scripts/walk.sh --minutes N [--seed S] [--steps K] [--all]" >&2
+    echo "usage: scripts/walk.sh --minutes N [--seed S] [--steps K]" >&2
     exit 2
 }
 while [[ $# -gt 0 ]]; do
@@ -23,7 +21,6 @@ while [[ $# -gt 0 ]]; do
     --minutes) minutes=${2:-}; shift 2 || usage ;;
     --seed) seed=${2:-}; shift 2 || usage ;;
     --steps) steps=${2:-}; shift 2 || usage ;;
-    --all) all=1; shift ;;
     *) usage ;;
     esac
 done
@@ -36,5 +33,5 @@ runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 echo "walking from seed $seed for $minutes minute(s), $steps steps a walk"
 QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
-    WALK_MINUTES="$minutes" WALK_FIRST_SEED="$seed" WALK_STEPS="$steps" WALK_ALL="$all" \
+    WALK_MINUTES="$minutes" WALK_FIRST_SEED="$seed" WALK_STEPS="$steps" \
     "$build_dir/tests/test_walk" walksForAsLongAsAsked -maxwarnings 0

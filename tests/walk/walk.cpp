@@ -10,12 +10,6 @@
 
 namespace walk {
 
-QSet<KnownOpen> knownOpenFaults()
-{
-    return {KnownOpen::RestoreOverChangedDataFile, KnownOpen::RepeatedTitlesFromOtherPc,
-            KnownOpen::ScrambledFileWhileEncrypted, KnownOpen::EncryptionSwitchCancelled};
-}
-
 std::vector<Step> stepsOf(std::uint64_t seed, int count)
 {
     // How often each step comes, as shares of the whole.
@@ -50,19 +44,18 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
     return steps;
 }
 
-std::optional<Failure> runWalk(const std::vector<Step>& steps, const QSet<KnownOpen>& leftOut)
+std::optional<Failure> runWalk(const std::vector<Step>& steps)
 {
-    Walker walker(leftOut);
+    Walker walker;
     return walker.run(steps);
 }
 
-std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
-                         const QSet<KnownOpen>& leftOut)
+std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure)
 {
     std::vector<Step> current(steps.begin(),
                               steps.begin() + std::min<qsizetype>(failure.step + 1, steps.size()));
     const auto stillFails = [&](const std::vector<Step>& candidate) {
-        const auto again = runWalk(candidate, leftOut);
+        const auto again = runWalk(candidate);
         return again && again->check == failure.check;
     };
     for (qsizetype chunk = qsizetype(current.size()) / 2; chunk >= 1; chunk /= 2) {

@@ -68,13 +68,15 @@ void Walker::changePassword()
     if (window->isVisible())
         QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Button2")),
                           Qt::LeftButton);
-    const bool confirm = chance(50) || mayNotCancelOptions();
+    const bool confirm = chance(50);
     line_ = QStringLiteral("old 「%1」 new 「%2」 confirmed 「%3」, options %4")
                 .arg(shown(previous), shown(fresh), shown(confirmation),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
-    if (confirm)
+    if (confirm) {
         encryptionOn_ =
             options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"))->isChecked();
+        optionFileHoldsEncryption_ = true;
+    }
     QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
                                                                : QStringLiteral("ToolButton3")),
                       Qt::LeftButton);
@@ -91,13 +93,16 @@ void Walker::switchEncryption()
         return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
     auto* box = options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"));
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    const bool confirm = chance(70) || mayNotCancelOptions() ||
-                         leftOut_.contains(KnownOpen::EncryptionSwitchCancelled);
+    const bool confirm = chance(70);
     line_ = QStringLiteral("switch %1, %2")
                 .arg(box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
-    if (confirm)
+    // ｷｬﾝｾﾙ reads the option file again, which keeps what it does not hold:
+    // before the first 決定 it has no encryption switch.
+    if (confirm || !optionFileHoldsEncryption_)
         encryptionOn_ = box->isChecked();
+    if (confirm)
+        optionFileHoldsEncryption_ = true;
     QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
                                                                : QStringLiteral("ToolButton3")),
                       Qt::LeftButton);

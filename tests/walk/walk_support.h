@@ -38,8 +38,14 @@ inline const QStringList titleWords{
 
 inline const QString restoreQuestion =
     QStringLiteral("confirm: 前回、保存されずに終了した変更があります。復元しますか？");
+// What the restore question adds for a journal that is not encrypted.
+inline const QString unsealedJournalNote =
+    QStringLiteral("\n\nこの変更の記録は暗号化されていません。復元しても、起動時のパスワードは"
+                   "取り込まず、データファイルは暗号化したままです。");
 inline const QString shutdownQuestion =
     QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？");
+inline const QString failedSaveQuestion =
+    QStringLiteral("confirmDefaultNo: データを保存できなかったため、");
 
 QString answerName(platform::Answer answer);
 QString stepName(StepKind kind);

@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 
+#include "app/program.h"
 #include "app/program_lock.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
@@ -39,32 +40,73 @@ void Walker::shutdown()
 {
     const bool diskMoved = dataText(defaultsLine, diskPassword_, disk_) !=
                            dataText(defaultsLine, readPassword_, read_);
+    const QByteArray fileBefore = fileBytes(QStringLiteral("data/data.tvl"));
     main()->close();
     if (answered(shutdownQuestion, Answer::Cancel)) {
         if (!main()->isVisible())
             fail(QStringLiteral("shutdown"), QStringLiteral("キャンセル closed the window"));
         return;
     }
+    if (answered(shutdownQuestion, Answer::No)) {
+        if (run_->fakes.process.endCount != 1)
+            return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
+        end();
+        journal_.reset();
+        return;
+    }
+    if (diskMoved) {
+        // What arrived is taken into the list before the save.
+        mine_ = merged(read_, mine_, disk_, today, nextId_);
+        minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+        read_ = disk_;
+        readPassword_ = diskPassword_;
+    }
+    if (encryptionOn_ && minePassword_.isEmpty())
+        return refusedSave(fileBefore);
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
     end();
     journal_.reset();
-    if (answered(shutdownQuestion, Answer::No))
-        return;
-    if (diskMoved) {
-        mine_ = merged(read_, mine_, disk_, today, nextId_);
-        minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
-    }
     disk_ = mine_;
     diskPassword_ = minePassword_;
-    if (!diskEncrypted_ && encryptionOn_ && !minePassword_.isEmpty()) {
-        diskEncrypted_ = true;
+    if (!diskEncrypted_ && encryptionOn_) {
         const QDir data(folder_->file(QStringLiteral("data")));
         for (const QString& name : data.entryList({QStringLiteral("*.bak")}, QDir::Files))
             backupsBeforeEncryption_.insert(name);
     }
-    diskEncrypted_ = encryptionOn_ && !minePassword_.isEmpty();
+    diskEncrypted_ = encryptionOn_;
     checkDataFile(diskMoved);
+}
+
+void Walker::refusedSave(const QByteArray& fileBefore)
+{
+    // Encryption on and no start-up password: the scrambled form is never
+    // written in its place.
+    if (!asked(QStringLiteral("error: データファイルは暗号化して保存する設定ですが、起動時のパス"
+                              "ワードがないため、保存できません。")))
+        fail(QStringLiteral("encrypted stays encrypted"),
+             QStringLiteral("no message that the save needs a start-up password"));
+    if (fileBytes(QStringLiteral("data/data.tvl")) != fileBefore)
+        fail(QStringLiteral("a failed save changes nothing"),
+             QStringLiteral("the data file changed"));
+    if (!answered(failedSaveQuestion, Answer::Yes)) {
+        if (!main()->isVisible())
+            fail(QStringLiteral("a failed save changes nothing"),
+                 QStringLiteral("the program ended although the user chose to stay"));
+        return;
+    }
+    if (run_->fakes.process.endCount != 1)
+        return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
+    // Ended without a save: the journal keeps what the run changed.
+    run_->program->journal().waitUntilWritten();
+    journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+    end();
+}
+
+QByteArray Walker::fileBytes(const QString& relative) const
+{
+    QFile in(folder_->file(relative));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 void Walker::crash()
@@ -83,8 +125,6 @@ void Walker::crash()
 
 void Walker::otherPc()
 {
-    if (diskEncrypted_ && leftOut_.contains(KnownOpen::ScrambledFileWhileEncrypted))
-        return;
     List theirs = disk_;
     const int kind = below(5);
     const int row = below(int(theirs.size()));
@@ -102,7 +142,7 @@ void Walker::otherPc()
     } else if (kind == 2) {
         line_ = QStringLiteral("deletes 『%1』").arg(shown(theirs[row].title()));
         theirs.erase(theirs.begin() + row);
-    } else if (kind == 3 && !leftOut_.contains(KnownOpen::RepeatedTitlesFromOtherPc)) {
+    } else if (kind == 3) {
         Entry twin{nextId_++,
                    {theirs[row].title(), "mallory", "t" + QByteArray::number(rng_() % 100000), "",
                     "", "web", otherPcDay, ""}};
@@ -123,7 +163,7 @@ void Walker::otherPc()
 
 void Walker::symlink()
 {
-    if (symlinked_ || leftOut_.contains(KnownOpen::SymlinkedDataFile))
+    if (symlinked_)
         return;
     const QString synced = folder_->file(QStringLiteral("synced"));
     QDir().mkpath(synced);

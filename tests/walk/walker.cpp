@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 
+#include "app/program.h"
 #include "app/program_lock.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
@@ -88,11 +89,6 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
         Answer answer = chance(60) ? Answer::Yes : Answer::No;
         if (kind == u"confirmWithCancel" && chance(25))
             answer = Answer::Cancel;
-        if (box.startsWith(restoreQuestion) &&
-            leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) && journal_ &&
-            dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_))
-            answer = Answer::No;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
     } else if (kind == u"input") {
@@ -166,11 +162,14 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
             lines.append(startLogged());
         }
         if (!failure_) {
+            // The last shutdown saves; whatever else it asks is answered as
+            // any step's questions are.
             run_->fakes.dialogs.watcher = [this](const QString& box) {
-                boxes_.append(box);
-                if (box.startsWith(shutdownQuestion)) {
+                if (box.startsWith(shutdownQuestion) || box.startsWith(failedSaveQuestion)) {
                     run_->fakes.dialogs.queueAnswer(Answer::Yes);
-                    boxes_.last() += QStringLiteral(" → はい");
+                    boxes_.append(box + QStringLiteral(" → はい"));
+                } else {
+                    answer(run_->fakes.dialogs, box);
                 }
             };
             shutdown();
@@ -238,8 +237,15 @@ void Walker::start()
             if (dataText(defaultsLine, journal_->basePassword, journal_->base) !=
                 dataText(defaultsLine, diskPassword_, disk_))
                 orderUnknown_ = UnseenOrder::OfMerge;
-            minePassword_ =
-                mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
+            // A journal written without encryption while encryption is on
+            // could be anyone's: it never brings the start-up password.
+            const bool unsealed = answered(restoreQuestion + unsealedJournalNote, Answer::Yes);
+            if (unsealed && !encryptionOn_ && !diskEncrypted_)
+                fail(QStringLiteral("restore question"),
+                     QStringLiteral("says the journal is not encrypted while encryption is off"));
+            minePassword_ = unsealed ? diskPassword_
+                                     : mergedPassword(journal_->basePassword,
+                                                      journal_->minePassword, diskPassword_);
             changedSinceStart_ = true;
             return;
         }
@@ -442,17 +448,19 @@ void Walker::checkList()
     if (orderUnknown_ != UnseenOrder::None) {
         const UnseenOrder unseen = orderUnknown_;
         orderUnknown_ = UnseenOrder::None;
-        QStringList seenSorted = seen;
-        QStringList expectedSorted = expected;
-        seenSorted.sort();
-        expectedSorted.sort();
-        if (seenSorted == expectedSorted) {
+        // Where the merge placed each entry is the program's: its list gives
+        // the order, whole lines apart, so that two entries of one title stay
+        // told apart. What the entries are stays the model's.
+        const EntryStore& shownEntries = run_->program->vault().entries();
+        QList<QByteArray> lines;
+        for (int row = 0; row < shownEntries.size(); ++row)
+            lines.append(shownEntries.line(row));
+        if (sortedLines(lines) == sortedLines(linesOf(mine_))) {
             List ordered;
             List left = mine_;
-            for (const QString& title : seen) {
-                const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
-                    return shown(e.title()) == title;
-                });
+            for (const QByteArray& line : lines) {
+                const auto found = std::find_if(left.begin(), left.end(),
+                                                [&](const Entry& e) { return e.line() == line; });
                 ordered.push_back(*found);
                 left.erase(found);
             }
@@ -461,7 +469,9 @@ void Walker::checkList()
                 disk_ = ordered;
                 read_ = ordered;
             }
-            return;
+            expected.clear();
+            for (const Entry& entry : mine_)
+                expected.append(shown(entry.title()));
         }
     }
     if (seen != expected)

@@ -27,7 +27,7 @@ namespace walk {
 
 class Walker {
 public:
-    explicit Walker(const QSet<KnownOpen>& leftOut) : leftOut_(leftOut) {}
+    Walker() = default;
     ~Walker();
 
     std::optional<Failure> run(const std::vector<Step>& steps);
@@ -51,6 +51,7 @@ private:
     // whether the data file on disk is encrypted as the program wrote it.
     bool encryptionOn_ = false;
     bool diskEncrypted_ = false;
+    bool optionFileHoldsEncryption_ = false;
     QSet<QString> backupsBeforeEncryption_;
     // A merge placed entries where the model cannot see (saved encrypted, or
     // made at a journal restore): the next list shown gives their order.
@@ -68,7 +69,6 @@ private:
     int nextId_ = 1;
 
     // The program and the step under way.
-    QSet<KnownOpen> leftOut_;
     std::unique_ptr<WorkFolder> folder_;
     std::unique_ptr<ProgramRun> run_;
     std::mt19937_64 rng_;
@@ -107,15 +107,13 @@ private:
     void reload();
     void discardAll();
     void shutdown();
+    // A shutdown save refused while encryption is on without a start-up password.
+    void refusedSave(const QByteArray& fileBefore);
+    QByteArray fileBytes(const QString& relative) const;
     void crash();
     void otherPc();
     void symlink();
     void changePassword();
-    // Whether the options window may not be cancelled now (a move left out).
-    bool mayNotCancelOptions() const
-    {
-        return diskEncrypted_ && leftOut_.contains(KnownOpen::OptionsCancelledOverEncryptedFile);
-    }
     void switchEncryption();
     void lockAndUnlock();
     void copyPassword();
