@@ -54,6 +54,7 @@ enum class StepKind {
     SecondStart,   // the program started again while it runs, locked or not
     BatchLeftOpen, // the batch list left open while the main list changes
     LockOverBox,   // a lock while a box of the program is open
+    ClearTimer,    // the seconds until a copy is taken off the clipboard, in the options
 };
 
 // One step: what it is and the seed of every choice in it, so that a walk

@@ -44,6 +44,9 @@ inline const QString unsealedJournalNote =
                    "取り込まず、データファイルは暗号化したままです。");
 inline const QString shutdownQuestion =
     QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？");
+inline const QString unencryptedArrivalQuestion = QStringLiteral(
+    "confirm: データファイルが、この起動の後にほかの場所で、暗号化されずに書き換えられて"
+    "いました");
 inline const QString failedSaveQuestion =
     QStringLiteral("confirmDefaultNo: データを保存できなかったため、");
 

@@ -54,27 +54,41 @@ void Walker::shutdown()
         journal_.reset();
         return;
     }
+    // Another PC's saves arrive scrambled: while encryption is on, the user
+    // is asked whether to merge one, and its start-up password never comes.
+    const bool askedToMerge = asked(unencryptedArrivalQuestion);
+    if (askedToMerge != (diskMoved && options_.encryption))
+        fail(QStringLiteral("encrypted stays encrypted"),
+             askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
+                          : QStringLiteral("an unencrypted arrival merged without a question"));
     if (diskMoved) {
         // What arrived is taken into the list before the save.
-        mine_ = merged(read_, mine_, disk_, today, nextId_);
-        minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+        if (!askedToMerge) {
+            mine_ = mergeOf(read_, mine_, disk_);
+            minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+        } else if (answered(unencryptedArrivalQuestion, Answer::Yes)) {
+            mine_ = mergeOf(read_, mine_, disk_);
+        }
         read_ = disk_;
         readPassword_ = diskPassword_;
     }
-    if (encryptionOn_ && minePassword_.isEmpty())
+    if (options_.encryption && minePassword_.isEmpty()) {
+        if (diskMoved)
+            orderUnknown_ = UnseenOrder::OfMerge;
         return refusedSave(fileBefore);
+    }
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
     end();
     journal_.reset();
     disk_ = mine_;
     diskPassword_ = minePassword_;
-    if (!diskEncrypted_ && encryptionOn_) {
+    if (!diskEncrypted_ && options_.encryption) {
         const QDir data(folder_->file(QStringLiteral("data")));
         for (const QString& name : data.entryList({QStringLiteral("*.bak")}, QDir::Files))
             backupsBeforeEncryption_.insert(name);
     }
-    diskEncrypted_ = encryptionOn_;
+    diskEncrypted_ = options_.encryption;
     checkDataFile(diskMoved);
 }
 
@@ -115,7 +129,7 @@ void Walker::crash()
         return;
     // What the program had counted down reaches its journal, as it would
     // within a second; then it is gone without a word.
-    run_->fakes.clock.advanceSeconds(1);
+    passTime(1);
     run_->program->journal().waitUntilWritten();
     if (changedSinceStart_ || journal_)
         journal_ = Journal{read_, mine_, readPassword_, minePassword_};

@@ -190,9 +190,12 @@ void Walker::start()
 {
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readEncrypted_ = diskEncrypted_;
+    options_ = optionFile_.value_or(WalkOptions{});
     // An encrypted data file keeps the option on, whatever the option file says.
     if (diskEncrypted_)
-        encryptionOn_ = true;
+        options_.encryption = true;
+    lastCopy_.clear();
     changedSinceStart_ = false;
     run_ = std::make_unique<ProgramRun>(*folder_, nullptr, [this](platform::FakePlatform& fakes) {
         platform::FakeDialogs* dialogs = &fakes.dialogs;
@@ -232,7 +235,7 @@ void Walker::start()
                                    : QStringLiteral("holds no journal")));
         else if (answered(restoreQuestion, Answer::Yes)) {
             // What the crashed run changed, merged with what arrived since.
-            mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
+            mine_ = mergeOf(journal_->base, journal_->mine, disk_);
             // Where the merge places what came from elsewhere is the program's.
             if (dataText(defaultsLine, journal_->basePassword, journal_->base) !=
                 dataText(defaultsLine, diskPassword_, disk_))
@@ -240,7 +243,7 @@ void Walker::start()
             // A journal written without encryption while encryption is on
             // could be anyone's: it never brings the start-up password.
             const bool unsealed = answered(restoreQuestion + unsealedJournalNote, Answer::Yes);
-            if (unsealed && !encryptionOn_ && !diskEncrypted_)
+            if (unsealed && !options_.encryption && !diskEncrypted_)
                 fail(QStringLiteral("restore question"),
                      QStringLiteral("says the journal is not encrypted while encryption is off"));
             minePassword_ = unsealed ? diskPassword_
@@ -331,10 +334,12 @@ void Walker::doStep(const Step& step)
         return workBesideBatchList();
     case StepKind::LockOverBox:
         return lockOverOpenBox();
+    case StepKind::ClearTimer:
+        return setClipboardClearing();
     case StepKind::Clock: {
         const int seconds = 1 + below(90);
         line_ = QString::number(seconds) + QStringLiteral(" s");
-        run_->fakes.clock.advanceSeconds(seconds);
+        passTime(seconds);
         return;
     }
     }
@@ -380,6 +385,12 @@ bool Walker::clickRow(int row)
     return true;
 }
 
+void Walker::passTime(int seconds)
+{
+    run_->fakes.clock.advanceSeconds(seconds);
+    seconds_ += seconds;
+}
+
 void Walker::clickTool(const char* name)
 {
     auto* button = run_->windows().editing->findChild<QToolButton*>(QLatin1String(name));
@@ -399,6 +410,19 @@ void Walker::checkLocked()
     if (!lastCopy_.isEmpty() && run_->fakes.clipboard.text() == lastCopy_)
         fail(QStringLiteral("locked means locked"),
              QStringLiteral("the clipboard still holds the copied 「%1」").arg(lastCopy_));
+}
+
+void Walker::checkClipboardCleared()
+{
+    if (lastCopy_.isEmpty() || copyClearSeconds_ <= 0 || seconds_ - copiedAt_ < copyClearSeconds_)
+        return;
+    if (run_->fakes.clipboard.text() == lastCopy_)
+        fail(QStringLiteral("clipboard cleared"),
+             QStringLiteral(
+                 "「%1」 is still on the clipboard %2 s after the copy, set to go after %3 s")
+                 .arg(lastCopy_)
+                 .arg(seconds_ - copiedAt_)
+                 .arg(copyClearSeconds_));
 }
 
 void Walker::checkNoSecretsIn(const QString& path)
@@ -430,6 +454,7 @@ void Walker::checkAfterStep()
         if (!problems.isEmpty())
             return fail(QStringLiteral("every box answered"), problems);
         checkList();
+        checkClipboardCleared();
     }
     checkFiles();
 }
@@ -455,19 +480,10 @@ void Walker::checkList()
         QList<QByteArray> lines;
         for (int row = 0; row < shownEntries.size(); ++row)
             lines.append(shownEntries.line(row));
-        if (sortedLines(lines) == sortedLines(linesOf(mine_))) {
-            List ordered;
-            List left = mine_;
-            for (const QByteArray& line : lines) {
-                const auto found = std::find_if(left.begin(), left.end(),
-                                                [&](const Entry& e) { return e.line() == line; });
-                ordered.push_back(*found);
-                left.erase(found);
-            }
-            mine_ = ordered;
+        if (adoptMergedLines(lines)) {
             if (unseen == UnseenOrder::OfDataFile) {
-                disk_ = ordered;
-                read_ = ordered;
+                disk_ = mine_;
+                read_ = mine_;
             }
             expected.clear();
             for (const Entry& entry : mine_)
@@ -512,6 +528,83 @@ void Walker::checkFiles()
                             "getting the saves"));
 }
 
+List Walker::mergeOf(const List& base, const List& mine, const List& theirs)
+{
+    const auto repeatsATitle = [](const List& list) {
+        QSet<QByteArray> keys;
+        for (const Entry& entry : list) {
+            const QByteArray key = titleKey(entry.title());
+            if (keys.contains(key))
+                return true;
+            keys.insert(key);
+        }
+        return false;
+    };
+    if (repeatsATitle(base) || repeatsATitle(mine) || repeatsATitle(theirs))
+        twinsMerged_ = true;
+    return merged(base, mine, theirs, today, nextId_);
+}
+
+namespace {
+
+// A line with a conflict copy's title suffix taken off.
+QString withoutConflictSuffix(const QByteArray& line)
+{
+    static const QRegularExpression suffix(
+        QStringLiteral("^([^,]*) \\(競合 \\d{4}/\\d{2}/\\d{2}\\)(?: \\d+)?,"));
+    QString text = shown(line);
+    return text.replace(suffix, QStringLiteral("\\1,"));
+}
+
+} // namespace
+
+bool Walker::adoptMergedLines(const QList<QByteArray>& lines)
+{
+    // Where the merge placed what came from elsewhere is the program's.
+    if (sortedLines(lines) == sortedLines(linesOf(mine_))) {
+        List ordered;
+        List left = mine_;
+        for (const QByteArray& line : lines) {
+            const auto found = std::find_if(left.begin(), left.end(),
+                                            [&](const Entry& e) { return e.line() == line; });
+            ordered.push_back(*found);
+            left.erase(found);
+        }
+        mine_ = ordered;
+        return true;
+    }
+    // Which of two entries of one title the merge paired with the common
+    // version cannot be told by title: either may end up the conflict copy.
+    // Every version must still be there, each once.
+    if (!twinsMerged_)
+        return false;
+    QStringList seen;
+    QStringList expected;
+    for (const QByteArray& line : lines)
+        seen.append(withoutConflictSuffix(line));
+    for (const Entry& entry : mine_)
+        expected.append(withoutConflictSuffix(entry.line()));
+    QStringList seenSorted = seen;
+    QStringList expectedSorted = expected;
+    seenSorted.sort();
+    expectedSorted.sort();
+    if (seenSorted != expectedSorted)
+        return false;
+    List ordered;
+    List left = mine_;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
+            return withoutConflictSuffix(e.line()) == seen[i];
+        });
+        Entry entry = *found;
+        entry.fields = lines[i].split(',');
+        ordered.push_back(entry);
+        left.erase(found);
+    }
+    mine_ = ordered;
+    return true;
+}
+
 void Walker::checkDataFile(bool merged)
 {
     if (diskEncrypted_) {
@@ -532,20 +625,9 @@ void Walker::checkDataFile(bool merged)
         return fail(QStringLiteral("the data file is the model"),
                     QStringLiteral("not a data text"));
     const QList<QByteArray> expected = linesOf(mine_);
-    const bool same = merged ? sortedLines(*lines) == sortedLines(expected) : *lines == expected;
-    if (same && merged) {
-        // The merge placed what came from elsewhere: take the file's order.
-        List ordered;
-        List left = mine_;
-        for (const QByteArray& line : *lines) {
-            const auto found = std::find_if(
-                left.begin(), left.end(), [&](const Entry& entry) { return entry.line() == line; });
-            ordered.push_back(*found);
-            left.erase(found);
-        }
-        mine_ = ordered;
-        disk_ = ordered;
-    }
+    const bool same = merged ? adoptMergedLines(*lines) : *lines == expected;
+    if (same && merged)
+        disk_ = mine_;
     if (!same)
         fail(QStringLiteral("the data file is the model"),
              QStringLiteral("the file holds\n  %1\nthe model holds\n  %2")

@@ -47,11 +47,18 @@ private:
     QByteArray diskPassword_;
     QByteArray readPassword_;
     QByteArray minePassword_;
-    // The encryption switch as the options window last confirmed it, and
-    // whether the data file on disk is encrypted as the program wrote it.
-    bool encryptionOn_ = false;
+    // The options the walk changes: as the option file holds them (written
+    // at every 決定, none before the first) and as the running program uses
+    // them. Whether the data file on disk is encrypted, and whether it was
+    // when the program last read it.
+    struct WalkOptions {
+        bool encryption = false;
+        int clearSeconds = 0;
+    };
+    std::optional<WalkOptions> optionFile_;
+    WalkOptions options_;
     bool diskEncrypted_ = false;
-    bool optionFileHoldsEncryption_ = false;
+    bool readEncrypted_ = false;
     QSet<QString> backupsBeforeEncryption_;
     // A merge placed entries where the model cannot see (saved encrypted, or
     // made at a journal restore): the next list shown gives their order.
@@ -63,9 +70,16 @@ private:
     UnseenOrder orderUnknown_ = UnseenOrder::None;
     // The program's last copy to the clipboard.
     QString lastCopy_;
+    // When it was made, by the walk's clock, and the seconds it was to stay.
+    long long copiedAt_ = 0;
+    int copyClearSeconds_ = 0;
+    // Seconds the walk has let pass.
+    long long seconds_ = 0;
     std::optional<Journal> journal_;
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
+    // A merge met a title held twice on one side.
+    bool twinsMerged_ = false;
     int nextId_ = 1;
 
     // The program and the step under way.
@@ -115,6 +129,9 @@ private:
     void symlink();
     void changePassword();
     void switchEncryption();
+    void setClipboardClearing();
+    // Leaves the options window with 決定 or ｷｬﾝｾﾙ.
+    void leaveOptions(bool confirm);
     void lockAndUnlock();
     void copyPassword();
     void editBatchList();
@@ -131,18 +148,26 @@ private:
     // and Enter.
     void typeLogin(const QByteArray& password);
     void checkLocked();
+    void checkClipboardCleared();
     void checkNoSecretsIn(const QString& file);
 
     QByteArray freshTitle();
     bool titleTaken(const QByteArray& title) const;
     bool clickRow(int row);
     void clickTool(const char* name);
+    // Lets time pass on the program's clock.
+    void passTime(int seconds);
     void writeWorldFile(const QString& relative, const QByteArray& bytes);
 
     void checkAfterStep();
     void checkList();
     void checkFiles();
     void checkDataFile(bool merged);
+    // The model's merge; notes when a side held a title twice.
+    List mergeOf(const List& base, const List& mine, const List& theirs);
+    // Takes the program's lines of a merge the model made too: their order,
+    // and which twin became the conflict copy. False when they differ more.
+    bool adoptMergedLines(const QList<QByteArray>& lines);
 };
 
 } // namespace walk
