@@ -187,8 +187,6 @@ void Walker::copyPassword()
         return;
     main()->action(QStringLiteral("PasswordCopy1"))->trigger();
     lastCopy_ = shown(mine_[row].fields[2]);
-    copiedAt_ = seconds_;
-    copyClearSeconds_ = options_.clearSeconds;
     line_ = QStringLiteral("row %1 『%2』").arg(row).arg(shown(mine_[row].title()));
     if (run_->fakes.clipboard.text() != lastCopy_)
         fail(QStringLiteral("copy"), QStringLiteral("the clipboard holds 「%1」, not 「%2」")

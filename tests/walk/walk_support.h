@@ -42,6 +42,9 @@ inline const QString restoreQuestion =
 inline const QString unsealedJournalNote =
     QStringLiteral("\n\nこの変更の記録は暗号化されていません。復元しても、起動時のパスワードは"
                    "取り込まず、データファイルは暗号化したままです。");
+// The journal's own password asked for, when it differs from the data file's.
+inline const QString journalPasswordBox =
+    QStringLiteral("password: 前回、保存されずに終了した変更の記録は、データファイルとは違う");
 inline const QString shutdownQuestion =
     QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？");
 inline const QString unencryptedArrivalQuestion = QStringLiteral(

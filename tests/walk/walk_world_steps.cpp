@@ -61,14 +61,12 @@ void Walker::shutdown()
         fail(QStringLiteral("encrypted stays encrypted"),
              askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
                           : QStringLiteral("an unencrypted arrival merged without a question"));
-    if (diskMoved) {
-        // What arrived is taken into the list before the save.
-        if (!askedToMerge) {
-            mine_ = mergeOf(read_, mine_, disk_);
+    // What arrived is taken into the list before the save; declined, it
+    // stays a backup, and the list's base stays what the program read.
+    if (diskMoved && (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))) {
+        mine_ = mergeOf(read_, mine_, disk_);
+        if (!askedToMerge)
             minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
-        } else if (answered(unencryptedArrivalQuestion, Answer::Yes)) {
-            mine_ = mergeOf(read_, mine_, disk_);
-        }
         read_ = disk_;
         readPassword_ = diskPassword_;
     }

@@ -91,6 +91,15 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
             answer = Answer::Cancel;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
+    } else if (kind == u"password") {
+        // The journal sealed under a password changed before the crash.
+        if (journal_ && chance(85)) {
+            dialogs.queueText(shown(journal_->minePassword));
+            given = QStringLiteral("「%1」").arg(shown(journal_->minePassword));
+        } else {
+            dialogs.queueCancel();
+            given = QStringLiteral("キャンセル");
+        }
     } else if (kind == u"input") {
         dialogs.queueText(typedSearch_);
         given = typedSearch_;
@@ -196,6 +205,7 @@ void Walker::start()
     if (diskEncrypted_)
         options_.encryption = true;
     lastCopy_.clear();
+    clipboardSets_ = 0;
     changedSinceStart_ = false;
     run_ = std::make_unique<ProgramRun>(*folder_, nullptr, [this](platform::FakePlatform& fakes) {
         platform::FakeDialogs* dialogs = &fakes.dialogs;
@@ -253,7 +263,7 @@ void Walker::start()
             return;
         }
         journal_.reset();
-    } else if (questionDue) {
+    } else if (questionDue && !answered(journalPasswordBox, Answer::Cancel)) {
         fail(QStringLiteral("restore question"),
              QStringLiteral("not asked, though the crashed run left changes"));
     }
@@ -414,6 +424,18 @@ void Walker::checkLocked()
 
 void Walker::checkClipboardCleared()
 {
+    // A copy the program made in this step (a copy command, or an entry
+    // shown with its password copied) starts its count at the step's end,
+    // the latest it can have started.
+    const platform::FakeClipboard& clipboard = run_->fakes.clipboard;
+    if (clipboard.setCount() != clipboardSets_) {
+        clipboardSets_ = clipboard.setCount();
+        if (!clipboard.text().trimmed().isEmpty()) {
+            lastCopy_ = clipboard.text();
+            copiedAt_ = seconds_;
+            copyClearSeconds_ = options_.clearSeconds;
+        }
+    }
     if (lastCopy_.isEmpty() || copyClearSeconds_ <= 0 || seconds_ - copiedAt_ < copyClearSeconds_)
         return;
     if (run_->fakes.clipboard.text() == lastCopy_)

@@ -73,6 +73,8 @@ private:
     // When it was made, by the walk's clock, and the seconds it was to stay.
     long long copiedAt_ = 0;
     int copyClearSeconds_ = 0;
+    // The clipboard's count of copies when the walk last looked.
+    int clipboardSets_ = 0;
     // Seconds the walk has let pass.
     long long seconds_ = 0;
     std::optional<Journal> journal_;
