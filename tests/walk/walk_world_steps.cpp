@@ -62,9 +62,10 @@ void Walker::shutdown()
              askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
                           : QStringLiteral("an unencrypted arrival merged without a question"));
     // What arrived is taken into the list before the save; declined, it
-    // stays a backup, and the list's base stays what the program read.
-    if (diskMoved && (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))) {
-        mine_ = mergeOf(read_, mine_, disk_);
+    // stays a backup. Either way it is the base from now on.
+    if (diskMoved) {
+        if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))
+            mine_ = mergeOf(read_, mine_, disk_);
         if (!askedToMerge)
             minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
         read_ = disk_;
