@@ -38,8 +38,10 @@ using platform::Answer;
 
 void Walker::shutdown()
 {
+    // Any write of another PC moves the file: its text, or its encryption.
     const bool diskMoved = dataText(defaultsLine, diskPassword_, disk_) !=
-                           dataText(defaultsLine, readPassword_, read_);
+                               dataText(defaultsLine, readPassword_, read_) ||
+                           diskEncrypted_ != readEncrypted_;
     const QByteArray fileBefore = fileBytes(QStringLiteral("data/data.tvl"));
     main()->close();
     if (answered(shutdownQuestion, Answer::Cancel)) {
@@ -57,7 +59,7 @@ void Walker::shutdown()
     // Another PC's saves arrive scrambled: while encryption is on, the user
     // is asked whether to merge one, and its start-up password never comes.
     const bool askedToMerge = asked(unencryptedArrivalQuestion);
-    if (askedToMerge != (diskMoved && options_.encryption))
+    if (askedToMerge != (diskMoved && (options_.encryption || readEncrypted_)))
         fail(QStringLiteral("encrypted stays encrypted"),
              askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
                           : QStringLiteral("an unencrypted arrival merged without a question"));
@@ -70,6 +72,8 @@ void Walker::shutdown()
             minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
         read_ = disk_;
         readPassword_ = diskPassword_;
+        readEncrypted_ = diskEncrypted_;
+        changedSinceStart_ = true; // the journal's base moved
     }
     if (options_.encryption && minePassword_.isEmpty()) {
         if (diskMoved)
@@ -112,8 +116,16 @@ void Walker::refusedSave(const QByteArray& fileBefore)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
     // Ended without a save: the journal keeps what the run changed.
     run_->program->journal().waitUntilWritten();
-    journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+    leaveJournal();
     end();
+}
+
+void Walker::leaveJournal()
+{
+    // The journal is written at every change of the data text; without one
+    // since the start, it is the one the start left (none, or a restored one).
+    if (changedSinceStart_)
+        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
 }
 
 QByteArray Walker::fileBytes(const QString& relative) const
@@ -130,8 +142,7 @@ void Walker::crash()
     // within a second; then it is gone without a word.
     passTime(1);
     run_->program->journal().waitUntilWritten();
-    if (changedSinceStart_ || journal_)
-        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+    leaveJournal();
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }

@@ -247,8 +247,12 @@ void Walker::start()
             // What the crashed run changed, merged with what arrived since.
             mine_ = mergeOf(journal_->base, journal_->mine, disk_);
             // Where the merge places what came from elsewhere is the program's.
-            if (dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_))
+            // A merged restore writes the journal again at once; a plain one
+            // leaves it as it was until the next change.
+            const bool mergedRestore =
+                dataText(defaultsLine, journal_->basePassword, journal_->base) !=
+                dataText(defaultsLine, diskPassword_, disk_);
+            if (mergedRestore)
                 orderUnknown_ = UnseenOrder::OfMerge;
             // A journal written without encryption while encryption is on
             // could be anyone's: it never brings the start-up password.
@@ -259,7 +263,7 @@ void Walker::start()
             minePassword_ = unsealed ? diskPassword_
                                      : mergedPassword(journal_->basePassword,
                                                       journal_->minePassword, diskPassword_);
-            changedSinceStart_ = true;
+            changedSinceStart_ = mergedRestore;
             return;
         }
         journal_.reset();

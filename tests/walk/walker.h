@@ -126,6 +126,8 @@ private:
     // A shutdown save refused while encryption is on without a start-up password.
     void refusedSave(const QByteArray& fileBefore);
     QByteArray fileBytes(const QString& relative) const;
+    // The journal a run leaves when it ends without a save.
+    void leaveJournal();
     void crash();
     void otherPc();
     void symlink();
