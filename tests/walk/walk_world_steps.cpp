@@ -67,7 +67,7 @@ void Walker::shutdown()
     // stays a backup. Either way it is the base from now on.
     if (diskMoved) {
         if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))
-            mine_ = mergeOf(read_, mine_, disk_);
+            mine_ = merged(read_, mine_, disk_, today, nextId_);
         if (!askedToMerge)
             minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
         read_ = disk_;
@@ -114,7 +114,10 @@ void Walker::refusedSave(const QByteArray& fileBefore)
     }
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
-    // Ended without a save: the journal keeps what the run changed.
+    // Ended without a save: the journal keeps what the run changed, in the
+    // order the merge gave it.
+    if (orderUnknown_ != UnseenOrder::None && adoptMergedLines(programLines()))
+        orderUnknown_ = UnseenOrder::None;
     run_->program->journal().waitUntilWritten();
     leaveJournal();
     end();

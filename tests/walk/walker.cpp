@@ -245,7 +245,7 @@ void Walker::start()
                                    : QStringLiteral("holds no journal")));
         else if (answered(restoreQuestion, Answer::Yes)) {
             // What the crashed run changed, merged with what arrived since.
-            mine_ = mergeOf(journal_->base, journal_->mine, disk_);
+            mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
             // Where the merge places what came from elsewhere is the program's.
             // A merged restore writes the journal again at once; a plain one
             // leaves it as it was until the next change.
@@ -502,11 +502,7 @@ void Walker::checkList()
         // Where the merge placed each entry is the program's: its list gives
         // the order, whole lines apart, so that two entries of one title stay
         // told apart. What the entries are stays the model's.
-        const EntryStore& shownEntries = run_->program->vault().entries();
-        QList<QByteArray> lines;
-        for (int row = 0; row < shownEntries.size(); ++row)
-            lines.append(shownEntries.line(row));
-        if (adoptMergedLines(lines)) {
+        if (adoptMergedLines(programLines())) {
             if (unseen == UnseenOrder::OfDataFile) {
                 disk_ = mine_;
                 read_ = mine_;
@@ -554,23 +550,6 @@ void Walker::checkFiles()
                             "getting the saves"));
 }
 
-List Walker::mergeOf(const List& base, const List& mine, const List& theirs)
-{
-    const auto repeatsATitle = [](const List& list) {
-        QSet<QByteArray> keys;
-        for (const Entry& entry : list) {
-            const QByteArray key = titleKey(entry.title());
-            if (keys.contains(key))
-                return true;
-            keys.insert(key);
-        }
-        return false;
-    };
-    if (repeatsATitle(base) || repeatsATitle(mine) || repeatsATitle(theirs))
-        twinsMerged_ = true;
-    return merged(base, mine, theirs, today, nextId_);
-}
-
 namespace {
 
 // A line with a conflict copy's title suffix taken off.
@@ -583,6 +562,15 @@ QString withoutConflictSuffix(const QByteArray& line)
 }
 
 } // namespace
+
+QList<QByteArray> Walker::programLines() const
+{
+    const EntryStore& entries = run_->program->vault().entries();
+    QList<QByteArray> lines;
+    for (int row = 0; row < entries.size(); ++row)
+        lines.append(entries.line(row));
+    return lines;
+}
 
 bool Walker::adoptMergedLines(const QList<QByteArray>& lines)
 {
@@ -599,11 +587,10 @@ bool Walker::adoptMergedLines(const QList<QByteArray>& lines)
         mine_ = ordered;
         return true;
     }
-    // Which of two entries of one title the merge paired with the common
-    // version cannot be told by title: either may end up the conflict copy.
-    // Every version must still be there, each once.
-    if (!twinsMerged_)
-        return false;
+    // The program pairs versions by identical line, then by title; the model
+    // knows which entry is which. Where a title was renamed, repeated or taken
+    // anew, the two may pick different versions for the conflict copy's
+    // title. Every version must still be there, each once.
     QStringList seen;
     QStringList expected;
     for (const QByteArray& line : lines)

@@ -80,8 +80,6 @@ private:
     std::optional<Journal> journal_;
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
-    // A merge met a title held twice on one side.
-    bool twinsMerged_ = false;
     int nextId_ = 1;
 
     // The program and the step under way.
@@ -167,11 +165,12 @@ private:
     void checkList();
     void checkFiles();
     void checkDataFile(bool merged);
-    // The model's merge; notes when a side held a title twice.
-    List mergeOf(const List& base, const List& mine, const List& theirs);
     // Takes the program's lines of a merge the model made too: their order,
-    // and which twin became the conflict copy. False when they differ more.
+    // and which version took the conflict copy's title. False when they
+    // differ more.
     bool adoptMergedLines(const QList<QByteArray>& lines);
+    // The running program's entry lines, in its order.
+    QList<QByteArray> programLines() const;
 };
 
 } // namespace walk
