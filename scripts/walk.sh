@@ -32,6 +32,9 @@ cmake --build "$build_dir" --target test_walk --parallel "$(nproc)"
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 echo "walking from seed $seed for $minutes minute(s), $steps steps a walk"
+# QtTest ends a test function after 5 minutes unless told otherwise; a failing
+# walk's shrinking comes on top of the time asked for.
 QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
+    QTEST_FUNCTION_TIMEOUT=$(((minutes + 60) * 60 * 1000)) \
     WALK_MINUTES="$minutes" WALK_FIRST_SEED="$seed" WALK_STEPS="$steps" \
     "$build_dir/tests/test_walk" walksForAsLongAsAsked -maxwarnings 0

@@ -552,11 +552,11 @@ void Walker::checkFiles()
 
 namespace {
 
-// A line with a conflict copy's title suffix taken off.
+// A line with the title suffixes of conflict copies (of copies) taken off.
 QString withoutConflictSuffix(const QByteArray& line)
 {
     static const QRegularExpression suffix(
-        QStringLiteral("^([^,]*) \\(競合 \\d{4}/\\d{2}/\\d{2}\\)(?: \\d+)?,"));
+        QStringLiteral("^([^,]*?)(?: \\(競合 \\d{4}/\\d{2}/\\d{2}\\)(?: \\d+)?)+,"));
     QString text = shown(line);
     return text.replace(suffix, QStringLiteral("\\1,"));
 }
