@@ -88,6 +88,7 @@ void JournalKeeper::start(bool firstRun)
     if (state_ != State::Keeping)
         return;
     connect(&vault_, &Vault::changed, this, &JournalKeeper::changed);
+    connect(&vault_, &Vault::baseChanged, this, &JournalKeeper::changed);
     vault_.setKeeperOfRecoveredWork([this] {
         const QString backup = keepDataAsBackup();
         dialogs_.message(

@@ -759,6 +759,49 @@ private Q_SLOTS:
         QCOMPARE(folder.readEncryptedDataText("pw"), dataText + "two,l2,p2,,,,2024/03/05,\r\n");
     }
 
+    // Another PC's save that arrived unencrypted and was declined at the
+    // shutdown stays out when the save after it failed and the run ended
+    // unsaved: the restore at the next start neither takes its entries nor
+    // brings back what the run had deleted.
+    void aDeclinedUnencryptedArrivalStaysOutOfTheRestore()
+    {
+        const QByteArray dataText =
+            "d,d,d,d\r\npw\r\none,l1,p1,,,,2024/01/02,\r\ntwo,l2,p2,,,,2024/01/02,\r\n";
+        WorkFolder folder;
+        folder.write(QStringLiteral("data/task.tvl"), laterRunTaskFile());
+        folder.writeEncryptedDataText(dataText, "pw");
+        {
+            ProgramRun run(folder);
+            logIn(run, QStringLiteral("pw"));
+            run.vault().entries().remove(1);
+            run.fakes.clock.advanceSeconds(1);
+            run.program->journal().waitUntilWritten();
+            folder.writeDataText("d,d,d,d\r\n\r\none,l1,p1,,,,2024/01/02,\r\n"
+                                 "two,l2,p2,,,,2024/01/02,\r\nplanted,x,p3,,,,2024/03/05,\r\n");
+            write_faults::inject(write_faults::Step::Rename, 0,
+                                 folder.file(QStringLiteral("data/data.tvl")));
+            run.fakes.dialogs.queueAnswer(platform::Answer::Yes); // save and end
+            run.fakes.dialogs.queueAnswer(platform::Answer::No);  // not the unencrypted file
+            run.fakes.dialogs.queueAnswer(platform::Answer::Yes); // end without the save
+            run.windows().mainForm->close();
+            write_faults::clear();
+            QCOMPARE(run.fakes.dialogs.shown().size(), 5);
+            QVERIFY2(run.fakes.dialogs.shown()[3].startsWith(QStringLiteral("error: ")),
+                     qPrintable(run.fakes.dialogs.shown()[3]));
+            QCOMPARE(run.fakes.process.endCount, 1);
+        }
+        // The data file now has no start-up password: the journal asks for its own.
+        ProgramRun run(folder, nullptr, [](platform::FakePlatform& fakes) {
+            fakes.dialogs.queueText(QStringLiteral("pw"));
+            fakes.dialogs.queueAnswer(platform::Answer::Yes);
+        });
+        QCOMPARE(run.fakes.dialogs.shown().size(), 2);
+        QVERIFY2(run.fakes.dialogs.shown()[1].startsWith(restoreQuestion),
+                 qPrintable(run.fakes.dialogs.shown()[1]));
+        QCOMPARE(run.vault().dataText(),
+                 QByteArray("d,d,d,d\r\npw\r\none,l1,p1,,,,2024/01/02,\r\n"));
+    }
+
     void aJournalWhosePasswordIsNotGivenIsKept()
     {
         WorkFolder folder;

@@ -15,18 +15,18 @@ namespace {
 constexpr int stepsPerWalk = 120;
 
 // Empty when the walk of `seed` passes; otherwise its shortest failing walk.
-QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& leftOut)
+QString walkSeed(std::uint64_t seed, int steps)
 {
     const std::vector<walk::Step> all = walk::stepsOf(seed, steps);
-    const auto failure = walk::runWalk(all, leftOut);
+    const auto failure = walk::runWalk(all);
     if (!failure)
         return {};
     // Shrinking replays the walk many times: say at once what failed.
     std::fprintf(stderr, "walk seed %llu fails \"%s\" after step %d; shrinking\n%s\n",
                  static_cast<unsigned long long>(seed), qPrintable(failure->check), failure->step,
                  qPrintable(failure->detail));
-    const std::vector<walk::Step> shortest = walk::shrunk(all, *failure, leftOut);
-    const auto again = walk::runWalk(shortest, leftOut);
+    const std::vector<walk::Step> shortest = walk::shrunk(all, *failure);
+    const auto again = walk::runWalk(shortest);
     return walk::describe(seed, again ? *again : *failure) + QStringLiteral("as steps:\n") +
            walk::asCode(again ? shortest : all) + QLatin1Char('\n');
 }
@@ -41,13 +41,6 @@ QString walkSeed(std::uint64_t seed, int steps, const QSet<walk::KnownOpen>& lef
             QFAIL(qPrintable(walkFailure.section(QLatin1Char('\n'), 0, 0)));                       \
         }                                                                                          \
     } while (false)
-
-QSet<walk::KnownOpen> leftOutMoves()
-{
-    // WALK_ALL=1 makes every move, the ones reaching faults still open too.
-    return qEnvironmentVariableIntValue("WALK_ALL") ? QSet<walk::KnownOpen>{}
-                                                    : walk::knownOpenFaults();
-}
 
 } // namespace
 
@@ -65,10 +58,11 @@ private Q_SLOTS:
     void aWalkKeepsEveryGuarantee()
     {
         QFETCH(quint64, seed);
-        VERIFY_WALK_PASSES(walkSeed(seed, stepsPerWalk, leftOutMoves()));
+        VERIFY_WALK_PASSES(walkSeed(seed, stepsPerWalk));
     }
 
-    // WALK_REPLAY holds steps as a failing walk prints them: that walk alone.
+    // WALK_REPLAY holds steps as a failing walk
+    // prints them: that walk alone.
     void replaysTheGivenSteps()
     {
         const QString code = qEnvironmentVariable("WALK_REPLAY");
@@ -76,16 +70,19 @@ private Q_SLOTS:
             QSKIP("WALK_REPLAY not set");
         const auto steps = walk::stepsFromCode(code);
         QVERIFY2(steps, "WALK_REPLAY holds no steps");
-        const auto failure = walk::runWalk(*steps, leftOutMoves());
+        const auto failure = walk::runWalk(*steps);
         VERIFY_WALK_PASSES(failure ? walk::describe(0, *failure) : QString());
     }
 
-    // scripts/walk.sh: seeds from WALK_FIRST_SEED on for WALK_MINUTES minutes.
+    // scripts/walk.sh: seeds from
+    // WALK_FIRST_SEED on for WALK_MINUTES
+    // minutes.
     void walksForAsLongAsAsked()
     {
         const int minutes = qEnvironmentVariableIntValue("WALK_MINUTES");
         if (minutes <= 0)
-            QSKIP("WALK_MINUTES not set (scripts/walk.sh --minutes N)");
+            QSKIP("WALK_MINUTES not set "
+                  "(scripts/walk.sh --minutes N)");
         const int steps = qEnvironmentVariableIsSet("WALK_STEPS")
                               ? qEnvironmentVariableIntValue("WALK_STEPS")
                               : 400;
@@ -94,11 +91,13 @@ private Q_SLOTS:
         clock.start();
         int walks = 0;
         while (clock.elapsed() < qint64(minutes) * 60'000) {
-            VERIFY_WALK_PASSES(walkSeed(seed, steps, leftOutMoves()));
+            VERIFY_WALK_PASSES(walkSeed(seed, steps));
             ++seed;
             ++walks;
         }
-        qInfo("%d walks of %d steps, seeds up to %llu, found nothing", walks, steps, seed - 1);
+        qInfo("%d walks of %d steps, seeds up "
+              "to %llu, found nothing",
+              walks, steps, seed - 1);
     }
 };
 

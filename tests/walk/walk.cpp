@@ -10,12 +10,6 @@
 
 namespace walk {
 
-QSet<KnownOpen> knownOpenFaults()
-{
-    return {KnownOpen::RestoreOverChangedDataFile, KnownOpen::RepeatedTitlesFromOtherPc,
-            KnownOpen::ScrambledFileWhileEncrypted, KnownOpen::EncryptionSwitchCancelled};
-}
-
 std::vector<Step> stepsOf(std::uint64_t seed, int count)
 {
     // How often each step comes, as shares of the whole.
@@ -28,7 +22,7 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
         {StepKind::Copy, 3},          {StepKind::Batch, 4},       {StepKind::CsvImport, 0},
         {StepKind::CsvExport, 0},     {StepKind::ImportOther, 0}, {StepKind::Defaults, 0},
         {StepKind::ConflictCopy, 0},  {StepKind::SaveFails, 0},   {StepKind::SecondStart, 0},
-        {StepKind::BatchLeftOpen, 0}, {StepKind::LockOverBox, 0},
+        {StepKind::BatchLeftOpen, 0}, {StepKind::LockOverBox, 0}, {StepKind::ClearTimer, 3},
     };
     int total = 0;
     for (const auto& share : mix)
@@ -50,19 +44,18 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
     return steps;
 }
 
-std::optional<Failure> runWalk(const std::vector<Step>& steps, const QSet<KnownOpen>& leftOut)
+std::optional<Failure> runWalk(const std::vector<Step>& steps)
 {
-    Walker walker(leftOut);
+    Walker walker;
     return walker.run(steps);
 }
 
-std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
-                         const QSet<KnownOpen>& leftOut)
+std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure)
 {
     std::vector<Step> current(steps.begin(),
                               steps.begin() + std::min<qsizetype>(failure.step + 1, steps.size()));
     const auto stillFails = [&](const std::vector<Step>& candidate) {
-        const auto again = runWalk(candidate, leftOut);
+        const auto again = runWalk(candidate);
         return again && again->check == failure.check;
     };
     for (qsizetype chunk = qsizetype(current.size()) / 2; chunk >= 1; chunk /= 2) {
@@ -100,6 +93,7 @@ const QHash<StepKind, QString>& codeNames()
         {StepKind::Lock, "Lock"},
         {StepKind::Batch, "Batch"},
         {StepKind::Copy, "Copy"},
+        {StepKind::ClearTimer, "ClearTimer"},
         {StepKind::CsvImport, "CsvImport"},
         {StepKind::CsvExport, "CsvExport"},
         {StepKind::ImportOther, "ImportOther"},

@@ -54,6 +54,7 @@ enum class StepKind {
     SecondStart,   // the program started again while it runs, locked or not
     BatchLeftOpen, // the batch list left open while the main list changes
     LockOverBox,   // a lock while a box of the program is open
+    ClearTimer,    // the seconds until a copy is taken off the clipboard, in the options
 };
 
 // One step: what it is and the seed of every choice in it, so that a walk
@@ -62,19 +63,6 @@ struct Step {
     StepKind kind;
     std::uint64_t seed;
 };
-
-// Moves the walk leaves out because they reach a fault that is being fixed
-// on another branch; each names the behaviour. Emptied once those fixes are
-// merged: then every seed makes every move.
-enum class KnownOpen {
-    RestoreOverChangedDataFile,  // a journal restored over a data file that changed since
-    RepeatedTitlesFromOtherPc,   // another PC's save holding a title twice
-    SymlinkedDataFile,           // the data file as a link
-    ScrambledFileWhileEncrypted, // another PC's scrambled save over an encrypted data file
-    OptionsCancelledOverEncryptedFile, // ｷｬﾝｾﾙ in the options window while the file is encrypted
-    EncryptionSwitchCancelled,         // ｷｬﾝｾﾙ after the encryption switch was clicked
-};
-QSet<KnownOpen> knownOpenFaults();
 
 // The steps of walk `seed`, `count` of them.
 std::vector<Step> stepsOf(std::uint64_t seed, int count);
@@ -87,11 +75,10 @@ struct Failure {
 };
 
 // Runs `steps` from a fresh working folder; the first failure, if any.
-std::optional<Failure> runWalk(const std::vector<Step>& steps, const QSet<KnownOpen>& leftOut);
+std::optional<Failure> runWalk(const std::vector<Step>& steps);
 
 // The shortest walk found by dropping steps that still fails the same check.
-std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure,
-                         const QSet<KnownOpen>& leftOut);
+std::vector<Step> shrunk(const std::vector<Step>& steps, const Failure& failure);
 
 // The steps as C++ to paste into a regression test.
 QString asCode(const std::vector<Step>& steps);

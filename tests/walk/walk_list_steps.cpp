@@ -164,6 +164,7 @@ void Walker::reload()
         read_ = disk_;
         minePassword_ = diskPassword_;
         readPassword_ = diskPassword_;
+        readEncrypted_ = diskEncrypted_;
         changedSinceStart_ = true; // the journal holds the list read again
     }
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -68,19 +69,34 @@ void Walker::changePassword()
     if (window->isVisible())
         QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Button2")),
                           Qt::LeftButton);
-    const bool confirm = chance(50) || mayNotCancelOptions();
+    const bool confirm = chance(50);
     line_ = QStringLiteral("old 「%1」 new 「%2」 confirmed 「%3」, options %4")
                 .arg(shown(previous), shown(fresh), shown(confirmation),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
-    if (confirm)
-        encryptionOn_ =
-            options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"))->isChecked();
+    leaveOptions(confirm);
+}
+
+void Walker::leaveOptions(bool confirm)
+{
+    TOption* options = run_->windows().option;
+    const WalkOptions shownOptions{
+        options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"))->isChecked(),
+        options->findChild<QSpinBox*>(QStringLiteral("ClipboardClearSeconds"))->value()};
     QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
                                                                : QStringLiteral("ToolButton3")),
                       Qt::LeftButton);
     if (options->isVisible())
-        QTest::mouseClick(options->findChild<QToolButton*>(QStringLiteral("ToolButton3")),
-                          Qt::LeftButton);
+        return fail(QStringLiteral("walk"), QStringLiteral("the options window stayed open"));
+    if (confirm) {
+        options_ = shownOptions;
+        optionFile_ = shownOptions;
+        return;
+    }
+    // ｷｬﾝｾﾙ reads the option file again, which keeps what it does not hold:
+    // before the first 決定 there is none, and every edit stays.
+    options_ = optionFile_.value_or(shownOptions);
+    if (readEncrypted_)
+        options_.encryption = true;
 }
 
 void Walker::switchEncryption()
@@ -91,19 +107,30 @@ void Walker::switchEncryption()
         return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
     auto* box = options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"));
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    const bool confirm = chance(70) || mayNotCancelOptions() ||
-                         leftOut_.contains(KnownOpen::EncryptionSwitchCancelled);
+    const bool confirm = chance(70);
     line_ = QStringLiteral("switch %1, %2")
                 .arg(box->isChecked() ? QStringLiteral("on") : QStringLiteral("off"),
                      confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
-    if (confirm)
-        encryptionOn_ = box->isChecked();
-    QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
-                                                               : QStringLiteral("ToolButton3")),
-                      Qt::LeftButton);
-    if (options->isVisible())
-        QTest::mouseClick(options->findChild<QToolButton*>(QStringLiteral("ToolButton3")),
-                          Qt::LeftButton);
+    leaveOptions(confirm);
+}
+
+void Walker::setClipboardClearing()
+{
+    main()->action(QStringLiteral("option1"))->trigger();
+    TOption* options = run_->windows().option;
+    if (!options->isVisible())
+        return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
+    const int seconds = QList<int>{0, 0, 5, 10, 30}[below(5)];
+    auto* spin = options->findChild<QSpinBox*>(QStringLiteral("ClipboardClearSeconds"));
+    typeInto(spin->findChild<QLineEdit*>(), QString::number(seconds));
+    const bool confirm = chance(70);
+    line_ = QStringLiteral("%1 s, %2")
+                .arg(seconds)
+                .arg(confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
+    if (spin->value() != seconds)
+        return fail(QStringLiteral("walk"),
+                    QStringLiteral("the seconds typed show %1").arg(spin->value()));
+    leaveOptions(confirm);
 }
 
 void Walker::lockAndUnlock()
@@ -119,7 +146,7 @@ void Walker::lockAndUnlock()
         return fail(QStringLiteral("lock"), QStringLiteral("Ctrl+Shift+L did not lock"));
     checkLocked();
     const int seconds = below(90);
-    run_->fakes.clock.advanceSeconds(seconds);
+    passTime(seconds);
     checkLocked();
     const bool wrongFirst = chance(50);
     if (wrongFirst) {

@@ -81,6 +81,8 @@ QString stepName(StepKind kind)
         return QStringLiteral("batch list left open");
     case StepKind::LockOverBox:
         return QStringLiteral("lock over a box");
+    case StepKind::ClearTimer:
+        return QStringLiteral("clipboard clearing");
     }
     return {};
 }

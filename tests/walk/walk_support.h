@@ -38,8 +38,20 @@ inline const QStringList titleWords{
 
 inline const QString restoreQuestion =
     QStringLiteral("confirm: 前回、保存されずに終了した変更があります。復元しますか？");
+// What the restore question adds for a journal that is not encrypted.
+inline const QString unsealedJournalNote =
+    QStringLiteral("\n\nこの変更の記録は暗号化されていません。復元しても、起動時のパスワードは"
+                   "取り込まず、データファイルは暗号化したままです。");
+// The journal's own password asked for, when it differs from the data file's.
+inline const QString journalPasswordBox =
+    QStringLiteral("password: 前回、保存されずに終了した変更の記録は、データファイルとは違う");
 inline const QString shutdownQuestion =
     QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？");
+inline const QString unencryptedArrivalQuestion = QStringLiteral(
+    "confirm: データファイルが、この起動の後にほかの場所で、暗号化されずに書き換えられて"
+    "いました");
+inline const QString failedSaveQuestion =
+    QStringLiteral("confirmDefaultNo: データを保存できなかったため、");
 
 QString answerName(platform::Answer answer);
 QString stepName(StepKind kind);

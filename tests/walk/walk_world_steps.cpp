@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 
+#include "app/program.h"
 #include "app/program_lock.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
@@ -37,34 +38,103 @@ using platform::Answer;
 
 void Walker::shutdown()
 {
+    // Any write of another PC moves the file: its text, or its encryption.
     const bool diskMoved = dataText(defaultsLine, diskPassword_, disk_) !=
-                           dataText(defaultsLine, readPassword_, read_);
+                               dataText(defaultsLine, readPassword_, read_) ||
+                           diskEncrypted_ != readEncrypted_;
+    const QByteArray fileBefore = fileBytes(QStringLiteral("data/data.tvl"));
     main()->close();
     if (answered(shutdownQuestion, Answer::Cancel)) {
         if (!main()->isVisible())
             fail(QStringLiteral("shutdown"), QStringLiteral("キャンセル closed the window"));
         return;
     }
+    if (answered(shutdownQuestion, Answer::No)) {
+        if (run_->fakes.process.endCount != 1)
+            return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
+        end();
+        journal_.reset();
+        return;
+    }
+    // Another PC's saves arrive scrambled: while encryption is on, the user
+    // is asked whether to merge one, and its start-up password never comes.
+    const bool askedToMerge = asked(unencryptedArrivalQuestion);
+    if (askedToMerge != (diskMoved && (options_.encryption || readEncrypted_)))
+        fail(QStringLiteral("encrypted stays encrypted"),
+             askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
+                          : QStringLiteral("an unencrypted arrival merged without a question"));
+    // What arrived is taken into the list before the save; declined, it
+    // stays a backup. Either way it is the base from now on.
+    if (diskMoved) {
+        if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))
+            mine_ = merged(read_, mine_, disk_, today, nextId_);
+        if (!askedToMerge)
+            minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+        read_ = disk_;
+        readPassword_ = diskPassword_;
+        readEncrypted_ = diskEncrypted_;
+        changedSinceStart_ = true; // the journal's base moved
+    }
+    if (options_.encryption && minePassword_.isEmpty()) {
+        if (diskMoved)
+            orderUnknown_ = UnseenOrder::OfMerge;
+        return refusedSave(fileBefore);
+    }
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
     end();
     journal_.reset();
-    if (answered(shutdownQuestion, Answer::No))
-        return;
-    if (diskMoved) {
-        mine_ = merged(read_, mine_, disk_, today, nextId_);
-        minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
-    }
     disk_ = mine_;
     diskPassword_ = minePassword_;
-    if (!diskEncrypted_ && encryptionOn_ && !minePassword_.isEmpty()) {
-        diskEncrypted_ = true;
+    if (!diskEncrypted_ && options_.encryption) {
         const QDir data(folder_->file(QStringLiteral("data")));
         for (const QString& name : data.entryList({QStringLiteral("*.bak")}, QDir::Files))
             backupsBeforeEncryption_.insert(name);
     }
-    diskEncrypted_ = encryptionOn_ && !minePassword_.isEmpty();
+    diskEncrypted_ = options_.encryption;
     checkDataFile(diskMoved);
+}
+
+void Walker::refusedSave(const QByteArray& fileBefore)
+{
+    // Encryption on and no start-up password: the scrambled form is never
+    // written in its place.
+    if (!asked(QStringLiteral("error: データファイルは暗号化して保存する設定ですが、起動時のパス"
+                              "ワードがないため、保存できません。")))
+        fail(QStringLiteral("encrypted stays encrypted"),
+             QStringLiteral("no message that the save needs a start-up password"));
+    if (fileBytes(QStringLiteral("data/data.tvl")) != fileBefore)
+        fail(QStringLiteral("a failed save changes nothing"),
+             QStringLiteral("the data file changed"));
+    if (!answered(failedSaveQuestion, Answer::Yes)) {
+        if (!main()->isVisible())
+            fail(QStringLiteral("a failed save changes nothing"),
+                 QStringLiteral("the program ended although the user chose to stay"));
+        return;
+    }
+    if (run_->fakes.process.endCount != 1)
+        return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
+    // Ended without a save: the journal keeps what the run changed, in the
+    // order the merge gave it.
+    if (orderUnknown_ != UnseenOrder::None && adoptMergedLines(programLines()))
+        orderUnknown_ = UnseenOrder::None;
+    run_->program->journal().waitUntilWritten();
+    leaveJournal();
+    end();
+}
+
+void Walker::leaveJournal()
+{
+    // The journal is written at every change of the data text; without one
+    // since the start, it is the one the start left (none, or a restored one).
+    if (changedSinceStart_)
+        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+}
+
+QByteArray Walker::fileBytes(const QString& relative) const
+{
+    QFile in(folder_->file(relative));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 void Walker::crash()
@@ -73,18 +143,15 @@ void Walker::crash()
         return;
     // What the program had counted down reaches its journal, as it would
     // within a second; then it is gone without a word.
-    run_->fakes.clock.advanceSeconds(1);
+    passTime(1);
     run_->program->journal().waitUntilWritten();
-    if (changedSinceStart_ || journal_)
-        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+    leaveJournal();
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }
 
 void Walker::otherPc()
 {
-    if (diskEncrypted_ && leftOut_.contains(KnownOpen::ScrambledFileWhileEncrypted))
-        return;
     List theirs = disk_;
     const int kind = below(5);
     const int row = below(int(theirs.size()));
@@ -102,7 +169,7 @@ void Walker::otherPc()
     } else if (kind == 2) {
         line_ = QStringLiteral("deletes 『%1』").arg(shown(theirs[row].title()));
         theirs.erase(theirs.begin() + row);
-    } else if (kind == 3 && !leftOut_.contains(KnownOpen::RepeatedTitlesFromOtherPc)) {
+    } else if (kind == 3) {
         Entry twin{nextId_++,
                    {theirs[row].title(), "mallory", "t" + QByteArray::number(rng_() % 100000), "",
                     "", "web", otherPcDay, ""}};
@@ -123,7 +190,7 @@ void Walker::otherPc()
 
 void Walker::symlink()
 {
-    if (symlinked_ || leftOut_.contains(KnownOpen::SymlinkedDataFile))
+    if (symlinked_)
         return;
     const QString synced = folder_->file(QStringLiteral("synced"));
     QDir().mkpath(synced);

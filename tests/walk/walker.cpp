@@ -3,6 +3,7 @@
 
 #include "fixtures.h"
 
+#include "app/program.h"
 #include "app/program_lock.h"
 #include "ui/batch/all_edit_form.h"
 #include "ui/editor/editing_form.h"
@@ -88,13 +89,17 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
         Answer answer = chance(60) ? Answer::Yes : Answer::No;
         if (kind == u"confirmWithCancel" && chance(25))
             answer = Answer::Cancel;
-        if (box.startsWith(restoreQuestion) &&
-            leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) && journal_ &&
-            dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_))
-            answer = Answer::No;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
+    } else if (kind == u"password") {
+        // The journal sealed under a password changed before the crash.
+        if (journal_ && chance(85)) {
+            dialogs.queueText(shown(journal_->minePassword));
+            given = QStringLiteral("「%1」").arg(shown(journal_->minePassword));
+        } else {
+            dialogs.queueCancel();
+            given = QStringLiteral("キャンセル");
+        }
     } else if (kind == u"input") {
         dialogs.queueText(typedSearch_);
         given = typedSearch_;
@@ -166,11 +171,14 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
             lines.append(startLogged());
         }
         if (!failure_) {
+            // The last shutdown saves; whatever else it asks is answered as
+            // any step's questions are.
             run_->fakes.dialogs.watcher = [this](const QString& box) {
-                boxes_.append(box);
-                if (box.startsWith(shutdownQuestion)) {
+                if (box.startsWith(shutdownQuestion) || box.startsWith(failedSaveQuestion)) {
                     run_->fakes.dialogs.queueAnswer(Answer::Yes);
-                    boxes_.last() += QStringLiteral(" → はい");
+                    boxes_.append(box + QStringLiteral(" → はい"));
+                } else {
+                    answer(run_->fakes.dialogs, box);
                 }
             };
             shutdown();
@@ -191,9 +199,13 @@ void Walker::start()
 {
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readEncrypted_ = diskEncrypted_;
+    options_ = optionFile_.value_or(WalkOptions{});
     // An encrypted data file keeps the option on, whatever the option file says.
     if (diskEncrypted_)
-        encryptionOn_ = true;
+        options_.encryption = true;
+    lastCopy_.clear();
+    clipboardSets_ = 0;
     changedSinceStart_ = false;
     run_ = std::make_unique<ProgramRun>(*folder_, nullptr, [this](platform::FakePlatform& fakes) {
         platform::FakeDialogs* dialogs = &fakes.dialogs;
@@ -235,16 +247,27 @@ void Walker::start()
             // What the crashed run changed, merged with what arrived since.
             mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
             // Where the merge places what came from elsewhere is the program's.
-            if (dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_))
+            // A merged restore writes the journal again at once; a plain one
+            // leaves it as it was until the next change.
+            const bool mergedRestore =
+                dataText(defaultsLine, journal_->basePassword, journal_->base) !=
+                dataText(defaultsLine, diskPassword_, disk_);
+            if (mergedRestore)
                 orderUnknown_ = UnseenOrder::OfMerge;
-            minePassword_ =
-                mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
-            changedSinceStart_ = true;
+            // A journal written without encryption while encryption is on
+            // could be anyone's: it never brings the start-up password.
+            const bool unsealed = answered(restoreQuestion + unsealedJournalNote, Answer::Yes);
+            if (unsealed && !options_.encryption && !diskEncrypted_)
+                fail(QStringLiteral("restore question"),
+                     QStringLiteral("says the journal is not encrypted while encryption is off"));
+            minePassword_ = unsealed ? diskPassword_
+                                     : mergedPassword(journal_->basePassword,
+                                                      journal_->minePassword, diskPassword_);
+            changedSinceStart_ = mergedRestore;
             return;
         }
         journal_.reset();
-    } else if (questionDue) {
+    } else if (questionDue && !answered(journalPasswordBox, Answer::Cancel)) {
         fail(QStringLiteral("restore question"),
              QStringLiteral("not asked, though the crashed run left changes"));
     }
@@ -325,10 +348,12 @@ void Walker::doStep(const Step& step)
         return workBesideBatchList();
     case StepKind::LockOverBox:
         return lockOverOpenBox();
+    case StepKind::ClearTimer:
+        return setClipboardClearing();
     case StepKind::Clock: {
         const int seconds = 1 + below(90);
         line_ = QString::number(seconds) + QStringLiteral(" s");
-        run_->fakes.clock.advanceSeconds(seconds);
+        passTime(seconds);
         return;
     }
     }
@@ -374,6 +399,12 @@ bool Walker::clickRow(int row)
     return true;
 }
 
+void Walker::passTime(int seconds)
+{
+    run_->fakes.clock.advanceSeconds(seconds);
+    seconds_ += seconds;
+}
+
 void Walker::clickTool(const char* name)
 {
     auto* button = run_->windows().editing->findChild<QToolButton*>(QLatin1String(name));
@@ -393,6 +424,31 @@ void Walker::checkLocked()
     if (!lastCopy_.isEmpty() && run_->fakes.clipboard.text() == lastCopy_)
         fail(QStringLiteral("locked means locked"),
              QStringLiteral("the clipboard still holds the copied 「%1」").arg(lastCopy_));
+}
+
+void Walker::checkClipboardCleared()
+{
+    // A copy the program made in this step (a copy command, or an entry
+    // shown with its password copied) starts its count at the step's end,
+    // the latest it can have started.
+    const platform::FakeClipboard& clipboard = run_->fakes.clipboard;
+    if (clipboard.setCount() != clipboardSets_) {
+        clipboardSets_ = clipboard.setCount();
+        if (!clipboard.text().trimmed().isEmpty()) {
+            lastCopy_ = clipboard.text();
+            copiedAt_ = seconds_;
+            copyClearSeconds_ = options_.clearSeconds;
+        }
+    }
+    if (lastCopy_.isEmpty() || copyClearSeconds_ <= 0 || seconds_ - copiedAt_ < copyClearSeconds_)
+        return;
+    if (run_->fakes.clipboard.text() == lastCopy_)
+        fail(QStringLiteral("clipboard cleared"),
+             QStringLiteral(
+                 "「%1」 is still on the clipboard %2 s after the copy, set to go after %3 s")
+                 .arg(lastCopy_)
+                 .arg(seconds_ - copiedAt_)
+                 .arg(copyClearSeconds_));
 }
 
 void Walker::checkNoSecretsIn(const QString& path)
@@ -424,6 +480,7 @@ void Walker::checkAfterStep()
         if (!problems.isEmpty())
             return fail(QStringLiteral("every box answered"), problems);
         checkList();
+        checkClipboardCleared();
     }
     checkFiles();
 }
@@ -442,26 +499,17 @@ void Walker::checkList()
     if (orderUnknown_ != UnseenOrder::None) {
         const UnseenOrder unseen = orderUnknown_;
         orderUnknown_ = UnseenOrder::None;
-        QStringList seenSorted = seen;
-        QStringList expectedSorted = expected;
-        seenSorted.sort();
-        expectedSorted.sort();
-        if (seenSorted == expectedSorted) {
-            List ordered;
-            List left = mine_;
-            for (const QString& title : seen) {
-                const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
-                    return shown(e.title()) == title;
-                });
-                ordered.push_back(*found);
-                left.erase(found);
-            }
-            mine_ = ordered;
+        // Where the merge placed each entry is the program's: its list gives
+        // the order, whole lines apart, so that two entries of one title stay
+        // told apart. What the entries are stays the model's.
+        if (adoptMergedLines(programLines())) {
             if (unseen == UnseenOrder::OfDataFile) {
-                disk_ = ordered;
-                read_ = ordered;
+                disk_ = mine_;
+                read_ = mine_;
             }
-            return;
+            expected.clear();
+            for (const Entry& entry : mine_)
+                expected.append(shown(entry.title()));
         }
     }
     if (seen != expected)
@@ -502,6 +550,74 @@ void Walker::checkFiles()
                             "getting the saves"));
 }
 
+namespace {
+
+// A line with the title suffixes of conflict copies (of copies) taken off.
+QString withoutConflictSuffix(const QByteArray& line)
+{
+    static const QRegularExpression suffix(
+        QStringLiteral("^([^,]*?)(?: \\(競合 \\d{4}/\\d{2}/\\d{2}\\)(?: \\d+)?)+,"));
+    QString text = shown(line);
+    return text.replace(suffix, QStringLiteral("\\1,"));
+}
+
+} // namespace
+
+QList<QByteArray> Walker::programLines() const
+{
+    const EntryStore& entries = run_->program->vault().entries();
+    QList<QByteArray> lines;
+    for (int row = 0; row < entries.size(); ++row)
+        lines.append(entries.line(row));
+    return lines;
+}
+
+bool Walker::adoptMergedLines(const QList<QByteArray>& lines)
+{
+    // Where the merge placed what came from elsewhere is the program's.
+    if (sortedLines(lines) == sortedLines(linesOf(mine_))) {
+        List ordered;
+        List left = mine_;
+        for (const QByteArray& line : lines) {
+            const auto found = std::find_if(left.begin(), left.end(),
+                                            [&](const Entry& e) { return e.line() == line; });
+            ordered.push_back(*found);
+            left.erase(found);
+        }
+        mine_ = ordered;
+        return true;
+    }
+    // The program pairs versions by identical line, then by title; the model
+    // knows which entry is which. Where a title was renamed, repeated or taken
+    // anew, the two may pick different versions for the conflict copy's
+    // title. Every version must still be there, each once.
+    QStringList seen;
+    QStringList expected;
+    for (const QByteArray& line : lines)
+        seen.append(withoutConflictSuffix(line));
+    for (const Entry& entry : mine_)
+        expected.append(withoutConflictSuffix(entry.line()));
+    QStringList seenSorted = seen;
+    QStringList expectedSorted = expected;
+    seenSorted.sort();
+    expectedSorted.sort();
+    if (seenSorted != expectedSorted)
+        return false;
+    List ordered;
+    List left = mine_;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
+            return withoutConflictSuffix(e.line()) == seen[i];
+        });
+        Entry entry = *found;
+        entry.fields = lines[i].split(',');
+        ordered.push_back(entry);
+        left.erase(found);
+    }
+    mine_ = ordered;
+    return true;
+}
+
 void Walker::checkDataFile(bool merged)
 {
     if (diskEncrypted_) {
@@ -522,20 +638,9 @@ void Walker::checkDataFile(bool merged)
         return fail(QStringLiteral("the data file is the model"),
                     QStringLiteral("not a data text"));
     const QList<QByteArray> expected = linesOf(mine_);
-    const bool same = merged ? sortedLines(*lines) == sortedLines(expected) : *lines == expected;
-    if (same && merged) {
-        // The merge placed what came from elsewhere: take the file's order.
-        List ordered;
-        List left = mine_;
-        for (const QByteArray& line : *lines) {
-            const auto found = std::find_if(
-                left.begin(), left.end(), [&](const Entry& entry) { return entry.line() == line; });
-            ordered.push_back(*found);
-            left.erase(found);
-        }
-        mine_ = ordered;
-        disk_ = ordered;
-    }
+    const bool same = merged ? adoptMergedLines(*lines) : *lines == expected;
+    if (same && merged)
+        disk_ = mine_;
     if (!same)
         fail(QStringLiteral("the data file is the model"),
              QStringLiteral("the file holds\n  %1\nthe model holds\n  %2")

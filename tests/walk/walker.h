@@ -27,7 +27,7 @@ namespace walk {
 
 class Walker {
 public:
-    explicit Walker(const QSet<KnownOpen>& leftOut) : leftOut_(leftOut) {}
+    Walker() = default;
     ~Walker();
 
     std::optional<Failure> run(const std::vector<Step>& steps);
@@ -47,10 +47,18 @@ private:
     QByteArray diskPassword_;
     QByteArray readPassword_;
     QByteArray minePassword_;
-    // The encryption switch as the options window last confirmed it, and
-    // whether the data file on disk is encrypted as the program wrote it.
-    bool encryptionOn_ = false;
+    // The options the walk changes: as the option file holds them (written
+    // at every 決定, none before the first) and as the running program uses
+    // them. Whether the data file on disk is encrypted, and whether it was
+    // when the program last read it.
+    struct WalkOptions {
+        bool encryption = false;
+        int clearSeconds = 0;
+    };
+    std::optional<WalkOptions> optionFile_;
+    WalkOptions options_;
     bool diskEncrypted_ = false;
+    bool readEncrypted_ = false;
     QSet<QString> backupsBeforeEncryption_;
     // A merge placed entries where the model cannot see (saved encrypted, or
     // made at a journal restore): the next list shown gives their order.
@@ -62,13 +70,19 @@ private:
     UnseenOrder orderUnknown_ = UnseenOrder::None;
     // The program's last copy to the clipboard.
     QString lastCopy_;
+    // When it was made, by the walk's clock, and the seconds it was to stay.
+    long long copiedAt_ = 0;
+    int copyClearSeconds_ = 0;
+    // The clipboard's count of copies when the walk last looked.
+    int clipboardSets_ = 0;
+    // Seconds the walk has let pass.
+    long long seconds_ = 0;
     std::optional<Journal> journal_;
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
     int nextId_ = 1;
 
     // The program and the step under way.
-    QSet<KnownOpen> leftOut_;
     std::unique_ptr<WorkFolder> folder_;
     std::unique_ptr<ProgramRun> run_;
     std::mt19937_64 rng_;
@@ -107,16 +121,19 @@ private:
     void reload();
     void discardAll();
     void shutdown();
+    // A shutdown save refused while encryption is on without a start-up password.
+    void refusedSave(const QByteArray& fileBefore);
+    QByteArray fileBytes(const QString& relative) const;
+    // The journal a run leaves when it ends without a save.
+    void leaveJournal();
     void crash();
     void otherPc();
     void symlink();
     void changePassword();
-    // Whether the options window may not be cancelled now (a move left out).
-    bool mayNotCancelOptions() const
-    {
-        return diskEncrypted_ && leftOut_.contains(KnownOpen::OptionsCancelledOverEncryptedFile);
-    }
     void switchEncryption();
+    void setClipboardClearing();
+    // Leaves the options window with 決定 or ｷｬﾝｾﾙ.
+    void leaveOptions(bool confirm);
     void lockAndUnlock();
     void copyPassword();
     void editBatchList();
@@ -133,18 +150,27 @@ private:
     // and Enter.
     void typeLogin(const QByteArray& password);
     void checkLocked();
+    void checkClipboardCleared();
     void checkNoSecretsIn(const QString& file);
 
     QByteArray freshTitle();
     bool titleTaken(const QByteArray& title) const;
     bool clickRow(int row);
     void clickTool(const char* name);
+    // Lets time pass on the program's clock.
+    void passTime(int seconds);
     void writeWorldFile(const QString& relative, const QByteArray& bytes);
 
     void checkAfterStep();
     void checkList();
     void checkFiles();
     void checkDataFile(bool merged);
+    // Takes the program's lines of a merge the model made too: their order,
+    // and which version took the conflict copy's title. False when they
+    // differ more.
+    bool adoptMergedLines(const QList<QByteArray>& lines);
+    // The running program's entry lines, in its order.
+    QList<QByteArray> programLines() const;
 };
 
 } // namespace walk

@@ -244,18 +244,18 @@ Vault::mergeChangesOnDisk(const QDate& today, const std::function<bool()>& mayTa
     DiskMerge merge;
     const bool encrypted = encrypted_file::isEncryptedDataFile(onDisk);
     merge.unencrypted = !encrypted && encrypting();
+    const bool taking = !merge.unencrypted || (mayTakeUnencrypted && mayTakeUnencrypted());
     std::optional<QByteArray> theirText;
-    if (!merge.unencrypted || (mayTakeUnencrypted && mayTakeUnencrypted())) {
-        try {
-            theirText = decodeFromDisk(onDisk, dataFilePath_);
-        } catch (const FileError&) {
-            // Kept as it is; this run's data is written over it.
-        }
+    try {
+        theirText = decodeFromDisk(onDisk, dataFilePath_);
+    } catch (const FileError&) {
+        // Kept as it is; this run's data is written over it.
     }
     merge.backupPath = keepBackupOf(dataFilePath_, onDisk, today);
     DataSide theirs;
-    if (theirText) {
+    if (theirText)
         theirs = dataSideOf(*theirText);
+    if (theirText && taking) {
         std::optional<DataSide> base;
         if (knownData_)
             base = knownData_->side();
@@ -272,9 +272,13 @@ Vault::mergeChangesOnDisk(const QDate& today, const std::function<bool()>& mayTa
         protection_ = DataFileProtection::Encrypted;
         merge.encryptionTurnedOn = true;
     }
-    // The file now holds nothing this run's data lacks.
+    // The file now holds nothing this run's data lacks. A declined file is
+    // the base all the same: what it holds that this run's data lacks stays
+    // out of a later merge, a journal's restore too.
     know(Fingerprint::of(onDisk),
          KnownData::of(theirs.defaultsLine, theirs.startupPassword, theirs.entries));
+    if (!taking)
+        Q_EMIT baseChanged();
     return merge;
 }
 
