@@ -92,13 +92,18 @@ QString shown(const QByteArray& bytes)
     return textOf(bytes).value_or(QString::fromLatin1(bytes.toHex()));
 }
 
-QStringList sortedLines(QList<QByteArray> lines)
+QStringList shownLines(const QList<QByteArray>& lines)
 {
-    std::sort(lines.begin(), lines.end());
     QStringList out;
     for (const QByteArray& line : lines)
         out.append(shown(line));
     return out;
+}
+
+QStringList sortedLines(QList<QByteArray> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return shownLines(lines);
 }
 
 QList<QByteArray> linesOf(const List& list)

@@ -58,6 +58,8 @@ QString stepName(StepKind kind);
 // The walk's own texts as text; anything else as hex.
 QString shown(const QByteArray& bytes);
 QStringList sortedLines(QList<QByteArray> lines);
+// The lines shown in their order.
+QStringList shownLines(const QList<QByteArray>& lines);
 QList<QByteArray> linesOf(const List& list);
 // Types `text` into a line edit as a user does: the old text selected and
 // typed over, ASCII as key presses, Japanese as the input method commits it.

@@ -157,8 +157,8 @@ void Walker::otherPc()
     const int row = below(int(theirs.size()));
     if (theirs.empty() || kind == 0) {
         Entry added{nextId_++,
-                    {freshTitle(), "carol", "o" + QByteArray::number(rng_() % 100000), "", "c@z.jp",
-                     "web", otherPcDay, ""}};
+                    {freshTitle(theirs), "carol", "o" + QByteArray::number(rng_() % 100000), "",
+                     "c@z.jp", "web", otherPcDay, ""}};
         line_ = QStringLiteral("adds 『%1』").arg(shown(added.title()));
         theirs.push_back(added);
     } else if (kind == 1) {
@@ -177,7 +177,7 @@ void Walker::otherPc()
         theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), twin);
     } else {
         const QByteArray before = theirs[row].title();
-        theirs[row].fields[0] = freshTitle();
+        theirs[row].fields[0] = freshTitle(theirs);
         theirs[row].id = nextId_++;
         line_ = QStringLiteral("renames 『%1』 to 『%2』")
                     .arg(shown(before), shown(theirs[row].title()));

@@ -169,6 +169,8 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         rng_.seed(0);
         if (!running()) {
             lines.append(startLogged());
+            if (!failure_)
+                checkAfterStep();
         }
         if (!failure_) {
             // The last shutdown saves; whatever else it asks is answered as
@@ -359,12 +361,16 @@ void Walker::doStep(const Step& step)
     }
 }
 
-QByteArray Walker::freshTitle()
+QByteArray Walker::freshTitle(const List& alsoFreeIn)
 {
     for (;;) {
         const QString word = pick(titleWords);
         const QByteArray title = *sjisOf(word) + QByteArray::number(below(40));
-        if (!titleTaken(title))
+        const bool takenThere =
+            std::any_of(alsoFreeIn.begin(), alsoFreeIn.end(), [&](const Entry& entry) {
+                return titleKey(entry.title()) == titleKey(title);
+            });
+        if (!titleTaken(title) && !takenThere)
             return title;
     }
 }
@@ -644,8 +650,8 @@ void Walker::checkDataFile(bool merged)
     if (!same)
         fail(QStringLiteral("the data file is the model"),
              QStringLiteral("the file holds\n  %1\nthe model holds\n  %2")
-                 .arg(sortedLines(*lines).join(QStringLiteral("\n  ")),
-                      sortedLines(expected).join(QStringLiteral("\n  "))));
+                 .arg(shownLines(*lines).join(QStringLiteral("\n  ")),
+                      shownLines(expected).join(QStringLiteral("\n  "))));
 }
 
 } // namespace walk

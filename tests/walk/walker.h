@@ -153,7 +153,8 @@ private:
     void checkClipboardCleared();
     void checkNoSecretsIn(const QString& file);
 
-    QByteArray freshTitle();
+    // A title this run's list does not hold, nor `alsoFreeIn`.
+    QByteArray freshTitle(const List& alsoFreeIn = {});
     bool titleTaken(const QByteArray& title) const;
     bool clickRow(int row);
     void clickTool(const char* name);
