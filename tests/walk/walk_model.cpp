@@ -26,6 +26,34 @@ QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
     return candidate;
 }
 
+// `side` with the identities of `base` as the program pairs the two: an
+// identical line first, then the same title among the rest. An entry left
+// unpaired that carries an identity of `base` (renamed, or a second of its
+// title) is new to the merge and gets an identity of its own.
+List pairedWithBase(const List& base, const List& side, int& nextId)
+{
+    List paired = side;
+    std::vector<bool> baseTaken(base.size(), false);
+    std::vector<bool> done(side.size(), false);
+    const auto pair = [&](const auto& same) {
+        for (size_t i = 0; i < paired.size(); ++i) {
+            for (size_t j = 0; j < base.size() && !done[i]; ++j) {
+                if (!baseTaken[j] && same(base[j], side[i])) {
+                    paired[i].id = base[j].id;
+                    baseTaken[j] = true;
+                    done[i] = true;
+                }
+            }
+        }
+    };
+    pair([](const Entry& b, const Entry& e) { return b.line() == e.line(); });
+    pair([](const Entry& b, const Entry& e) { return titleKey(b.title()) == titleKey(e.title()); });
+    for (size_t i = 0; i < paired.size(); ++i)
+        if (!done[i] && findId(base, paired[i].id))
+            paired[i].id = nextId++;
+    return paired;
+}
+
 } // namespace
 
 QByteArray titleKey(const QByteArray& title)
@@ -71,9 +99,11 @@ QByteArray scrambled(const QByteArray& bytes, const QByteArray& keyText)
     return out;
 }
 
-List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day,
+List merged(const List& base, const List& mineSide, const List& theirSide, const QByteArray& day,
             int& nextId)
 {
+    const List mine = pairedWithBase(base, mineSide, nextId);
+    const List theirs = pairedWithBase(base, theirSide, nextId);
     // What the result takes from mine, by identity; theirs' versions come after.
     List result;
     for (const Entry& m : mine) {

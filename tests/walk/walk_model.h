@@ -47,15 +47,17 @@ std::optional<QList<QByteArray>> entryLinesOf(const QByteArray& text);
 // The data file's scrambling: every byte XORed with the key text's byte sum.
 QByteArray scrambled(const QByteArray& bytes, const QByteArray& keyText);
 
-// The merge of two sides that grew apart from `base`, by identity:
-// added on one side: kept; deleted on one side and untouched on the other:
+// The merge of two sides that grew apart from `base`. Each side's entries are
+// paired with base's as the program documents (an identical line first, then
+// the same title among the rest), whatever the walk knows of who is who; then
+// by pair: added on one side: kept; deleted on one side and untouched on the other:
 // gone; changed on one side: that change; changed on both differently, or
 // deleted on one side and changed on the other: this side's version kept and
 // the other side's beside it under "<title> (競合 <day>)" (" 2", " 3", ... when
 // that title is taken). Additions on both sides under one title: kept once
 // when alike, otherwise as a conflict. A conflict copy is an entry of its own:
 // it takes the identity `nextId`, which counts on.
-List merged(const List& base, const List& mine, const List& theirs, const QByteArray& day,
+List merged(const List& base, const List& mineSide, const List& theirSide, const QByteArray& day,
             int& nextId);
 
 // Shift-JIS bytes of the walk's own texts (ASCII and the few Japanese words

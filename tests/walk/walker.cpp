@@ -520,8 +520,11 @@ void Walker::checkList()
     }
     if (seen != expected)
         fail(QStringLiteral("nothing lost, nothing back"),
-             QStringLiteral("the list shows\n  %1\nthe model holds\n  %2")
-                 .arg(seen.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | "))));
+             QStringLiteral("the list shows\n  %1\nthe model holds\n  %2\nwhole entries, "
+                            "the program's:\n  %3\nthe model's:\n  %4")
+                 .arg(seen.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")),
+                      shownLines(programLines()).join(QStringLiteral("\n  ")),
+                      shownLines(linesOf(mine_)).join(QStringLiteral("\n  "))));
 }
 
 void Walker::checkFiles()
