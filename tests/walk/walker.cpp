@@ -559,19 +559,6 @@ void Walker::checkFiles()
                             "getting the saves"));
 }
 
-namespace {
-
-// A line with the title suffixes of conflict copies (of copies) taken off.
-QString withoutConflictSuffix(const QByteArray& line)
-{
-    static const QRegularExpression suffix(
-        QStringLiteral("^([^,]*?)(?: \\(競合 \\d{4}/\\d{2}/\\d{2}\\)(?: \\d+)?)+,"));
-    QString text = shown(line);
-    return text.replace(suffix, QStringLiteral("\\1,"));
-}
-
-} // namespace
-
 QList<QByteArray> Walker::programLines() const
 {
     const EntryStore& entries = run_->program->vault().entries();
@@ -584,43 +571,14 @@ QList<QByteArray> Walker::programLines() const
 bool Walker::adoptMergedLines(const QList<QByteArray>& lines)
 {
     // Where the merge placed what came from elsewhere is the program's.
-    if (sortedLines(lines) == sortedLines(linesOf(mine_))) {
-        List ordered;
-        List left = mine_;
-        for (const QByteArray& line : lines) {
-            const auto found = std::find_if(left.begin(), left.end(),
-                                            [&](const Entry& e) { return e.line() == line; });
-            ordered.push_back(*found);
-            left.erase(found);
-        }
-        mine_ = ordered;
-        return true;
-    }
-    // The program pairs versions by identical line, then by title; the model
-    // knows which entry is which. Where a title was renamed, repeated or taken
-    // anew, the two may pick different versions for the conflict copy's
-    // title. Every version must still be there, each once.
-    QStringList seen;
-    QStringList expected;
-    for (const QByteArray& line : lines)
-        seen.append(withoutConflictSuffix(line));
-    for (const Entry& entry : mine_)
-        expected.append(withoutConflictSuffix(entry.line()));
-    QStringList seenSorted = seen;
-    QStringList expectedSorted = expected;
-    seenSorted.sort();
-    expectedSorted.sort();
-    if (seenSorted != expectedSorted)
+    if (sortedLines(lines) != sortedLines(linesOf(mine_)))
         return false;
     List ordered;
     List left = mine_;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
-            return withoutConflictSuffix(e.line()) == seen[i];
-        });
-        Entry entry = *found;
-        entry.fields = lines[i].split(',');
-        ordered.push_back(entry);
+    for (const QByteArray& line : lines) {
+        const auto found = std::find_if(left.begin(), left.end(),
+                                        [&](const Entry& e) { return e.line() == line; });
+        ordered.push_back(*found);
         left.erase(found);
     }
     mine_ = ordered;

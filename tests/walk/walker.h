@@ -166,9 +166,8 @@ private:
     void checkList();
     void checkFiles();
     void checkDataFile(bool merged);
-    // Takes the program's lines of a merge the model made too: their order,
-    // and which version took the conflict copy's title. False when they
-    // differ more.
+    // Takes the order of the program's lines of a merge the model made too;
+    // false when they are not the same lines.
     bool adoptMergedLines(const QList<QByteArray>& lines);
     // The running program's entry lines, in its order.
     QList<QByteArray> programLines() const;
