@@ -15,6 +15,8 @@ const Entry* findId(const List& list, int id)
     return nullptr;
 }
 
+} // namespace
+
 QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
                          const QSet<QByteArray>& takenKeys)
 {
@@ -25,8 +27,6 @@ QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
         candidate = base + ' ' + QByteArray::number(n);
     return candidate;
 }
-
-} // namespace
 
 QByteArray titleKey(const QByteArray& title)
 {

@@ -130,7 +130,8 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         boxes_.clear();
         line_.clear();
         if (!running() && steps[index].kind != StepKind::OtherPc &&
-            steps[index].kind != StepKind::Symlink && steps[index].kind != StepKind::Crash) {
+            steps[index].kind != StepKind::Symlink && steps[index].kind != StepKind::Crash &&
+            steps[index].kind != StepKind::ConflictCopy) {
             lines.append(startLogged());
             if (!failure_)
                 checkAfterStep();
@@ -256,6 +257,7 @@ void Walker::start()
 QString Walker::startLogged()
 {
     start();
+    takeConflictCopiesAtStart();
     QString line = QStringLiteral("start");
     if (!boxes_.isEmpty())
         line += QStringLiteral(" [") + boxes_.join(QStringLiteral("; ")) + QLatin1Char(']');
@@ -492,7 +494,8 @@ void Walker::checkFiles()
         QDirIterator all(data, QDir::Files | QDir::Hidden | QDir::System);
         while (all.hasNext()) {
             const QString path = all.next();
-            if (!backupsBeforeEncryption_.contains(QFileInfo(path).fileName()))
+            const QString name = QFileInfo(path).fileName();
+            if (!backupsBeforeEncryption_.contains(name) && !outsideFiles_.contains(name))
                 checkNoSecretsIn(path);
         }
     }

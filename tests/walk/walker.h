@@ -66,6 +66,17 @@ private:
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
     int nextId_ = 1;
+    // Conflict copies a sync service left in data/, offered at the next start.
+    struct ConflictCopy {
+        QString name;
+        QByteArray bytes;
+        List list;
+    };
+    std::vector<ConflictCopy> conflictCopies_;
+    int copiesMade_ = 0;
+    // Files under data/ the outside world wrote, and the backups the program
+    // moved them to: not the program's writing, so not checked for secrets.
+    QSet<QString> outsideFiles_;
 
     // The program and the step under way.
     QSet<KnownOpen> leftOut_;
@@ -125,7 +136,13 @@ private:
     void importFromOtherProgram();
     void changeInputDefaults();
     void dropConflictCopy();
+    // The conflict-copy question of the start just made, and the merge.
+    void takeConflictCopiesAtStart();
     void failSave();
+    // The model of a saving shutdown whose data file was written.
+    void modelDataFileSaved(bool diskMoved);
+    // The order a merge gave the list of a main window closed since.
+    void takeOrderOfClosedList();
     void startAgain();
     void workBesideBatchList();
     void lockOverOpenBox();
