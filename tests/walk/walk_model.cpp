@@ -95,7 +95,12 @@ List merged(const List& base, const List& mine, const List& theirs, const QByteA
     // that clash with mine, and changes to entries deleted here. Where they go
     // in the list is left to the program: the walk compares merged lists as
     // sets.
+    // A conflict title is one that neither side uses.
     QSet<QByteArray> takenKeys;
+    for (const Entry& e : theirs)
+        takenKeys.insert(titleKey(e.title()));
+    for (const Entry& e : mine)
+        takenKeys.insert(titleKey(e.title()));
     QHash<QByteArray, Entry> addedHere;
     for (const Entry& e : result) {
         takenKeys.insert(titleKey(e.title()));

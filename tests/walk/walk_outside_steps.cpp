@@ -40,39 +40,55 @@ const QString taskFileNotSaved =
 // A copy of unknown history merged into `mine`: nothing is deleted. A copy's
 // entry is found in `mine` by its whole line first, then by its title, in
 // turn where a title is there several times; found by title only, it is a
-// conflict and comes in under its conflict title; not found, it is added.
+// conflict and comes in under its conflict title right after the entry it
+// differs from; not found, it is added after the entry that precedes it in
+// the copy (last when none does).
 List mergedWithoutBase(const List& mine, const List& copy, const QByteArray& day, int& nextId)
 {
-    List result = mine;
-    std::vector<bool> mineMatched(mine.size(), false);
-    std::vector<bool> copyMatched(copy.size(), false);
+    std::vector<int> match(copy.size(), -1); // the id in `mine` each copy entry is found as
+    QSet<int> matched;
     for (size_t c = 0; c < copy.size(); ++c) {
-        for (size_t m = 0; m < mine.size(); ++m) {
-            if (!mineMatched[m] && mine[m].line() == copy[c].line()) {
-                mineMatched[m] = copyMatched[c] = true;
+        for (const Entry& entry : mine) {
+            if (!matched.contains(entry.id) && entry.line() == copy[c].line()) {
+                match[c] = entry.id;
+                matched.insert(entry.id);
                 break;
             }
         }
     }
+    // A conflict title is one that neither side uses.
     QSet<QByteArray> takenKeys;
-    for (const Entry& entry : mine)
-        takenKeys.insert(titleKey(entry.title()));
+    for (const List* side : {&mine, &copy})
+        for (const Entry& entry : *side)
+            takenKeys.insert(titleKey(entry.title()));
+    List result = mine;
+    const auto positionOf = [&result](int id) {
+        return int(std::find_if(result.begin(), result.end(),
+                                [id](const Entry& e) { return e.id == id; }) -
+                   result.begin());
+    };
+    int previous = -1; // the id the last copy entry is in the result as
     for (size_t c = 0; c < copy.size(); ++c) {
-        if (copyMatched[c])
+        if (match[c] >= 0) {
+            previous = match[c];
             continue;
+        }
         Entry taken = copy[c];
-        bool conflict = false;
-        for (size_t m = 0; m < mine.size() && !conflict; ++m) {
-            if (!mineMatched[m] && titleKey(mine[m].title()) == titleKey(taken.title())) {
-                mineMatched[m] = conflict = true;
+        int after = previous;
+        for (const Entry& entry : mine) {
+            if (!matched.contains(entry.id) && titleKey(entry.title()) == titleKey(taken.title())) {
+                matched.insert(entry.id);
                 taken.fields[0] = conflictTitle(taken.title(), day, takenKeys);
+                after = entry.id;
+                break;
             }
         }
-        if (conflict || std::any_of(mine.begin(), mine.end(),
-                                    [&](const Entry& entry) { return entry.id == taken.id; }))
+        if (after != previous || std::any_of(result.begin(), result.end(),
+                                             [&](const Entry& e) { return e.id == taken.id; }))
             taken.id = nextId++;
         takenKeys.insert(titleKey(taken.title()));
-        result.push_back(taken);
+        result.insert(after < 0 ? result.end() : result.begin() + positionOf(after) + 1, taken);
+        previous = taken.id;
     }
     return result;
 }
@@ -171,7 +187,6 @@ void Walker::takeConflictCopiesAtStart()
     std::sort(conflictCopies_.begin(), conflictCopies_.end(),
               [](const ConflictCopy& a, const ConflictCopy& b) { return a.name < b.name; });
     QStringList backups = data.entryList({QStringLiteral("data.tvl.*.bak")}, QDir::Files);
-    const QByteArray before = dataText(defaultsLine, minePassword_, mine_);
     for (const ConflictCopy& copy : conflictCopies_) {
         if (data.exists(copy.name))
             fail(QStringLiteral("conflict copies"),
@@ -188,10 +203,7 @@ void Walker::takeConflictCopiesAtStart()
         mine_ = mergedWithoutBase(mine_, copy.list, today, nextId_);
     }
     conflictCopies_.clear();
-    if (dataText(defaultsLine, minePassword_, mine_) != before) {
-        changedSinceStart_ = true;
-        orderUnknown_ = UnseenOrder::OfMerge;
-    }
+    changedSinceStart_ = true; // journalled even when the copies brought nothing
 }
 
 void Walker::failSave()
@@ -202,7 +214,9 @@ void Walker::failSave()
     // its own first: left to the shutdown step.
     if (diskMoved && (encryptionOn_ || diskEncrypted_))
         return;
-    const bool dataFile = chance(75);
+    // The task file fails only over a data file of this run: its merge would
+    // count as a change of the run (run() sees the list move), though it is saved.
+    const bool dataFile = diskMoved || chance(75);
     const QString target = QFileInfo(folder_->file(dataFile ? QStringLiteral("data/data.tvl")
                                                             : QStringLiteral("data/task.tvl")))
                                .canonicalFilePath();
@@ -243,9 +257,10 @@ void Walker::failSave()
     if (fileBytes(target) != targetBefore)
         fail(QStringLiteral("a failed save keeps the old file"),
              QStringLiteral("%1 changed").arg(fileName));
-    QDirIterator files(folder_->file(QStringLiteral("data")), QDir::Files | QDir::Hidden);
+    // Beside the file written: the link's target for a linked data file.
+    QDirIterator files(QFileInfo(target).absolutePath(), QDir::Files | QDir::Hidden);
     while (files.hasNext())
-        if (files.next().contains(QStringLiteral(".saving-")))
+        if (files.next().contains(QLatin1Char('.') + fileName + QStringLiteral(".saving-")))
             fail(QStringLiteral("a failed save leaves no temporary file"), files.fileName());
     if (failure_)
         return;
@@ -261,9 +276,10 @@ void Walker::failSave()
 
     if (!dataFile) {
         // The data file was written before the task file failed.
-        modelDataFileSaved(diskMoved);
+        modelDataFileSaved(false);
         read_ = disk_;
         readPassword_ = diskPassword_;
+        changedSinceStart_ = false;
         if (ended)
             end();
         return;
