@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -214,6 +215,8 @@ void Walker::failSave()
     // its own first: left to the shutdown step.
     if (diskMoved && (encryptionOn_ || diskEncrypted_))
         return;
+    if (!diskMoved && chance(20))
+        return failJournalWrite();
     // The task file fails only over a data file of this run: its merge would
     // count as a change of the run (run() sees the list move), though it is saved.
     const bool dataFile = diskMoved || chance(75);
@@ -243,6 +246,11 @@ void Walker::failSave()
     dialogs->watcher = [this, dialogs](const QString& box) { answer(*dialogs, box); };
     line_ = QStringLiteral("%1 of %2").arg(faultName, QFileInfo(target).fileName());
 
+    if (asked(encryptedSaveWithoutPassword)) {
+        // Refused before anything was written: no start-up password to encrypt with.
+        line_ += QStringLiteral(", refused first for want of a start-up password");
+        return afterFailedDataSave(diskMoved);
+    }
     const QString fileName = QFileInfo(target).fileName();
     const bool told = std::any_of(boxes_.begin(), boxes_.end(), [&](const QString& box) {
         return box.startsWith(QStringLiteral("error: ")) && box.contains(fileName);
@@ -265,28 +273,41 @@ void Walker::failSave()
     if (failure_)
         return;
 
-    const bool ended = answered(question, Answer::Yes);
-    if (ended != (run_->fakes.process.endCount == 1))
-        return fail(QStringLiteral("a failed save keeps the program open"),
-                    ended ? QStringLiteral("はい to ending without saving did not end")
-                          : QStringLiteral("the program ended though いいえ keeps it open"));
-    if (!ended && !main()->isVisible())
-        return fail(QStringLiteral("a failed save keeps the program open"),
-                    QStringLiteral("the main window is gone"));
-
-    if (!dataFile) {
-        // The data file was written before the task file failed.
-        modelDataFileSaved(false);
-        read_ = disk_;
-        readPassword_ = diskPassword_;
-        changedSinceStart_ = false;
-        if (ended)
-            end();
-        return;
+    if (dataFile) {
+        if (fileBytes(folder_->file(QStringLiteral("data/data.tvl"))) != dataBefore)
+            return fail(QStringLiteral("a failed save keeps the old file"),
+                        QStringLiteral("data.tvl changed"));
+        return afterFailedDataSave(diskMoved);
     }
-    if (fileBytes(folder_->file(QStringLiteral("data/data.tvl"))) != dataBefore)
-        return fail(QStringLiteral("a failed save keeps the old file"),
-                    QStringLiteral("data.tvl changed"));
+    const bool ended = answered(question, Answer::Yes);
+    if (!stillOpenAsAnswered(ended))
+        return;
+    // The data file was written before the task file failed.
+    modelDataFileSaved(false);
+    read_ = disk_;
+    readPassword_ = diskPassword_;
+    changedSinceStart_ = false;
+    if (ended)
+        end();
+}
+
+bool Walker::stillOpenAsAnswered(bool ended)
+{
+    if (ended != (run_->fakes.process.endCount == 1))
+        fail(QStringLiteral("a failed save keeps the program open"),
+             ended ? QStringLiteral("はい to ending without saving did not end")
+                   : QStringLiteral("the program ended though いいえ keeps it open"));
+    else if (!ended && !main()->isVisible())
+        fail(QStringLiteral("a failed save keeps the program open"),
+             QStringLiteral("the main window is gone"));
+    return !failure_;
+}
+
+void Walker::afterFailedDataSave(bool diskMoved)
+{
+    const bool ended = answered(dataFileNotSaved, Answer::Yes);
+    if (!stillOpenAsAnswered(ended))
+        return;
     if (diskMoved) {
         // The other PC's save was merged in before the write failed: the
         // program goes on from it.
@@ -306,6 +327,60 @@ void Walker::failSave()
         takeOrderOfClosedList();
     if (changedSinceStart_ || journal_)
         journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+    end();
+}
+
+void Walker::failJournalWrite()
+{
+    const QString host = platform::FolderClaim::hostTagFor(QSysInfo::machineHostName());
+    const QString journal =
+        folder_->file(QStringLiteral("data/data.tvl")) +
+        (host.isEmpty() ? QStringLiteral(".unsaved") : QStringLiteral(".%1.unsaved").arg(host));
+    // What the journal holds before: the run's changes so far, written.
+    run_->fakes.clock.advanceSeconds(1);
+    run_->program->journal().waitUntilWritten();
+    QCoreApplication::processEvents();
+    const bool journalled = changedSinceStart_ || journal_;
+    const List mineBefore = mine_;
+    const QByteArray passwordBefore = minePassword_;
+    const QByteArray journalBefore = fileBytes(journal);
+
+    const QList<std::pair<write_faults::Step, QString>> faults{
+        {write_faults::Step::Create, QStringLiteral("create")},
+        {write_faults::Step::Write, QStringLiteral("write part-way")},
+        {write_faults::Step::Flush, QStringLiteral("flush")},
+        {write_faults::Step::Rename, QStringLiteral("rename")}};
+    const auto& [fault, faultName] = pick(faults);
+    write_faults::inject(fault, below(60), journal);
+    deleteEntry();
+    const QString deleted = line_;
+    run_->fakes.clock.advanceSeconds(1);
+    run_->program->journal().waitUntilWritten();
+    QCoreApplication::processEvents();
+    write_faults::clear();
+    line_ = QStringLiteral("%1 of the journal, at the delete of %2, then a crash")
+                .arg(faultName, deleted);
+
+    const bool changed = mine_.size() != mineBefore.size();
+    const QString name = QFileInfo(journal).fileName();
+    const bool told = std::any_of(boxes_.begin(), boxes_.end(), [&](const QString& box) {
+        return box.startsWith(QStringLiteral("error: ")) && box.contains(name) &&
+               box.contains(QStringLiteral("保存されていない変更を記録できませんでした"));
+    });
+    if (changed != told)
+        return fail(QStringLiteral("a failed save is told"),
+                    changed ? QStringLiteral("the journal's failed write was not told")
+                            : QStringLiteral("a journal error without a change"));
+    if (fileBytes(journal) != journalBefore)
+        return fail(QStringLiteral("a failed save keeps the old file"),
+                    QStringLiteral("%1 changed").arg(name));
+    if (!main()->isVisible())
+        return fail(QStringLiteral("a failed save keeps the program open"),
+                    QStringLiteral("the main window is gone"));
+    // A crash now finds the journal as it was before the delete.
+    if (journalled)
+        journal_ = Journal{read_, mineBefore, readPassword_, passwordBefore};
+    run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }
 

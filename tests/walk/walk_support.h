@@ -40,6 +40,9 @@ inline const QString restoreQuestion =
     QStringLiteral("confirm: 前回、保存されずに終了した変更があります。復元しますか？");
 inline const QString shutdownQuestion =
     QStringLiteral("confirmWithCancel: 現在のデータを保存してから終了しますか？");
+// A save with encryption on and no start-up password is refused.
+inline const QString encryptedSaveWithoutPassword =
+    QStringLiteral("error: データファイルは暗号化して保存する設定ですが、起動時のパスワードがない");
 
 QString answerName(platform::Answer answer);
 QString stepName(StepKind kind);

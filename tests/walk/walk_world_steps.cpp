@@ -45,6 +45,8 @@ void Walker::shutdown()
             fail(QStringLiteral("shutdown"), QStringLiteral("キャンセル closed the window"));
         return;
     }
+    if (asked(encryptedSaveWithoutPassword))
+        return afterFailedDataSave(diskMoved);
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
     end();

@@ -139,6 +139,12 @@ private:
     // The conflict-copy question of the start just made, and the merge.
     void takeConflictCopiesAtStart();
     void failSave();
+    // The journal's write fails at a change, and the program crashes.
+    void failJournalWrite();
+    // After a data file's save failed and the question whether to end
+    // without saving was answered: the checks and the model.
+    void afterFailedDataSave(bool diskMoved);
+    bool stillOpenAsAnswered(bool ended);
     // The model of a saving shutdown whose data file was written.
     void modelDataFileSaved(bool diskMoved);
     // The order a merge gave the list of a main window closed since.
