@@ -94,6 +94,13 @@ List mergedWithoutBase(const List& mine, const List& copy, const QByteArray& day
     return result;
 }
 
+// The steps of a save that can fail, by name.
+const QList<std::pair<write_faults::Step, QString>> saveFaults{
+    {write_faults::Step::Create, QStringLiteral("create")},
+    {write_faults::Step::Write, QStringLiteral("write part-way")},
+    {write_faults::Step::Flush, QStringLiteral("flush")},
+    {write_faults::Step::Rename, QStringLiteral("rename")}};
+
 QString copyName(int number, int style)
 {
     const QString time = QStringLiteral("1010%1").arg(number % 100, 2, 10, QLatin1Char('0'));
@@ -223,12 +230,7 @@ void Walker::failSave()
     const QString target = QFileInfo(folder_->file(dataFile ? QStringLiteral("data/data.tvl")
                                                             : QStringLiteral("data/task.tvl")))
                                .canonicalFilePath();
-    const QList<std::pair<write_faults::Step, QString>> faults{
-        {write_faults::Step::Create, QStringLiteral("create")},
-        {write_faults::Step::Write, QStringLiteral("write part-way")},
-        {write_faults::Step::Flush, QStringLiteral("flush")},
-        {write_faults::Step::Rename, QStringLiteral("rename")}};
-    const auto& [fault, faultName] = pick(faults);
+    const auto& [fault, faultName] = pick(saveFaults);
     const QByteArray targetBefore = fileBytes(target);
     const QByteArray dataBefore = fileBytes(folder_->file(QStringLiteral("data/data.tvl")));
 
@@ -345,12 +347,7 @@ void Walker::failJournalWrite()
     const QByteArray passwordBefore = minePassword_;
     const QByteArray journalBefore = fileBytes(journal);
 
-    const QList<std::pair<write_faults::Step, QString>> faults{
-        {write_faults::Step::Create, QStringLiteral("create")},
-        {write_faults::Step::Write, QStringLiteral("write part-way")},
-        {write_faults::Step::Flush, QStringLiteral("flush")},
-        {write_faults::Step::Rename, QStringLiteral("rename")}};
-    const auto& [fault, faultName] = pick(faults);
+    const auto& [fault, faultName] = pick(saveFaults);
     write_faults::inject(fault, below(60), journal);
     deleteEntry();
     const QString deleted = line_;
