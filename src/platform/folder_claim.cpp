@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -73,6 +74,9 @@ FolderClaim::Outcome FolderClaim::take()
     if (!lock_.tryLock(0))
         return lock_.error() == QLockFile::LockFailedError ? Outcome::HeldByAnother
                                                            : Outcome::NotLockable;
+    // QLockFile creates the file under the umask; like every file the
+    // program writes, it is the user's alone.
+    QFile::setPermissions(lock_.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     // The lock is ours, so a socket left by a run that crashed is stale.
     const QString name = serverNameFor(dataFolder_);
     QLocalServer::removeServer(name);

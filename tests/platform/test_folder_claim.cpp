@@ -1,6 +1,8 @@
 // One program per working folder: the lock in the data folder, the stale lock
 // of a run that crashed, another PC sharing the folder through a sync service,
 // and the request of a second start to come to the front.
+#include "file_mode.h"
+
 #include "platform/folder_claim.h"
 
 #include <QDir>
@@ -73,6 +75,25 @@ private Q_SLOTS:
         QFETCH(QString, host);
         QFETCH(QString, name);
         QCOMPARE(FolderClaim::lockFileNameFor(host), name);
+    }
+
+    void theLockFileIsPrivateWhateverTheUmask()
+    {
+        if (!hasPosixModes())
+            QSKIP("no POSIX modes here");
+#ifdef Q_OS_UNIX
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data"));
+        const mode_t previous = ::umask(022);
+        FolderClaim claim(data);
+        const FolderClaim::Outcome outcome = claim.take();
+        ::umask(previous);
+        QCOMPARE(outcome, FolderClaim::Outcome::Taken);
+        const QString lock =
+            QDir(data).filePath(FolderClaim::lockFileNameFor(QSysInfo::machineHostName()));
+        QCOMPARE(fileMode(data), 0700);
+        QCOMPARE(fileMode(lock), 0600);
+#endif
     }
 
     void theLockOfARunThatCrashedIsTakenOver()

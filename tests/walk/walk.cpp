@@ -21,7 +21,7 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
         {StepKind::Password, 4},      {StepKind::Encrypt, 3},     {StepKind::Lock, 3},
         {StepKind::Copy, 3},          {StepKind::Batch, 4},       {StepKind::CsvImport, 0},
         {StepKind::CsvExport, 0},     {StepKind::ImportOther, 0}, {StepKind::Defaults, 0},
-        {StepKind::ConflictCopy, 0},  {StepKind::SaveFails, 0},   {StepKind::SecondStart, 0},
+        {StepKind::ConflictCopy, 3},  {StepKind::SaveFails, 3},   {StepKind::SecondStart, 3},
         {StepKind::BatchLeftOpen, 0}, {StepKind::LockOverBox, 0}, {StepKind::ClearTimer, 3},
     };
     int total = 0;

@@ -15,6 +15,8 @@ const Entry* findId(const List& list, int id)
     return nullptr;
 }
 
+} // namespace
+
 QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
                          const QSet<QByteArray>& takenKeys)
 {
@@ -25,6 +27,8 @@ QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
         candidate = base + ' ' + QByteArray::number(n);
     return candidate;
 }
+
+namespace {
 
 // `side` with the identities of `base` as the program pairs the two: an
 // identical line first, then the same title among the rest. An entry left
@@ -125,7 +129,12 @@ List merged(const List& base, const List& mineSide, const List& theirSide, const
     // that clash with mine, and changes to entries deleted here. Where they go
     // in the list is left to the program: the walk compares merged lists as
     // sets.
+    // A conflict title is one that neither side uses.
     QSet<QByteArray> takenKeys;
+    for (const Entry& e : theirs)
+        takenKeys.insert(titleKey(e.title()));
+    for (const Entry& e : mine)
+        takenKeys.insert(titleKey(e.title()));
     QHash<QByteArray, Entry> addedHere;
     for (const Entry& e : result) {
         takenKeys.insert(titleKey(e.title()));

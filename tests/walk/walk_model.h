@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,11 @@ using List = std::vector<Entry>;
 // Titles as the merge compares them: blanks at the ends dropped, ASCII
 // letters folded.
 QByteArray titleKey(const QByteArray& title);
+
+// The title a conflict gives the other side's version: "<title> (競合 <day>)",
+// with " 2", " 3", ... when that title is taken.
+QByteArray conflictTitle(const QByteArray& title, const QByteArray& day,
+                         const QSet<QByteArray>& takenKeys);
 
 // The data text of a list under a defaults line and a start-up password.
 QByteArray dataText(const QByteArray& defaultsLine, const QByteArray& password, const List& list);

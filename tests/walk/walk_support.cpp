@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -104,6 +105,12 @@ QStringList sortedLines(QList<QByteArray> lines)
 {
     std::sort(lines.begin(), lines.end());
     return shownLines(lines);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 QList<QByteArray> linesOf(const List& list)

@@ -50,8 +50,12 @@ inline const QString shutdownQuestion =
 inline const QString unencryptedArrivalQuestion = QStringLiteral(
     "confirm: データファイルが、この起動の後にほかの場所で、暗号化されずに書き換えられて"
     "いました");
-inline const QString failedSaveQuestion =
-    QStringLiteral("confirmDefaultNo: データを保存できなかったため、");
+// Asked after a failed save of the data file or of the task file.
+inline const QString dataFileNotSaved =
+    QStringLiteral("confirmDefaultNo: データを保存できなかったため");
+// A save with encryption on and no start-up password is refused.
+inline const QString encryptedSaveWithoutPassword =
+    QStringLiteral("error: データファイルは暗号化して保存する設定ですが、起動時のパスワードがない");
 
 QString answerName(platform::Answer answer);
 QString stepName(StepKind kind);
@@ -61,6 +65,8 @@ QStringList sortedLines(QList<QByteArray> lines);
 // The lines shown in their order.
 QStringList shownLines(const QList<QByteArray>& lines);
 QList<QByteArray> linesOf(const List& list);
+// The bytes of the file at `path`; none when it cannot be read.
+QByteArray fileBytes(const QString& path);
 // Types `text` into a line edit as a user does: the old text selected and
 // typed over, ASCII as key presses, Japanese as the input method commits it.
 void typeInto(QLineEdit* edit, const QString& text);

@@ -38,11 +38,8 @@ using platform::Answer;
 
 void Walker::shutdown()
 {
-    // Any write of another PC moves the file: its text, or its encryption.
-    const bool diskMoved = dataText(defaultsLine, diskPassword_, disk_) !=
-                               dataText(defaultsLine, readPassword_, read_) ||
-                           diskEncrypted_ != readEncrypted_;
-    const QByteArray fileBefore = fileBytes(QStringLiteral("data/data.tvl"));
+    const bool diskMoved = diskMovedSinceRead();
+    const QByteArray fileBefore = fileBytes(folder_->file(QStringLiteral("data/data.tvl")));
     main()->close();
     if (answered(shutdownQuestion, Answer::Cancel)) {
         if (!main()->isVisible())
@@ -56,33 +53,17 @@ void Walker::shutdown()
         journal_.reset();
         return;
     }
-    // Another PC's saves arrive scrambled: while encryption is on, the user
-    // is asked whether to merge one, and its start-up password never comes.
-    const bool askedToMerge = asked(unencryptedArrivalQuestion);
-    if (askedToMerge != (diskMoved && (options_.encryption || readEncrypted_)))
-        fail(QStringLiteral("encrypted stays encrypted"),
-             askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
-                          : QStringLiteral("an unencrypted arrival merged without a question"));
-    // What arrived is taken into the list before the save; declined, it
-    // stays a backup. Either way it is the base from now on.
-    if (diskMoved) {
-        if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))
-            mine_ = merged(read_, mine_, disk_, today, nextId_);
-        if (!askedToMerge)
-            minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
-        read_ = disk_;
-        readPassword_ = diskPassword_;
-        readEncrypted_ = diskEncrypted_;
-        changedSinceStart_ = true; // the journal's base moved
-    }
-    if (options_.encryption && minePassword_.isEmpty()) {
-        if (diskMoved)
-            orderUnknown_ = UnseenOrder::OfMerge;
-        return refusedSave(fileBefore);
-    }
+    takeArrival(diskMoved);
+    if (options_.encryption && minePassword_.isEmpty())
+        return refusedSave(fileBefore, diskMoved);
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
     end();
+    modelDataFileSaved(diskMoved);
+}
+
+void Walker::modelDataFileSaved(bool merged)
+{
     journal_.reset();
     disk_ = mine_;
     diskPassword_ = minePassword_;
@@ -92,35 +73,51 @@ void Walker::shutdown()
             backupsBeforeEncryption_.insert(name);
     }
     diskEncrypted_ = options_.encryption;
-    checkDataFile(diskMoved);
+    checkDataFile(merged);
 }
 
-void Walker::refusedSave(const QByteArray& fileBefore)
+void Walker::takeArrival(bool diskMoved)
+{
+    // Another PC's saves arrive scrambled: while encryption is on, the user
+    // is asked whether to merge one, and its start-up password never comes.
+    const bool askedToMerge = asked(unencryptedArrivalQuestion);
+    if (askedToMerge != (diskMoved && (options_.encryption || readEncrypted_)))
+        fail(QStringLiteral("encrypted stays encrypted"),
+             askedToMerge ? QStringLiteral("asked about an unencrypted arrival with encryption off")
+                          : QStringLiteral("an unencrypted arrival merged without a question"));
+    if (!diskMoved)
+        return;
+    // What arrived is taken into the list before the save; declined, it
+    // stays a backup. Either way it is the base from now on.
+    if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))
+        mine_ = merged(read_, mine_, disk_, today, nextId_);
+    if (!askedToMerge)
+        minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+    read_ = disk_;
+    readPassword_ = diskPassword_;
+    readEncrypted_ = diskEncrypted_;
+    changedSinceStart_ = true; // the journal's base moved
+}
+
+bool Walker::diskMovedSinceRead() const
+{
+    // Any write of another PC moves the file: its text, or its encryption.
+    return dataText(defaultsLine, diskPassword_, disk_) !=
+               dataText(defaultsLine, readPassword_, read_) ||
+           diskEncrypted_ != readEncrypted_;
+}
+
+void Walker::refusedSave(const QByteArray& fileBefore, bool diskMoved)
 {
     // Encryption on and no start-up password: the scrambled form is never
     // written in its place.
-    if (!asked(QStringLiteral("error: データファイルは暗号化して保存する設定ですが、起動時のパス"
-                              "ワードがないため、保存できません。")))
+    if (!asked(encryptedSaveWithoutPassword))
         fail(QStringLiteral("encrypted stays encrypted"),
              QStringLiteral("no message that the save needs a start-up password"));
-    if (fileBytes(QStringLiteral("data/data.tvl")) != fileBefore)
+    if (fileBytes(folder_->file(QStringLiteral("data/data.tvl"))) != fileBefore)
         fail(QStringLiteral("a failed save changes nothing"),
              QStringLiteral("the data file changed"));
-    if (!answered(failedSaveQuestion, Answer::Yes)) {
-        if (!main()->isVisible())
-            fail(QStringLiteral("a failed save changes nothing"),
-                 QStringLiteral("the program ended although the user chose to stay"));
-        return;
-    }
-    if (run_->fakes.process.endCount != 1)
-        return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
-    // Ended without a save: the journal keeps what the run changed, in the
-    // order the merge gave it.
-    if (orderUnknown_ != UnseenOrder::None && adoptMergedLines(programLines()))
-        orderUnknown_ = UnseenOrder::None;
-    run_->program->journal().waitUntilWritten();
-    leaveJournal();
-    end();
+    afterFailedDataSave(diskMoved);
 }
 
 void Walker::leaveJournal()
@@ -129,12 +126,6 @@ void Walker::leaveJournal()
     // since the start, it is the one the start left (none, or a restored one).
     if (changedSinceStart_)
         journal_ = Journal{read_, mine_, readPassword_, minePassword_};
-}
-
-QByteArray Walker::fileBytes(const QString& relative) const
-{
-    QFile in(folder_->file(relative));
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 void Walker::crash()

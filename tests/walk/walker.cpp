@@ -135,7 +135,8 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
         boxes_.clear();
         line_.clear();
         if (!running() && steps[index].kind != StepKind::OtherPc &&
-            steps[index].kind != StepKind::Symlink && steps[index].kind != StepKind::Crash) {
+            steps[index].kind != StepKind::Symlink && steps[index].kind != StepKind::Crash &&
+            steps[index].kind != StepKind::ConflictCopy) {
             lines.append(startLogged());
             if (!failure_)
                 checkAfterStep();
@@ -176,7 +177,7 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
             // The last shutdown saves; whatever else it asks is answered as
             // any step's questions are.
             run_->fakes.dialogs.watcher = [this](const QString& box) {
-                if (box.startsWith(shutdownQuestion) || box.startsWith(failedSaveQuestion)) {
+                if (box.startsWith(shutdownQuestion) || box.startsWith(dataFileNotSaved)) {
                     run_->fakes.dialogs.queueAnswer(Answer::Yes);
                     boxes_.append(box + QStringLiteral(" → はい"));
                 } else {
@@ -281,6 +282,7 @@ void Walker::start()
 QString Walker::startLogged()
 {
     start();
+    takeConflictCopiesAtStart();
     QString line = QStringLiteral("start");
     if (!boxes_.isEmpty())
         line += QStringLiteral(" [") + boxes_.join(QStringLiteral("; ")) + QLatin1Char(']');
@@ -549,7 +551,8 @@ void Walker::checkFiles()
         QDirIterator all(data, QDir::Files | QDir::Hidden | QDir::System);
         while (all.hasNext()) {
             const QString path = all.next();
-            if (!backupsBeforeEncryption_.contains(QFileInfo(path).fileName()))
+            const QString name = QFileInfo(path).fileName();
+            if (!backupsBeforeEncryption_.contains(name) && !outsideFiles_.contains(name))
                 checkNoSecretsIn(path);
         }
     }

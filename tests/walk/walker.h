@@ -81,6 +81,17 @@ private:
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
     int nextId_ = 1;
+    // Conflict copies a sync service left in data/, offered at the next start.
+    struct ConflictCopy {
+        QString name;
+        QByteArray bytes;
+        List list;
+    };
+    std::vector<ConflictCopy> conflictCopies_;
+    int copiesMade_ = 0;
+    // Files under data/ the outside world wrote, and the backups the program
+    // moved them to: not the program's writing, so not checked for secrets.
+    QSet<QString> outsideFiles_;
 
     // The program and the step under way.
     std::unique_ptr<WorkFolder> folder_;
@@ -121,9 +132,12 @@ private:
     void reload();
     void discardAll();
     void shutdown();
+    // Another PC's save found at a saving shutdown: merged, or declined when
+    // it is unencrypted while encryption is on; the base from then on.
+    void takeArrival(bool diskMoved);
+    bool diskMovedSinceRead() const;
     // A shutdown save refused while encryption is on without a start-up password.
-    void refusedSave(const QByteArray& fileBefore);
-    QByteArray fileBytes(const QString& relative) const;
+    void refusedSave(const QByteArray& fileBefore, bool diskMoved);
     // The journal a run leaves when it ends without a save.
     void leaveJournal();
     void crash();
@@ -142,7 +156,18 @@ private:
     void importFromOtherProgram();
     void changeInputDefaults();
     void dropConflictCopy();
+    // The conflict-copy question of the start just made, and the merge.
+    void takeConflictCopiesAtStart();
     void failSave();
+    // The journal's write fails at a change, and the program crashes.
+    void failJournalWrite();
+    // After a data file's save failed and the question whether to end
+    // without saving was answered: the checks and the model.
+    void afterFailedDataSave(bool diskMoved);
+    bool stillOpenAsAnswered(bool ended);
+    // The model of a saving shutdown whose data file was written; `merged`:
+    // what arrived was merged in.
+    void modelDataFileSaved(bool merged);
     void startAgain();
     void workBesideBatchList();
     void lockOverOpenBox();
