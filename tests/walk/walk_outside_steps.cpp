@@ -278,6 +278,7 @@ void Walker::failSave()
     modelDataFileSaved(false);
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readEncrypted_ = diskEncrypted_;
     changedSinceStart_ = false;
     if (ended)
         end();
@@ -303,13 +304,13 @@ void Walker::afterFailedDataSave(bool diskMoved)
     // A merge before the failed write placed what came in where the program
     // chose.
     if (diskMoved)
-        orderUnknown_ = UnseenOrder::OfMerge;
+        orderUnknown_ = true;
     if (!ended)
         return;
     // Ending after a failed save keeps the journal, with the newest changes
     // in the merge's order, read before the program goes.
-    if (orderUnknown_ != UnseenOrder::None && adoptMergedLines(programLines()))
-        orderUnknown_ = UnseenOrder::None;
+    if (orderUnknown_ && adoptMergedLines(programLines()))
+        orderUnknown_ = false;
     passTime(1);
     run_->program->journal().waitUntilWritten();
     leaveJournal();

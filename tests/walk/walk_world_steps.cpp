@@ -58,6 +58,10 @@ void Walker::shutdown()
         return refusedSave(fileBefore, diskMoved);
     if (run_->fakes.process.endCount != 1)
         return fail(QStringLiteral("shutdown"), QStringLiteral("the program did not end"));
+    // The merge placed what came in where the program chose; the file, which
+    // may be encrypted, is written in the list's order.
+    if (diskMoved)
+        adoptMergedLines(programLines());
     end();
     modelDataFileSaved(diskMoved);
 }

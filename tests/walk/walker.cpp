@@ -256,7 +256,7 @@ void Walker::start()
                 dataText(defaultsLine, journal_->basePassword, journal_->base) !=
                 dataText(defaultsLine, diskPassword_, disk_);
             if (mergedRestore)
-                orderUnknown_ = UnseenOrder::OfMerge;
+                orderUnknown_ = true;
             // A journal written without encryption while encryption is on
             // could be anyone's: it never brings the start-up password.
             const bool unsealed = answered(restoreQuestion + unsealedJournalNote, Answer::Yes);
@@ -504,17 +504,12 @@ void Walker::checkList()
     QStringList expected;
     for (const Entry& entry : mine_)
         expected.append(shown(entry.title()));
-    if (orderUnknown_ != UnseenOrder::None) {
-        const UnseenOrder unseen = orderUnknown_;
-        orderUnknown_ = UnseenOrder::None;
+    if (orderUnknown_) {
+        orderUnknown_ = false;
         // Where the merge placed each entry is the program's: its list gives
         // the order, whole lines apart, so that two entries of one title stay
         // told apart. What the entries are stays the model's.
         if (adoptMergedLines(programLines())) {
-            if (unseen == UnseenOrder::OfDataFile) {
-                disk_ = mine_;
-                read_ = mine_;
-            }
             expected.clear();
             for (const Entry& entry : mine_)
                 expected.append(shown(entry.title()));
@@ -596,8 +591,6 @@ void Walker::checkDataFile(bool merged)
             !in.read(8).startsWith(QByteArray::fromHex("F15456588220C00B")))
             fail(QStringLiteral("encrypted stays encrypted"),
                  QStringLiteral("the data file is not encrypted after a save with encryption on"));
-        if (merged)
-            orderUnknown_ = UnseenOrder::OfDataFile;
         return; // its secrets are checked with every file
     }
     QFile in(folder_->file(QStringLiteral("data/data.tvl")));

@@ -60,14 +60,9 @@ private:
     bool diskEncrypted_ = false;
     bool readEncrypted_ = false;
     QSet<QString> backupsBeforeEncryption_;
-    // A merge placed entries where the model cannot see (saved encrypted, or
-    // made at a journal restore): the next list shown gives their order.
-    enum class UnseenOrder {
-        None,
-        OfMerge,    // a restore merged: this side's list
-        OfDataFile, // an encrypted save of a merge: the data file too
-    };
-    UnseenOrder orderUnknown_ = UnseenOrder::None;
+    // A merge placed entries where the model cannot see (a journal restore,
+    // a merge before a failed save): the next list shown gives their order.
+    bool orderUnknown_ = false;
     // The program's last copy to the clipboard.
     QString lastCopy_;
     // When it was made, by the walk's clock, and the seconds it was to stay.
