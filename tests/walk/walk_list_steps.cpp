@@ -164,6 +164,8 @@ void Walker::reload()
         read_ = disk_;
         minePassword_ = diskPassword_;
         readPassword_ = diskPassword_;
+        mineDefaults_ = diskDefaults_;
+        readDefaults_ = diskDefaults_;
         changedSinceStart_ = true; // the journal holds the list read again
     }
 }

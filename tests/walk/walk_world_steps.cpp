@@ -37,8 +37,7 @@ using platform::Answer;
 
 void Walker::shutdown()
 {
-    const bool diskMoved = dataText(defaultsLine, diskPassword_, disk_) !=
-                           dataText(defaultsLine, readPassword_, read_);
+    const bool diskMoved = diskText() != readText();
     main()->close();
     if (answered(shutdownQuestion, Answer::Cancel)) {
         if (!main()->isVisible())
@@ -54,9 +53,11 @@ void Walker::shutdown()
     if (diskMoved) {
         mine_ = merged(read_, mine_, disk_, today, nextId_);
         minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
+        mineDefaults_ = mergedPassword(readDefaults_, mineDefaults_, diskDefaults_);
     }
     disk_ = mine_;
     diskPassword_ = minePassword_;
+    diskDefaults_ = mineDefaults_;
     if (!diskEncrypted_ && encryptionOn_ && !minePassword_.isEmpty()) {
         diskEncrypted_ = true;
         const QDir data(folder_->file(QStringLiteral("data")));
@@ -76,7 +77,8 @@ void Walker::crash()
     run_->fakes.clock.advanceSeconds(1);
     run_->program->journal().waitUntilWritten();
     if (changedSinceStart_ || journal_)
-        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+        journal_ = Journal{read_,        mine_,         readPassword_,
+                           minePassword_, readDefaults_, mineDefaults_};
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }
@@ -116,8 +118,12 @@ void Walker::otherPc()
                     .arg(shown(before), shown(theirs[row].title()));
     }
     disk_ = theirs;
-    writeWorldFile(QStringLiteral("data/data.tvl"),
-                   scrambled(dataText(defaultsLine, diskPassword_, disk_), keyText));
+    if (chance(15)) {
+        // That PC's user changed the input defaults too.
+        diskDefaults_ = "oL" + QByteArray::number(below(100)) + ",oP,c@z.jp,web";
+        line_ += QStringLiteral(", input defaults 「%1」").arg(shown(diskDefaults_));
+    }
+    writeWorldFile(QStringLiteral("data/data.tvl"), scrambled(diskText(), keyText));
     diskEncrypted_ = false;
 }
 

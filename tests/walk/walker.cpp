@@ -61,9 +61,9 @@ void Walker::prepareFolder()
     disk_.push_back(Entry{nextId_++,
                           {*sjisOf(QStringLiteral("銀行")), "bob", "pwBank", "", "bob@y.jp", "bank",
                            "2024/01/02", "2024/02/01"}});
+    diskDefaults_ = defaultsLine;
     writeWorldFile(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-    writeWorldFile(QStringLiteral("data/data.tvl"),
-                   scrambled(dataText(defaultsLine, {}, disk_), keyText));
+    writeWorldFile(QStringLiteral("data/data.tvl"), scrambled(diskText(), keyText));
 }
 
 void Walker::writeWorldFile(const QString& relative, const QByteArray& bytes)
@@ -90,8 +90,8 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
             answer = Answer::Cancel;
         if (box.startsWith(restoreQuestion) &&
             leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) && journal_ &&
-            dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_))
+            dataText(journal_->baseDefaults, journal_->basePassword, journal_->base) !=
+                diskText())
             answer = Answer::No;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
@@ -99,8 +99,14 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
         dialogs.queueText(typedSearch_);
         given = typedSearch_;
     } else if (kind == u"open" || kind == u"save") {
-        dialogs.queueCancel();
-        given = QStringLiteral("キャンセル");
+        if (chooserPath_.isEmpty()) {
+            dialogs.queueCancel();
+            given = QStringLiteral("キャンセル");
+        } else {
+            dialogs.queueText(chooserPath_);
+            given = QFileInfo(chooserPath_).fileName();
+            chooserPath_.clear();
+        }
     }
     boxes_.append(given.isEmpty() ? box : box + QStringLiteral(" → ") + given);
 }
@@ -139,9 +145,10 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
                 break;
             }
         }
-        const QByteArray before = dataText(defaultsLine, minePassword_, mine_);
+        const QByteArray before = mineText();
         doStep(steps[index]);
-        if (running() && dataText(defaultsLine, minePassword_, mine_) != before)
+        chooserPath_.clear();
+        if (running() && mineText() != before)
             changedSinceStart_ = true;
         if (!failure_)
             checkAfterStep();
@@ -191,6 +198,8 @@ void Walker::start()
 {
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readDefaults_ = diskDefaults_;
+    clearCsvTold_ = false;
     // An encrypted data file keeps the option on, whatever the option file says.
     if (diskEncrypted_)
         encryptionOn_ = true;
@@ -223,8 +232,8 @@ void Walker::start()
     }
 
     const bool questionDue =
-        journal_ && dataText(defaultsLine, journal_->minePassword, journal_->mine) !=
-                        dataText(defaultsLine, diskPassword_, disk_);
+        journal_ &&
+        dataText(journal_->mineDefaults, journal_->minePassword, journal_->mine) != diskText();
     if (asked(restoreQuestion)) {
         if (!questionDue)
             fail(QStringLiteral("restore question"),
@@ -235,11 +244,13 @@ void Walker::start()
             // What the crashed run changed, merged with what arrived since.
             mine_ = merged(journal_->base, journal_->mine, disk_, today, nextId_);
             // Where the merge places what came from elsewhere is the program's.
-            if (dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_))
+            if (dataText(journal_->baseDefaults, journal_->basePassword, journal_->base) !=
+                diskText())
                 orderUnknown_ = UnseenOrder::OfMerge;
             minePassword_ =
                 mergedPassword(journal_->basePassword, journal_->minePassword, diskPassword_);
+            mineDefaults_ =
+                mergedPassword(journal_->baseDefaults, journal_->mineDefaults, diskDefaults_);
             changedSinceStart_ = true;
             return;
         }
@@ -251,6 +262,7 @@ void Walker::start()
     journal_.reset();
     mine_ = disk_;
     minePassword_ = diskPassword_;
+    mineDefaults_ = diskDefaults_;
 }
 
 QString Walker::startLogged()
@@ -517,10 +529,16 @@ void Walker::checkDataFile(bool merged)
     QFile in(folder_->file(QStringLiteral("data/data.tvl")));
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the data file is the model"), QStringLiteral("no data file"));
-    const auto lines = entryLinesOf(scrambled(in.readAll(), keyText));
+    const QByteArray text = scrambled(in.readAll(), keyText);
+    const auto lines = entryLinesOf(text);
     if (!lines)
         return fail(QStringLiteral("the data file is the model"),
                     QStringLiteral("not a data text"));
+    const QByteArray defaults = text.left(text.indexOf("\r\n"));
+    if (defaults != mineDefaults_)
+        fail(QStringLiteral("the data file is the model"),
+             QStringLiteral("the file's input defaults are 「%1」, the model's 「%2」")
+                 .arg(shown(defaults), shown(mineDefaults_)));
     const QList<QByteArray> expected = linesOf(mine_);
     const bool same = merged ? sortedLines(*lines) == sortedLines(expected) : *lines == expected;
     if (same && merged) {
