@@ -77,8 +77,8 @@ void Walker::crash()
     run_->fakes.clock.advanceSeconds(1);
     run_->program->journal().waitUntilWritten();
     if (changedSinceStart_ || journal_)
-        journal_ = Journal{read_,        mine_,         readPassword_,
-                           minePassword_, readDefaults_, mineDefaults_};
+        journal_ =
+            Journal{read_, mine_, readPassword_, minePassword_, readDefaults_, mineDefaults_};
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }

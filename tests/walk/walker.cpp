@@ -90,8 +90,7 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
             answer = Answer::Cancel;
         if (box.startsWith(restoreQuestion) &&
             leftOut_.contains(KnownOpen::RestoreOverChangedDataFile) && journal_ &&
-            dataText(journal_->baseDefaults, journal_->basePassword, journal_->base) !=
-                diskText())
+            dataText(journal_->baseDefaults, journal_->basePassword, journal_->base) != diskText())
             answer = Answer::No;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
@@ -231,9 +230,8 @@ void Walker::start()
         fail(QStringLiteral("login"), QStringLiteral("no login window for a start-up password"));
     }
 
-    const bool questionDue =
-        journal_ &&
-        dataText(journal_->mineDefaults, journal_->minePassword, journal_->mine) != diskText();
+    const bool questionDue = journal_ && dataText(journal_->mineDefaults, journal_->minePassword,
+                                                  journal_->mine) != diskText();
     if (asked(restoreQuestion)) {
         if (!questionDue)
             fail(QStringLiteral("restore question"),
