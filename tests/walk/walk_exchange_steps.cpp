@@ -300,9 +300,10 @@ void Walker::exportCsv()
                       noticeDue ? QStringLiteral("no") : QStringLiteral("yes or no need")));
     if (!asked(csvSaveBox))
         return fail(QStringLiteral("csv export"), QStringLiteral("no file chooser"));
-    if (noticeDue &&
-        boxes_.indexOf(clearTextNotice) >
-            boxes_.indexOf(csvSaveBox + QStringLiteral(" → ") + QFileInfo(path).fileName()))
+    const auto chooser = std::find_if(boxes_.begin(), boxes_.end(), [](const QString& box) {
+        return box.startsWith(csvSaveBox);
+    });
+    if (noticeDue && boxes_.indexOf(clearTextNotice) > chooser - boxes_.begin())
         fail(QStringLiteral("csv export"), QStringLiteral("the notice came after the chooser"));
     if (!choose) {
         if (folder_->read(QStringLiteral("export.csv")) != before)

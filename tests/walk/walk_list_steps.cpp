@@ -164,7 +164,7 @@ void Walker::reload()
         read_ = disk_;
         minePassword_ = diskPassword_;
         readPassword_ = diskPassword_;
-        mineDefaults_ = diskDefaults_;
+        // The input defaults are not read again.
         readDefaults_ = diskDefaults_;
         changedSinceStart_ = true; // the journal holds the list read again
     }
