@@ -545,6 +545,10 @@ void Walker::changeInputDefaults()
         }
         auto* edit = static_cast<QLineEdit*>(fields[field]);
         typeInto(edit, text);
+        // Every edit is a default in effect at once, so the vault changed
+        // (and its journal with it) even when ｷｬﾝｾﾙ puts the old text back.
+        if (!before[field].isEmpty() || !text.isEmpty())
+            changedSinceStart_ = true;
         if (foreign) {
             // As an input method commits it.
             QInputMethodEvent committing;
