@@ -94,6 +94,11 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
             answer = Answer::No;
         dialogs.queueAnswer(answer);
         given = answerName(answer);
+    } else if (kind == u"password") {
+        // A journal sealed under a start-up password the crashed run set.
+        const QString password = journal_ ? shown(journal_->minePassword) : QString();
+        dialogs.queueText(password);
+        given = QStringLiteral("「%1」").arg(password);
     } else if (kind == u"input") {
         dialogs.queueText(typedSearch_);
         given = typedSearch_;
