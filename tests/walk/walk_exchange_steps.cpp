@@ -83,6 +83,20 @@ std::optional<QStringList> textsOf(const Entry& entry)
     return texts;
 }
 
+// The title the import made `title` from for an account of `login`, folded
+// as titles are compared: without a number " (n)" at its end, then without
+// " (<login>)".
+QByteArray titleRoot(const QByteArray& title, const QByteArray& login)
+{
+    QByteArray key = titleKey(title);
+    static const QRegularExpression number(QStringLiteral(" \\([0-9]+\\)$"));
+    key = QString::fromLatin1(key).remove(number).toLatin1();
+    const QByteArray made = " (" + login.toLower() + ")";
+    if (!login.isEmpty() && key.endsWith(made))
+        key.chop(made.size());
+    return key;
+}
+
 // A value of a comma-separated file, in double quotes where it needs them.
 QString csvValue(const QString& value)
 {
@@ -423,17 +437,22 @@ void Walker::importFromOtherProgram()
                     QStringLiteral("no add-or-replace question"));
     const bool replace = answered(addQuestion, Answer::No);
 
-    // Titles are unique: a row whose title is taken is skipped when it is the
-    // same account as the entry holding the title, else gets a title of its
-    // own. The login fills Mail when it is a mail address.
+    // Titles are unique. An account the list (when adding) or an earlier row
+    // holds, under the row's title or one made from it, is skipped, so that
+    // a file imported twice adds nothing; another account under a taken title
+    // gets one of its own: "<title> (<login>)", then " (2)", " (3)", ...
     struct Holder {
-        QByteArray login, password, url;
+        QByteArray title, login, password, url;
     };
-    QHash<QByteArray, Holder> holders;
+    std::vector<Holder> holders;
+    QSet<QByteArray> taken;
+    const auto hold = [&](const Holder& holder) {
+        holders.push_back(holder);
+        taken.insert(titleKey(holder.title));
+    };
     if (!replace)
         for (const Entry& entry : mine_)
-            holders.insert(titleKey(entry.title()),
-                           Holder{entry.fields[1], entry.fields[2], entry.fields[3]});
+            hold(Holder{entry.title(), entry.fields[1], entry.fields[2], entry.fields[3]});
     static const QRegularExpression mailLike(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     List brought;
     QStringList renamed, duplicates, refused;
@@ -450,15 +469,18 @@ void Walker::importFromOtherProgram()
         const QByteArray login = *sjisOf(row.login);
         const QByteArray password = *sjisOf(row.password);
         const QByteArray url = *sjisOf(row.url);
-        const auto holder = holders.constFind(titleKey(given));
-        if (holder != holders.cend()) {
-            if (holder->login == login && holder->password == password && holder->url == url) {
-                duplicates.append(lineName);
-                continue;
-            }
+        const QByteArray root = titleRoot(given, login);
+        if (std::any_of(holders.begin(), holders.end(), [&](const Holder& holder) {
+                return holder.login == login && holder.password == password && holder.url == url &&
+                       titleRoot(holder.title, login) == root;
+            })) {
+            duplicates.append(lineName);
+            continue;
+        }
+        if (taken.contains(titleKey(given))) {
             const QByteArray base = login.isEmpty() ? given : given + " (" + login + ")";
             QByteArray candidate = login.isEmpty() ? base + " (2)" : base;
-            for (int n = 2; holders.contains(titleKey(candidate)); ++n)
+            for (int n = 2; taken.contains(titleKey(candidate)); ++n)
                 candidate = base + " (" + QByteArray::number(login.isEmpty() ? n + 1 : n) + ")";
             given = candidate;
             renamed.append(lineName + QStringLiteral("→「%1」").arg(shown(given)));
@@ -466,7 +488,7 @@ void Walker::importFromOtherProgram()
         const bool mail = mailLike.match(row.login).hasMatch();
         if (mail)
             ++mailFromLogin;
-        holders.insert(titleKey(given), Holder{login, password, url});
+        hold(Holder{given, login, password, url});
         brought.push_back(
             Entry{0, {given, login, password, url, mail ? login : QByteArray(), "", today, ""}});
     }
