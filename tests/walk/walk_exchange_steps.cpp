@@ -152,6 +152,7 @@ void Walker::importCsv()
     };
     QList<Line> lines;
     QByteArray file;
+    QStringList fileLines;
     QSet<QByteArray> fileKeys;
     const auto freshInFile = [&] {
         QByteArray title;
@@ -220,16 +221,16 @@ void Walker::importCsv()
         if (written.size() == 8 && written[7].isEmpty() && chance(30))
             text.chop(1); // seven values, as a spreadsheet saves an empty last column
         file += text + (chance(70) ? "\r\n" : "\n");
+        // Readable: a cut character as its lone byte in hex.
+        fileLines.append(textOf(text).value_or(shown(text.left(text.lastIndexOf('\x82'))) +
+                                               QStringLiteral("<82>") +
+                                               shown(text.mid(text.lastIndexOf('\x82') + 1))));
         lines.append(line);
     }
     writeWorldFile(QStringLiteral("import.csv"), file);
     const bool choose = chance(90);
     chooserPath_ = choose ? folder_->file(QStringLiteral("import.csv")) : QString();
     main()->action(QStringLiteral("CSV2"))->trigger();
-    QStringList fileLines;
-    for (const QByteArray& text : file.split('\n'))
-        if (!text.isEmpty())
-            fileLines.append(shown(text.endsWith('\r') ? text.chopped(1) : text));
     line_ = QStringLiteral("%1: %2").arg(choose ? QStringLiteral("import.csv")
                                                 : QStringLiteral("(chooser cancelled)"),
                                          fileLines.join(QStringLiteral(" / ")));
