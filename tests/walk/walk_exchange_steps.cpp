@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -345,7 +344,6 @@ void Walker::importFromOtherProgram()
     struct Row {
         QString name, url, login, password;
         QString refusal; // the field and why, for a row no entry can hold
-        bool fresh = true;
     };
     QList<Row> rows;
     const int count = 1 + below(5);
@@ -358,15 +356,12 @@ void Walker::importFromOtherProgram()
         return shown(title);
     };
     for (int index = 0; index < count; ++index) {
-        Row row{QString(),
-                QStringLiteral("https://n%1.example/").arg(below(1000)),
+        Row row{QString(), QStringLiteral("https://n%1.example/").arg(below(1000)),
                 chance(20) ? QStringLiteral("dave@x.jp") : pick(logins),
-                QStringLiteral("e%1").arg(rng_() % 100000),
-                QString(),
-                true};
+                QStringLiteral("e%1").arg(rng_() % 100000), QString()};
         QList<const Row*> earlier;
         for (const Row& before : rows)
-            if (before.refusal.isEmpty() && before.fresh)
+            if (before.refusal.isEmpty())
                 earlier.append(&before);
         std::optional<QStringList> holder;
         if (!mine_.empty())
@@ -374,20 +369,18 @@ void Walker::importFromOtherProgram()
         const int kind = below(100);
         if (kind < 18 && holder) {
             // An account the list holds: the same one, skipped when adding.
-            row = Row{(*holder)[0], (*holder)[3], (*holder)[1], (*holder)[2], QString(), true};
+            row = Row{(*holder)[0], (*holder)[3], (*holder)[1], (*holder)[2], QString()};
             if (isAscii(row.name.toLatin1()) && chance(40))
                 row.name = row.name.toUpper();
         } else if (kind < 34 && holder) {
             // Another account under a title the list holds: renamed.
             row.name = (*holder)[0];
-            row.fresh = false;
         } else if (kind < 46 && !earlier.isEmpty()) {
             // A title of an earlier row, the same account or another one.
             const Row& twin = *earlier[below(int(earlier.size()))];
             if (chance(50))
-                row = Row{twin.name, twin.url, twin.login, twin.password, QString(), true};
+                row = Row{twin.name, twin.url, twin.login, twin.password, QString()};
             row.name = twin.name;
-            row.fresh = false;
         } else if (kind < 54) {
             // No name: the title is the address's host.
             QString host;
