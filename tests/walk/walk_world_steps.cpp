@@ -112,7 +112,12 @@ void Walker::otherPc()
         theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), twin);
     } else {
         const QByteArray before = theirs[row].title();
-        theirs[row].fields[0] = freshTitle();
+        // A title new there too: one the file holds is no rename.
+        do
+            theirs[row].fields[0] = freshTitle();
+        while (std::any_of(disk_.begin(), disk_.end(), [&](const Entry& entry) {
+            return titleKey(entry.title()) == titleKey(theirs[row].title());
+        }));
         theirs[row].id = nextId_++;
         line_ = QStringLiteral("renames 『%1』 to 『%2』")
                     .arg(shown(before), shown(theirs[row].title()));
