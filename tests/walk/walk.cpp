@@ -19,8 +19,8 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
         {StepKind::DiscardAll, 1},    {StepKind::Shutdown, 10},   {StepKind::Crash, 8},
         {StepKind::OtherPc, 14},      {StepKind::Symlink, 2},     {StepKind::Clock, 4},
         {StepKind::Password, 4},      {StepKind::Encrypt, 3},     {StepKind::Lock, 3},
-        {StepKind::Copy, 3},          {StepKind::Batch, 4},       {StepKind::CsvImport, 0},
-        {StepKind::CsvExport, 0},     {StepKind::ImportOther, 0}, {StepKind::Defaults, 0},
+        {StepKind::Copy, 3},          {StepKind::Batch, 4},       {StepKind::CsvImport, 3},
+        {StepKind::CsvExport, 2},     {StepKind::ImportOther, 3}, {StepKind::Defaults, 3},
         {StepKind::ConflictCopy, 3},  {StepKind::SaveFails, 3},   {StepKind::SecondStart, 3},
         {StepKind::BatchLeftOpen, 0}, {StepKind::LockOverBox, 0}, {StepKind::ClearTimer, 3},
     };

@@ -129,12 +129,11 @@ List merged(const List& base, const List& mineSide, const List& theirSide, const
     // that clash with mine, and changes to entries deleted here. Where they go
     // in the list is left to the program: the walk compares merged lists as
     // sets.
-    // A conflict title is one that neither side uses.
+    // A conflict copy's title is one no side holds.
     QSet<QByteArray> takenKeys;
-    for (const Entry& e : theirs)
-        takenKeys.insert(titleKey(e.title()));
-    for (const Entry& e : mine)
-        takenKeys.insert(titleKey(e.title()));
+    for (const List* side : {&base, &mine, &theirs})
+        for (const Entry& e : *side)
+            takenKeys.insert(titleKey(e.title()));
     QHash<QByteArray, Entry> addedHere;
     for (const Entry& e : result) {
         takenKeys.insert(titleKey(e.title()));

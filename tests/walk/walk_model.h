@@ -60,9 +60,9 @@ QByteArray scrambled(const QByteArray& bytes, const QByteArray& keyText);
 // gone; changed on one side: that change; changed on both differently, or
 // deleted on one side and changed on the other: this side's version kept and
 // the other side's beside it under "<title> (競合 <day>)" (" 2", " 3", ... when
-// that title is taken). Additions on both sides under one title: kept once
-// when alike, otherwise as a conflict. A conflict copy is an entry of its own:
-// it takes the identity `nextId`, which counts on.
+// a side or the result holds that title). Additions on both sides under one
+// title: kept once when alike, otherwise as a conflict. A conflict copy is an
+// entry of its own: it takes the identity `nextId`, which counts on.
 List merged(const List& base, const List& mineSide, const List& theirSide, const QByteArray& day,
             int& nextId);
 

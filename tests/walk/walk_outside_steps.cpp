@@ -153,7 +153,7 @@ void Walker::dropConflictCopy()
     const QByteArray password =
         chance(70) ? diskPassword_ : "q" + QByteArray::number(rng_() % 100000);
     const QString name = copyName(++copiesMade_, below(3));
-    const QByteArray bytes = scrambled(dataText(defaultsLine, password, theirs), keyText);
+    const QByteArray bytes = scrambled(dataText(diskDefaults_, password, theirs), keyText);
     writeWorldFile(QStringLiteral("data/") + name, bytes);
     conflictCopies_.push_back(ConflictCopy{name, bytes, theirs});
     outsideFiles_.insert(name);
@@ -278,6 +278,7 @@ void Walker::failSave()
     modelDataFileSaved(false);
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readDefaults_ = diskDefaults_;
     readEncrypted_ = diskEncrypted_;
     changedSinceStart_ = false;
     if (ended)
@@ -361,7 +362,8 @@ void Walker::failJournalWrite()
                     QStringLiteral("the main window is gone"));
     // A crash now finds the journal as it was before the delete.
     if (journalled)
-        journal_ = Journal{read_, mineBefore, readPassword_, passwordBefore};
+        journal_ =
+            Journal{read_, mineBefore, readPassword_, passwordBefore, readDefaults_, mineDefaults_};
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
     end();
 }

@@ -22,6 +22,7 @@ enum class Answer;
 namespace walk {
 
 inline const QByteArray keyText = TOVALUNE_DATA_KEY_TEXT;
+// The input defaults of the data file every walk starts from.
 inline const QByteArray defaultsLine = "wL,wP,wM,wG";
 // The fake clock's day, as the program dates what it stores.
 inline const QByteArray today = "2024/03/05";

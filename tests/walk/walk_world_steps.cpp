@@ -71,6 +71,7 @@ void Walker::modelDataFileSaved(bool merged)
     journal_.reset();
     disk_ = mine_;
     diskPassword_ = minePassword_;
+    diskDefaults_ = mineDefaults_;
     if (!diskEncrypted_ && options_.encryption) {
         const QDir data(folder_->file(QStringLiteral("data")));
         for (const QString& name : data.entryList({QStringLiteral("*.bak")}, QDir::Files))
@@ -93,12 +94,15 @@ void Walker::takeArrival(bool diskMoved)
         return;
     // What arrived is taken into the list before the save; declined, it
     // stays a backup. Either way it is the base from now on.
-    if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes))
+    if (!askedToMerge || answered(unencryptedArrivalQuestion, Answer::Yes)) {
         mine_ = merged(read_, mine_, disk_, today, nextId_);
+        mineDefaults_ = mergedPassword(readDefaults_, mineDefaults_, diskDefaults_);
+    }
     if (!askedToMerge)
         minePassword_ = mergedPassword(readPassword_, minePassword_, diskPassword_);
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readDefaults_ = diskDefaults_;
     readEncrypted_ = diskEncrypted_;
     changedSinceStart_ = true; // the journal's base moved
 }
@@ -106,9 +110,7 @@ void Walker::takeArrival(bool diskMoved)
 bool Walker::diskMovedSinceRead() const
 {
     // Any write of another PC moves the file: its text, or its encryption.
-    return dataText(defaultsLine, diskPassword_, disk_) !=
-               dataText(defaultsLine, readPassword_, read_) ||
-           diskEncrypted_ != readEncrypted_;
+    return diskText() != readText() || diskEncrypted_ != readEncrypted_;
 }
 
 void Walker::refusedSave(const QByteArray& fileBefore, bool diskMoved)
@@ -129,7 +131,8 @@ void Walker::leaveJournal()
     // The journal is written at every change of the data text; without one
     // since the start, it is the one the start left (none, or a restored one).
     if (changedSinceStart_)
-        journal_ = Journal{read_, mine_, readPassword_, minePassword_};
+        journal_ =
+            Journal{read_, mine_, readPassword_, minePassword_, readDefaults_, mineDefaults_};
 }
 
 void Walker::crash()
@@ -178,8 +181,12 @@ void Walker::otherPc()
                     .arg(shown(before), shown(theirs[row].title()));
     }
     disk_ = theirs;
-    writeWorldFile(QStringLiteral("data/data.tvl"),
-                   scrambled(dataText(defaultsLine, diskPassword_, disk_), keyText));
+    if (chance(15)) {
+        // That PC's user changed the input defaults too.
+        diskDefaults_ = "oL" + QByteArray::number(below(100)) + ",oP,c@z.jp,web";
+        line_ += QStringLiteral(", input defaults 「%1」").arg(shown(diskDefaults_));
+    }
+    writeWorldFile(QStringLiteral("data/data.tvl"), scrambled(diskText(), keyText));
     diskEncrypted_ = false;
 }
 

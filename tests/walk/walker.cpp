@@ -62,9 +62,9 @@ void Walker::prepareFolder()
     disk_.push_back(Entry{nextId_++,
                           {*sjisOf(QStringLiteral("銀行")), "bob", "pwBank", "", "bob@y.jp", "bank",
                            "2024/01/02", "2024/02/01"}});
+    diskDefaults_ = defaultsLine;
     writeWorldFile(QStringLiteral("data/task.tvl"), laterRunTaskFile());
-    writeWorldFile(QStringLiteral("data/data.tvl"),
-                   scrambled(dataText(defaultsLine, {}, disk_), keyText));
+    writeWorldFile(QStringLiteral("data/data.tvl"), scrambled(diskText(), keyText));
 }
 
 void Walker::writeWorldFile(const QString& relative, const QByteArray& bytes)
@@ -104,8 +104,14 @@ void Walker::answer(platform::FakeDialogs& dialogs, const QString& box)
         dialogs.queueText(typedSearch_);
         given = typedSearch_;
     } else if (kind == u"open" || kind == u"save") {
-        dialogs.queueCancel();
-        given = QStringLiteral("キャンセル");
+        if (chooserPath_.isEmpty()) {
+            dialogs.queueCancel();
+            given = QStringLiteral("キャンセル");
+        } else {
+            dialogs.queueText(chooserPath_);
+            given = QFileInfo(chooserPath_).fileName();
+            chooserPath_.clear();
+        }
     }
     boxes_.append(given.isEmpty() ? box : box + QStringLiteral(" → ") + given);
 }
@@ -145,9 +151,10 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
                 break;
             }
         }
-        const QByteArray before = dataText(defaultsLine, minePassword_, mine_);
+        const QByteArray before = mineText();
         doStep(steps[index]);
-        if (running() && dataText(defaultsLine, minePassword_, mine_) != before)
+        chooserPath_.clear();
+        if (running() && mineText() != before)
             changedSinceStart_ = true;
         if (!failure_)
             checkAfterStep();
@@ -204,6 +211,8 @@ void Walker::start()
     readPassword_ = diskPassword_;
     readEncrypted_ = diskEncrypted_;
     options_ = optionFile_.value_or(WalkOptions{});
+    readDefaults_ = diskDefaults_;
+    clearCsvTold_ = false;
     // An encrypted data file keeps the option on, whatever the option file says.
     if (diskEncrypted_)
         options_.encryption = true;
@@ -237,9 +246,8 @@ void Walker::start()
         fail(QStringLiteral("login"), QStringLiteral("no login window for a start-up password"));
     }
 
-    const bool questionDue =
-        journal_ && dataText(defaultsLine, journal_->minePassword, journal_->mine) !=
-                        dataText(defaultsLine, diskPassword_, disk_);
+    const bool questionDue = journal_ && dataText(journal_->mineDefaults, journal_->minePassword,
+                                                  journal_->mine) != diskText();
     if (asked(restoreQuestion)) {
         if (!questionDue)
             fail(QStringLiteral("restore question"),
@@ -252,9 +260,8 @@ void Walker::start()
             // Where the merge places what came from elsewhere is the program's.
             // A merged restore writes the journal again at once; a plain one
             // leaves it as it was until the next change.
-            const bool mergedRestore =
-                dataText(defaultsLine, journal_->basePassword, journal_->base) !=
-                dataText(defaultsLine, diskPassword_, disk_);
+            const bool mergedRestore = dataText(journal_->baseDefaults, journal_->basePassword,
+                                                journal_->base) != diskText();
             if (mergedRestore)
                 orderUnknown_ = true;
             // A journal written without encryption while encryption is on
@@ -266,6 +273,8 @@ void Walker::start()
             minePassword_ = unsealed ? diskPassword_
                                      : mergedPassword(journal_->basePassword,
                                                       journal_->minePassword, diskPassword_);
+            mineDefaults_ =
+                mergedPassword(journal_->baseDefaults, journal_->mineDefaults, diskDefaults_);
             changedSinceStart_ = mergedRestore;
             return;
         }
@@ -277,6 +286,7 @@ void Walker::start()
     journal_.reset();
     mine_ = disk_;
     minePassword_ = diskPassword_;
+    mineDefaults_ = diskDefaults_;
 }
 
 QString Walker::startLogged()
@@ -596,10 +606,16 @@ void Walker::checkDataFile(bool merged)
     QFile in(folder_->file(QStringLiteral("data/data.tvl")));
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the data file is the model"), QStringLiteral("no data file"));
-    const auto lines = entryLinesOf(scrambled(in.readAll(), keyText));
+    const QByteArray text = scrambled(in.readAll(), keyText);
+    const auto lines = entryLinesOf(text);
     if (!lines)
         return fail(QStringLiteral("the data file is the model"),
                     QStringLiteral("not a data text"));
+    const QByteArray defaults = text.left(text.indexOf("\r\n"));
+    if (defaults != mineDefaults_)
+        fail(QStringLiteral("the data file is the model"),
+             QStringLiteral("the file's input defaults are 「%1」, the model's 「%2」")
+                 .arg(shown(defaults), shown(mineDefaults_)));
     const QList<QByteArray> expected = linesOf(mine_);
     const bool same = merged ? adoptMergedLines(*lines) : *lines == expected;
     if (same && merged)

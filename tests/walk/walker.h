@@ -40,6 +40,8 @@ private:
         List mine;
         QByteArray basePassword;
         QByteArray minePassword;
+        QByteArray baseDefaults;
+        QByteArray mineDefaults;
     };
     List disk_;
     List read_;
@@ -47,6 +49,13 @@ private:
     QByteArray diskPassword_;
     QByteArray readPassword_;
     QByteArray minePassword_;
+    // The input defaults line on each side, as the passwords.
+    QByteArray diskDefaults_;
+    QByteArray readDefaults_;
+    QByteArray mineDefaults_;
+    QByteArray diskText() const { return dataText(diskDefaults_, diskPassword_, disk_); }
+    QByteArray readText() const { return dataText(readDefaults_, readPassword_, read_); }
+    QByteArray mineText() const { return dataText(mineDefaults_, minePassword_, mine_); }
     // The options the walk changes: as the option file holds them (written
     // at every 決定, none before the first) and as the running program uses
     // them. Whether the data file on disk is encrypted, and whether it was
@@ -94,6 +103,10 @@ private:
     std::mt19937_64 rng_;
     QStringList boxes_;
     QString typedSearch_;
+    // The file the next open or save chooser is given; empty: it is cancelled.
+    QString chooserPath_;
+    // Whether this run said that a CSV file is written in clear.
+    bool clearCsvTold_ = false;
     QString line_;
     std::optional<Failure> failure_;
 
@@ -150,6 +163,15 @@ private:
     void exportCsv();
     void importFromOtherProgram();
     void changeInputDefaults();
+    // Identities for entries a CSV import brings beside `kept`: an entry of
+    // the list as read that is no longer there lends its identity to one with
+    // its whole line, else to one with its title, as the merges match them.
+    void giveIdentities(List& brought, const List& kept);
+    // An import's entries into the model: added after the list, or the list anew.
+    void takeImported(List brought, bool replace);
+    // The editor's new mode checked against the defaults, then an entry
+    // added with them or cancelled.
+    void addWithDefaults();
     void dropConflictCopy();
     // The conflict-copy question of the start just made, and the merge.
     void takeConflictCopiesAtStart();

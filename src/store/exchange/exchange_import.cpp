@@ -200,14 +200,16 @@ QByteArray titleAttempt(const Entry& entry, int attempt)
     return number == 1 ? base : base + " (" + QByteArray::number(number) + ")";
 }
 
-// `title` without the end `suffix` puts in parentheses (" (bob)"), or as it is.
-// Neither the blank, the parentheses nor digits can be the second byte of a
-// double-byte character, so the end is found byte by byte.
+// `title` without the end `suffix` puts in parentheses (" (bob)"), in any
+// letter case as titles are compared, or as it is. Neither the blank, the
+// parentheses nor digits can be the second byte of a double-byte character,
+// so the end is found byte by byte.
 QByteArrayView withoutParenthesized(QByteArrayView title, QByteArrayView suffix)
 {
     const qsizetype size = suffix.size() + 3;
     if (suffix.isEmpty() || title.size() <= size || !title.endsWith(')') ||
-        title.sliced(title.size() - size, 2) != " (" || !title.chopped(1).endsWith(suffix))
+        title.sliced(title.size() - size, 2) != " (" ||
+        !cp932::equalsIgnoreCase(title.chopped(1).last(suffix.size()), suffix))
         return title;
     return title.chopped(size);
 }

@@ -200,6 +200,31 @@ private Q_SLOTS:
         QCOMPARE(storeLines(run.windows().vault), sampleEntries());
     }
 
+    // A title made for another account ("Shop (carol)") is that account's
+    // title in any letter case, as titles are compared: the same account
+    // under it again is skipped, not added a second time.
+    void sameAccountUnderItsMadeTitleInOtherCaseIsSkipped()
+    {
+        MainWindowRun run;
+        run.folder.write(QStringLiteral("in.csv"),
+                         "name,url,username,password\r\n"
+                         "Shop,https://shop.example/,alice,p1\r\n"
+                         "Shop,https://shop.example/,carol,p2\r\n"
+                         "SHOP (CAROL),https://shop.example/,carol,p2\r\n");
+        run.fakes().dialogs.queueText(run.folder.file(QStringLiteral("in.csv")));
+        run.fakes().dialogs.queueAnswer(platform::Answer::Yes);
+        run.trigger("Import1");
+        const QByteArrayList added{"Shop,alice,p1,https://shop.example/,,,2024/03/05,",
+                                   "Shop (carol),carol,p2,https://shop.example/,,,2024/03/05,"};
+        QCOMPARE(storeLines(run.windows().vault), sampleEntries() + added);
+        QCOMPARE(run.fakes().dialogs.shown().last(),
+                 QStringLiteral("message: Chrome / Edge の形式として 2 件を読み込みました。\n"
+                                "・次の行は登録名が既にあるため、別の登録名で読み込みました。\n"
+                                "　3行目「Shop」→「Shop (carol)」\n"
+                                "・次の行は同じ登録が既にあるため読み込みませんでした。\n"
+                                "　4行目「SHOP (CAROL)」"));
+    }
+
     void importSkipsAccountsOfTheListAndRenamesOthers()
     {
         MainWindowRun run;
