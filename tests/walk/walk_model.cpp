@@ -134,26 +134,47 @@ List merged(const List& base, const List& mineSide, const List& theirSide, const
     for (const List* side : {&base, &mine, &theirs})
         for (const Entry& e : *side)
             takenKeys.insert(titleKey(e.title()));
-    QHash<QByteArray, Entry> addedHere;
-    for (const Entry& e : result) {
+    for (const Entry& e : result)
         takenKeys.insert(titleKey(e.title()));
+    // Additions on both sides pair up as entries with the base do: an
+    // identical line first, then the same title, one pair each. Alike they
+    // are kept once; otherwise theirs is a conflict copy. An addition there
+    // left without a pair is kept as it is.
+    std::vector<const Entry*> addedHere;
+    for (const Entry& e : result)
         if (!findId(base, e.id))
-            addedHere.insert(titleKey(e.title()), e);
-    }
-    for (const Entry& there : theirs) {
+            addedHere.push_back(&e);
+    std::vector<bool> hereTaken(addedHere.size(), false);
+    enum class Pairing { None, Alike, Conflict };
+    std::vector<Pairing> pairing(theirs.size(), Pairing::None);
+    const auto pairAdditions = [&](Pairing kind, const auto& same) {
+        for (size_t i = 0; i < theirs.size(); ++i) {
+            if (findId(base, theirs[i].id) || pairing[i] != Pairing::None)
+                continue;
+            for (size_t j = 0; j < addedHere.size(); ++j) {
+                if (!hereTaken[j] && same(*addedHere[j], theirs[i])) {
+                    hereTaken[j] = true;
+                    pairing[i] = kind;
+                    break;
+                }
+            }
+        }
+    };
+    pairAdditions(Pairing::Alike, [](const Entry& a, const Entry& b) { return a.sameContent(b); });
+    pairAdditions(Pairing::Conflict, [](const Entry& a, const Entry& b) {
+        return titleKey(a.title()) == titleKey(b.title());
+    });
+    for (size_t i = 0; i < theirs.size(); ++i) {
+        const Entry& there = theirs[i];
         const Entry* b = findId(base, there.id);
         const Entry* m = findId(mine, there.id);
         const bool take =
             !b || (!m ? !there.sameContent(*b)
                       : !m->sameContent(*b) && !there.sameContent(*b) && !there.sameContent(*m));
-        if (!take)
+        if (!take || pairing[i] == Pairing::Alike)
             continue;
         Entry t = there;
-        const auto twin = addedHere.constFind(titleKey(t.title()));
-        const bool hasTwin = !b && twin != addedHere.cend();
-        if (hasTwin && twin->sameContent(t))
-            continue; // added on both sides alike
-        if (hasTwin || b) {
+        if (b || pairing[i] == Pairing::Conflict) {
             t.fields[0] = conflictTitle(t.title(), day, takenKeys);
             t.id = nextId++;
         }

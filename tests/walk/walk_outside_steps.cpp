@@ -200,8 +200,11 @@ void Walker::takeConflictCopiesAtStart()
                  QStringLiteral("merged, %1 was kept as no backup").arg(copy.name));
         else
             outsideFiles_.insert(*backup);
-        // Never its start-up password: the key stays this run's.
-        mine_ = mergedWithoutBase(mine_, copy.list, today, nextId_);
+        // Never its start-up password: the key stays this run's. A copy that
+        // is the restored journal's base is its ancestor: what the journal's
+        // side has not got any more stays gone.
+        if (restoredBase_ != scrambled(copy.bytes, keyText))
+            mine_ = mergedWithoutBase(mine_, copy.list, today, nextId_);
     }
     conflictCopies_.clear();
     changedSinceStart_ = true; // journalled even when the copies brought nothing

@@ -210,6 +210,7 @@ void Walker::start()
     read_ = disk_;
     readPassword_ = diskPassword_;
     readEncrypted_ = diskEncrypted_;
+    restoredBase_.clear();
     options_ = optionFile_.value_or(WalkOptions{});
     readDefaults_ = diskDefaults_;
     clearCsvTold_ = false;
@@ -276,6 +277,8 @@ void Walker::start()
             mineDefaults_ =
                 mergedPassword(journal_->baseDefaults, journal_->mineDefaults, diskDefaults_);
             changedSinceStart_ = mergedRestore;
+            restoredBase_ =
+                dataText(journal_->baseDefaults, journal_->basePassword, journal_->base);
             return;
         }
         journal_.reset();

@@ -82,6 +82,8 @@ private:
     // Seconds the walk has let pass.
     long long seconds_ = 0;
     std::optional<Journal> journal_;
+    // The data text the journal restored at this start was based on.
+    QByteArray restoredBase_;
     bool changedSinceStart_ = false;
     bool symlinked_ = false;
     int nextId_ = 1;
