@@ -165,6 +165,7 @@ void Walker::reload()
         minePassword_ = diskPassword_;
         readPassword_ = diskPassword_;
         readEncrypted_ = diskEncrypted_;
+        knownEncrypted_ = diskEncrypted_;
         // The input defaults are not read again.
         readDefaults_ = diskDefaults_;
         changedSinceStart_ = true; // the journal holds the list read again

@@ -283,6 +283,7 @@ void Walker::failSave()
     readPassword_ = diskPassword_;
     readDefaults_ = diskDefaults_;
     readEncrypted_ = diskEncrypted_;
+    knownEncrypted_ = diskEncrypted_;
     changedSinceStart_ = false;
     if (ended)
         end();

@@ -103,14 +103,15 @@ void Walker::takeArrival(bool diskMoved)
     read_ = disk_;
     readPassword_ = diskPassword_;
     readDefaults_ = diskDefaults_;
-    readEncrypted_ = diskEncrypted_;
+    // The program still counts the file it last read or wrote as encrypted.
+    knownEncrypted_ = diskEncrypted_;
     changedSinceStart_ = true; // the journal's base moved
 }
 
 bool Walker::diskMovedSinceRead() const
 {
     // Any write of another PC moves the file: its text, or its encryption.
-    return diskText() != readText() || diskEncrypted_ != readEncrypted_;
+    return diskText() != readText() || diskEncrypted_ != knownEncrypted_;
 }
 
 void Walker::refusedSave(const QByteArray& fileBefore, bool diskMoved)

@@ -77,6 +77,7 @@ void Walker::writeWorldFile(const QString& relative, const QByteArray& bytes)
     }
     out.write(bytes);
     out.close();
+    outsideBytes_.insert(bytes);
     QFile::setPermissions(QFileInfo(out.fileName()).canonicalFilePath(),
                           QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -210,6 +211,7 @@ void Walker::start()
     read_ = disk_;
     readPassword_ = diskPassword_;
     readEncrypted_ = diskEncrypted_;
+    knownEncrypted_ = diskEncrypted_;
     restoredBase_.clear();
     options_ = optionFile_.value_or(WalkOptions{});
     readDefaults_ = diskDefaults_;
@@ -478,6 +480,10 @@ void Walker::checkNoSecretsIn(const QString& path)
     if (!in.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = in.readAll();
+    // Another PC's file, or the program's backup of one, holds what that PC
+    // wrote: not this program's to seal.
+    if (outsideBytes_.contains(bytes))
+        return;
     QList<QByteArray> secrets{minePassword_, diskPassword_};
     for (const List* list : {&mine_, &disk_})
         for (const Entry& entry : *list)

@@ -68,6 +68,9 @@ private:
     WalkOptions options_;
     bool diskEncrypted_ = false;
     bool readEncrypted_ = false;
+    // Whether the data file as the program last saw it (read, merged or
+    // written) was encrypted.
+    bool knownEncrypted_ = false;
     QSet<QString> backupsBeforeEncryption_;
     // A merge placed entries where the model cannot see (a journal restore,
     // a merge before a failed save): the next list shown gives their order.
@@ -82,6 +85,8 @@ private:
     // Seconds the walk has let pass.
     long long seconds_ = 0;
     std::optional<Journal> journal_;
+    // Every file the outside world wrote into the folder, as bytes.
+    QSet<QByteArray> outsideBytes_;
     // The data text the journal restored at this start was based on.
     QByteArray restoredBase_;
     bool changedSinceStart_ = false;
