@@ -159,15 +159,11 @@ void Walker::reload()
     if (std::any_of(boxes_.begin(), boxes_.end(), [](const QString& box) {
             return box.startsWith(QStringLiteral("confirm: ")) && box.endsWith(u"はい");
         })) {
-        // The data file read again, as it is now: what arrived since comes in.
+        // The data file read again, as it is now: what arrived since comes
+        // in; the input defaults in use stay.
+        programReadsDataFile();
         mine_ = disk_;
-        read_ = disk_;
         minePassword_ = diskPassword_;
-        readPassword_ = diskPassword_;
-        readEncrypted_ = diskEncrypted_;
-        knownEncrypted_ = diskEncrypted_;
-        // The input defaults are not read again.
-        readDefaults_ = diskDefaults_;
         changedSinceStart_ = true; // the journal holds the list read again
     }
 }

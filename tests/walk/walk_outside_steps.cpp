@@ -120,36 +120,7 @@ void Walker::dropConflictCopy()
     // Another PC's version of the data file as it was shared, with one change
     // of its own, and now and then a start-up password of its own.
     List theirs = disk_;
-    const int kind = below(5);
-    const int row = below(int(theirs.size()));
-    QString change;
-    if (theirs.empty() || kind == 0) {
-        Entry added{nextId_++,
-                    {freshTitle(), "carol", "c" + QByteArray::number(rng_() % 100000), "", "c@z.jp",
-                     "web", otherPcDay, ""}};
-        change = QStringLiteral("adds 『%1』").arg(shown(added.title()));
-        theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), added);
-    } else if (kind == 1) {
-        theirs[row].fields[2] = "c" + QByteArray::number(rng_() % 100000);
-        theirs[row].fields[7] = otherPcDay;
-        change = QStringLiteral("changes 『%1』's password to %2")
-                     .arg(shown(theirs[row].title()), shown(theirs[row].fields[2]));
-    } else if (kind == 2) {
-        change = QStringLiteral("deletes 『%1』").arg(shown(theirs[row].title()));
-        theirs.erase(theirs.begin() + row);
-    } else if (kind == 3) {
-        Entry twin{nextId_++,
-                   {theirs[row].title(), "mallory", "d" + QByteArray::number(rng_() % 100000), "",
-                    "", "web", otherPcDay, ""}};
-        change = QStringLiteral("adds a second 『%1』").arg(shown(twin.title()));
-        theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), twin);
-    } else {
-        const QByteArray before = theirs[row].title();
-        theirs[row].fields[0] = freshTitle();
-        theirs[row].id = nextId_++;
-        change = QStringLiteral("renames 『%1』 to 『%2』")
-                     .arg(shown(before), shown(theirs[row].title()));
-    }
+    const QString change = changeOnAnotherPc(theirs, 'c');
     const QByteArray password =
         chance(70) ? diskPassword_ : "q" + QByteArray::number(rng_() % 100000);
     const QString name = copyName(++copiesMade_, below(3));
@@ -279,11 +250,7 @@ void Walker::failSave()
         return;
     // The data file was written before the task file failed.
     modelDataFileSaved(false);
-    read_ = disk_;
-    readPassword_ = diskPassword_;
-    readDefaults_ = diskDefaults_;
-    readEncrypted_ = diskEncrypted_;
-    knownEncrypted_ = diskEncrypted_;
+    programReadsDataFile();
     changedSinceStart_ = false;
     if (ended)
         end();

@@ -149,38 +149,49 @@ void Walker::crash()
     end();
 }
 
-void Walker::otherPc()
+QString Walker::changeOnAnotherPc(List& theirs, char mark)
 {
-    List theirs = disk_;
+    const auto password = [&](char letter) {
+        return QByteArray(1, letter) + QByteArray::number(rng_() % 100000);
+    };
     const int kind = below(5);
     const int row = below(int(theirs.size()));
     if (theirs.empty() || kind == 0) {
-        Entry added{nextId_++,
-                    {freshTitle(theirs), "carol", "o" + QByteArray::number(rng_() % 100000), "",
-                     "c@z.jp", "web", otherPcDay, ""}};
-        line_ = QStringLiteral("adds 『%1』").arg(shown(added.title()));
-        theirs.push_back(added);
-    } else if (kind == 1) {
-        theirs[row].fields[2] = "o" + QByteArray::number(rng_() % 100000);
-        theirs[row].fields[7] = otherPcDay;
-        line_ = QStringLiteral("changes 『%1』's password to %2")
-                    .arg(shown(theirs[row].title()), shown(theirs[row].fields[2]));
-    } else if (kind == 2) {
-        line_ = QStringLiteral("deletes 『%1』").arg(shown(theirs[row].title()));
-        theirs.erase(theirs.begin() + row);
-    } else if (kind == 3) {
-        Entry twin{nextId_++,
-                   {theirs[row].title(), "mallory", "t" + QByteArray::number(rng_() % 100000), "",
-                    "", "web", otherPcDay, ""}};
-        line_ = QStringLiteral("adds a second 『%1』").arg(shown(twin.title()));
-        theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), twin);
-    } else {
-        const QByteArray before = theirs[row].title();
-        theirs[row].fields[0] = freshTitle(theirs);
-        theirs[row].id = nextId_++;
-        line_ = QStringLiteral("renames 『%1』 to 『%2』")
-                    .arg(shown(before), shown(theirs[row].title()));
+        Entry added{
+            nextId_++,
+            {freshTitle(theirs), "carol", password(mark), "", "c@z.jp", "web", otherPcDay, ""}};
+        theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), added);
+        return QStringLiteral("adds 『%1』").arg(shown(added.title()));
     }
+    if (kind == 1) {
+        theirs[row].fields[2] = password(mark);
+        theirs[row].fields[7] = otherPcDay;
+        return QStringLiteral("changes 『%1』's password to %2")
+            .arg(shown(theirs[row].title()), shown(theirs[row].fields[2]));
+    }
+    if (kind == 2) {
+        const QString line = QStringLiteral("deletes 『%1』").arg(shown(theirs[row].title()));
+        theirs.erase(theirs.begin() + row);
+        return line;
+    }
+    if (kind == 3) {
+        Entry twin{nextId_++,
+                   {theirs[row].title(), "mallory", password(mark == 'o' ? 't' : 'd'), "", "",
+                    "web", otherPcDay, ""}};
+        theirs.insert(theirs.begin() + below(int(theirs.size()) + 1), twin);
+        return QStringLiteral("adds a second 『%1』").arg(shown(twin.title()));
+    }
+    const QByteArray before = theirs[row].title();
+    theirs[row].fields[0] = freshTitle(theirs);
+    theirs[row].id = nextId_++;
+    return QStringLiteral("renames 『%1』 to 『%2』")
+        .arg(shown(before), shown(theirs[row].title()));
+}
+
+void Walker::otherPc()
+{
+    List theirs = disk_;
+    line_ = changeOnAnotherPc(theirs, 'o');
     disk_ = theirs;
     if (chance(15)) {
         // That PC's user changed the input defaults too.

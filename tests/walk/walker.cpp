@@ -206,15 +206,20 @@ std::optional<Failure> Walker::run(const std::vector<Step>& steps)
     return failure_;
 }
 
-void Walker::start()
+void Walker::programReadsDataFile()
 {
     read_ = disk_;
     readPassword_ = diskPassword_;
+    readDefaults_ = diskDefaults_;
     readEncrypted_ = diskEncrypted_;
     knownEncrypted_ = diskEncrypted_;
+}
+
+void Walker::start()
+{
+    programReadsDataFile();
     restoredBase_.clear();
     options_ = optionFile_.value_or(WalkOptions{});
-    readDefaults_ = diskDefaults_;
     clearCsvTold_ = false;
     // An encrypted data file keeps the option on, whatever the option file says.
     if (diskEncrypted_)

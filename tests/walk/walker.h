@@ -134,6 +134,8 @@ private:
     bool answered(const QString& box, platform::Answer answer) const;
     bool asked(const QString& box) const;
 
+    // The running program has the data file as it is now as its base.
+    void programReadsDataFile();
     void start();
     // Starts the program; the start as a readable line.
     QString startLogged();
@@ -156,6 +158,10 @@ private:
     // The journal a run leaves when it ends without a save.
     void leaveJournal();
     void crash();
+    // One change of another PC's to `theirs` (an addition, a password
+    // changed, a deletion, a second entry of a title, a rename), its new
+    // passwords starting with `mark`; the change as a readable line.
+    QString changeOnAnotherPc(List& theirs, char mark);
     void otherPc();
     void symlink();
     void changePassword();
