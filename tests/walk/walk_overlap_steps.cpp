@@ -1,10 +1,457 @@
+#include "walk_support.h"
 #include "walker.h"
+
+#include "fixtures.h"
+
+#include "app/program_lock.h"
+#include "ui/batch/all_edit_form.h"
+#include "ui/main/main_form.h"
+#include "ui/options/option_form.h"
+#include "ui/password/kidoupass_form.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace walk {
 
+using platform::Answer;
+
+namespace {
+
+const QString writeBackQuestion = QStringLiteral(
+    "confirm: "
+    "編集したものを反映させますが、よろしいですか？ソートした場合はその通りにリストに反映さ"
+    "れてます。");
+const QString conflictQuestion =
+    QStringLiteral("confirmWithCancel: 一括リストを開いた後に、メインウィンドウでも次の登録が"
+                   "変更されています。どちらの内容を残しますか？");
+const QString mergedMessage =
+    QStringLiteral("message: メインウィンドウでの変更と合わせて反映しました。");
+const QString duplicateMessageEnd =
+    QStringLiteral("は、メインウィンドウでの変更と合わせると同じ登録名が２つになります。"
+                   "名前を変更して下さい！");
+
+const Entry* withId(const List& list, int id)
+{
+    const auto found =
+        std::find_if(list.begin(), list.end(), [id](const Entry& entry) { return entry.id == id; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+// The ids of `list` that `a` and `b` hold too, in the order of `list`.
+QList<int> sharedOrder(const List& list, const List& a, const List& b)
+{
+    QList<int> ids;
+    for (const Entry& entry : list)
+        if (withId(a, entry.id) && withId(b, entry.id))
+            ids.append(entry.id);
+    return ids;
+}
+
+bool sameList(const List& a, const List& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Entry& x, const Entry& y) {
+        return x.id == y.id && x.sameContent(y);
+    });
+}
+
+// The batch list's write-back into a main list that changed while the grid
+// was open. Entries are known by their identity in the grid's snapshot; the
+// main window's entries carry it too (a rename there keeps it). Per entry:
+// changed on one side, that change; deleted on one side and untouched on the
+// other, gone; changed on both sides differently, or deleted on one and
+// changed on the other, a conflict the answer decides. What either side added
+// is kept. The order is the grid's unless only the main window reordered the
+// entries all three share; what only the other side holds comes after, in its
+// order.
+struct WriteBack {
+    WriteBack(const List& snapshot, const List& grid, const List& main)
+        : snapshot(snapshot), grid(grid), main(main)
+    {
+        for (const Entry& base : snapshot) {
+            const Entry* g = withId(grid, base.id);
+            const Entry* m = withId(main, base.id);
+            const bool gChanged = g && !g->sameContent(base);
+            const bool mChanged = m && !m->sameContent(base);
+            if ((gChanged && mChanged && !g->sameContent(*m)) || (!g && mChanged) ||
+                (!m && gChanged))
+                conflicts = true;
+        }
+        const QList<int> baseOrder = sharedOrder(snapshot, grid, main);
+        gridReordered = sharedOrder(grid, snapshot, main) != baseOrder;
+        mainReordered = sharedOrder(main, snapshot, grid) != baseOrder;
+        mainChanged = !sameList(snapshot, main);
+    }
+
+    bool asks() const { return conflicts || (gridReordered && mainReordered); }
+
+    // The merged list, the grid's side preferred in conflicts or not.
+    List result(bool gridPreferred) const
+    {
+        const auto version = [&](int id) -> std::optional<Entry> {
+            const Entry* base = withId(snapshot, id);
+            const Entry* g = withId(grid, id);
+            const Entry* m = withId(main, id);
+            if (!base)
+                return g ? *g : *m;
+            const bool gChanged = g && !g->sameContent(*base);
+            const bool mChanged = m && !m->sameContent(*base);
+            if (!g || !m) {
+                // Gone on one side: a change on the other one is a conflict.
+                if (!g && mChanged && !gridPreferred)
+                    return *m;
+                if (!m && gChanged && gridPreferred)
+                    return *g;
+                return std::nullopt;
+            }
+            if (gChanged && mChanged && !g->sameContent(*m))
+                return gridPreferred ? *g : *m;
+            return gChanged ? *g : *m;
+        };
+        const bool followMain =
+            mainReordered && (!gridReordered || (gridReordered && !gridPreferred));
+        const List& leading = followMain ? main : grid;
+        const List& other = followMain ? grid : main;
+        List merged;
+        QSet<int> placed;
+        for (const List* side : {&leading, &other})
+            for (const Entry& entry : *side) {
+                if (placed.contains(entry.id))
+                    continue;
+                placed.insert(entry.id);
+                if (const auto kept = version(entry.id))
+                    merged.push_back(*kept);
+            }
+        return merged;
+    }
+
+    const List& snapshot;
+    const List& grid;
+    const List& main;
+    bool conflicts = false;
+    bool gridReordered = false;
+    bool mainReordered = false;
+    bool mainChanged = false;
+};
+
+bool holdsTitleTwice(const List& list)
+{
+    QSet<QByteArray> titles;
+    for (const Entry& entry : list)
+        titles.insert(titleKey(entry.title()));
+    return titles.size() != qsizetype(list.size());
+}
+
+} // namespace
+
+TAllEdit* Walker::openBatchList()
+{
+    main()->action(QStringLiteral("alllist1"))->trigger();
+    TAllEdit* list = run_->windows().allEdit;
+    if (!list->isVisible()) {
+        fail(QStringLiteral("walk"), QStringLiteral("the batch list did not open"));
+        return nullptr;
+    }
+    // The user works in the window that opened: it is the active one.
+    activate(list);
+    const QAbstractItemModel* grid = list->gridView()->model();
+    if (grid->rowCount() != int(mine_.size())) {
+        fail(QStringLiteral("nothing lost, nothing back"),
+             QStringLiteral("the batch list has %1 rows for %2 entries")
+                 .arg(grid->rowCount())
+                 .arg(mine_.size()));
+        return nullptr;
+    }
+    return list;
+}
+
+void Walker::activate(QWidget* window)
+{
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    if (!QTest::qWaitForWindowActive(window))
+        fail(QStringLiteral("walk"),
+             QStringLiteral("the window %1 did not become active").arg(window->objectName()));
+}
+
 void Walker::workBesideBatchList()
 {
-    // not built yet: the batch list left open while the main list changes
+    if (mine_.empty())
+        return;
+    TAllEdit* list = openBatchList();
+    if (!list)
+        return;
+    QTableView* view = list->gridView();
+    const QAbstractItemModel* cells = view->model();
+    const int titleColumn = list->grid().columnOf(TAllEdit::Field::Title);
+    const int passwordColumn = list->grid().columnOf(TAllEdit::Field::Password);
+    if (titleColumn < 0 || passwordColumn < 0 || !list->grid().isFullLayout())
+        return fail(QStringLiteral("walk"), QStringLiteral("the batch list shows not every field"));
+    QTest::mouseClick(list->editModeButton(), Qt::LeftButton);
+
+    const List snapshot = mine_;
+    List grid = mine_;
+    bool gridChanged = false;
+    QStringList done;
+    const auto clickCell = [&](int row, int column) {
+        const QModelIndex cell = cells->index(row, column);
+        // A row just added is laid out with the next events.
+        QCoreApplication::processEvents();
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        if (view->currentIndex() != cell)
+            fail(QStringLiteral("walk"),
+                 QStringLiteral("a click on row %1 column %2 made row %3 column %4 current")
+                     .arg(row)
+                     .arg(column)
+                     .arg(view->currentIndex().row())
+                     .arg(view->currentIndex().column()));
+    };
+    // A title neither the grid nor the main list holds.
+    const auto unusedTitle = [&]() {
+        for (;;) {
+            const QByteArray title = freshTitle();
+            if (std::none_of(grid.begin(), grid.end(), [&](const Entry& entry) {
+                    return titleKey(entry.title()) == titleKey(title);
+                }))
+                return title;
+        }
+    };
+    const auto typeCell = [&](int row, int column, const QByteArray& text) {
+        clickCell(row, column);
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cells->index(row, column)));
+        if (!editor)
+            return fail(QStringLiteral("walk"), QStringLiteral("F2 opened no cell editor"));
+        typeInto(editor, shown(text));
+        // Return closes the editor with the next events, as in any item view.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        gridChanged = true;
+    };
+
+    const int edits = 1 + below(4);
+    for (int i = 0; i < edits && !failure_; ++i) {
+        const int what = below(10);
+        const int row = below(int(grid.size()));
+        if (what < 3) {
+            const QByteArray password = "b" + QByteArray::number(rng_() % 100000);
+            typeCell(row, passwordColumn, password);
+            grid[row].fields[2] = password;
+            done.append(QStringLiteral("row %1 password 「%2」").arg(row).arg(shown(password)));
+        } else if (what < 4) {
+            const QByteArray title = unusedTitle();
+            done.append(QStringLiteral("row %1 『%2』 renamed 『%3』")
+                            .arg(row)
+                            .arg(shown(grid[row].title()), shown(title)));
+            typeCell(row, titleColumn, title);
+            grid[row].fields[0] = title;
+        } else if (what < 6) {
+            QTest::mouseClick(list->addRowButton(), Qt::LeftButton);
+            Entry added{nextId_++, defaultsLine.split(',')};
+            added.fields.insert(0, unusedTitle());
+            added.fields.insert(3, QByteArray());
+            added.fields << today << QByteArray();
+            grid.push_back(added);
+            gridChanged = true;
+            typeCell(int(grid.size()) - 1, titleColumn, added.title());
+            done.append(QStringLiteral("row added 『%1』").arg(shown(added.title())));
+        } else if (what < 8) {
+            const QString question = QStringLiteral("confirm: 『%1』を削除してもよろしいですか？")
+                                         .arg(shown(grid[row].title()));
+            done.append(
+                QStringLiteral("row %1 『%2』 deleted").arg(row).arg(shown(grid[row].title())));
+            clickCell(row, titleColumn);
+            const int asks = int(boxes_.size());
+            QTest::mouseClick(list->deleteRowButton(), Qt::LeftButton);
+            if (grid.size() == 1) {
+                if (!asked(QStringLiteral("message: 最後の1行は削除できません。")))
+                    fail(QStringLiteral("batch list"),
+                         QStringLiteral("the last row's deletion said nothing"));
+            } else if (int(boxes_.size()) == asks || !boxes_.last().startsWith(question)) {
+                fail(QStringLiteral("batch list"), QStringLiteral("no question ") + question);
+            } else if (answered(question, Answer::Yes)) {
+                grid.erase(grid.begin() + row);
+                gridChanged = true;
+            }
+        } else if (what < 9) {
+            const bool up = chance(50);
+            done.append(QStringLiteral("row %1 %2")
+                            .arg(row)
+                            .arg(up ? QStringLiteral("up") : QStringLiteral("down")));
+            clickCell(row, titleColumn);
+            QTest::mouseClick(up ? list->moveUpButton() : list->moveDownButton(), Qt::LeftButton);
+            const int other = up ? row - 1 : row + 1;
+            if (other >= 0 && other < int(grid.size()))
+                std::swap(grid[row], grid[other]);
+            gridChanged = true;
+        } else {
+            // The title sort, by its key; the order it makes is read off the grid.
+            done.append(QStringLiteral("sorted by title"));
+            QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+            gridChanged = true;
+            List sorted;
+            for (int r = 0; r < cells->rowCount(); ++r) {
+                const QString title = cells->index(r, titleColumn).data().toString();
+                const auto found = std::find_if(grid.begin(), grid.end(), [&](const Entry& e) {
+                    return shown(e.title()) == title;
+                });
+                if (found == grid.end())
+                    return fail(QStringLiteral("batch list"),
+                                QStringLiteral("the sort made a row 『%1』").arg(title));
+                sorted.push_back(*found);
+            }
+            grid = sorted;
+        }
+    }
+    if (failure_)
+        return;
+    // What the grid shows is what was typed into it.
+    for (int r = 0; r < cells->rowCount() && r < int(grid.size()); ++r)
+        if (cells->index(r, titleColumn).data().toString() != shown(grid[r].title()) ||
+            cells->index(r, passwordColumn).data().toString() != shown(grid[r].fields[2]))
+            return fail(QStringLiteral("batch list"),
+                        QStringLiteral("row %1 shows 『%2』 「%3」 for 『%4』 「%5」")
+                            .arg(r)
+                            .arg(cells->index(r, titleColumn).data().toString(),
+                                 cells->index(r, passwordColumn).data().toString(),
+                                 shown(grid[r].title()), shown(grid[r].fields[2])));
+    if (cells->rowCount() != int(grid.size()))
+        return fail(QStringLiteral("batch list"),
+                    QStringLiteral("%1 rows for %2").arg(cells->rowCount()).arg(grid.size()));
+
+    // The main window changes while the grid stays open. Its entries keep
+    // their identity through a rename there, as the program keeps it.
+    const List beforeMain = mine_;
+    const int change = below(12);
+    QString mainLine;
+    const QString gridLine = line_;
+    if (change < 3) {
+        addEntry();
+        mainLine = QStringLiteral("main adds ") + line_;
+    } else if (change < 5) {
+        deleteEntry();
+        mainLine = QStringLiteral("main deletes ") + line_;
+    } else if (change < 8) {
+        changeEntry();
+        mainLine = QStringLiteral("main changes ") + line_;
+    } else if (change < 9) {
+        moveEntry();
+        mainLine = QStringLiteral("main moves ") + line_;
+    } else {
+        if (change < 11) {
+            otherPc();
+            mainLine = QStringLiteral("other PC ") + line_ + QStringLiteral(", ");
+        }
+        reload();
+        mainLine += QStringLiteral("main reloads");
+    }
+    line_ = gridLine;
+    if (failure_)
+        return;
+    List main = mine_;
+    if (change >= 5 && change < 8 && main.size() == beforeMain.size())
+        for (size_t i = 0; i < main.size(); ++i)
+            if (main[i].id != beforeMain[i].id)
+                main[i].id = beforeMain[i].id;
+    if (!list->isVisible())
+        return fail(QStringLiteral("batch list"),
+                    QStringLiteral("the batch list closed while the main window changed"));
+
+    activate(list);
+    const bool writeBack = chance(75);
+    line_ = done.join(QStringLiteral(", ")) + QStringLiteral("; ") + mainLine +
+            (writeBack ? QStringLiteral("; 反映") : QStringLiteral("; ｷｬﾝｾﾙ"));
+    if (!writeBack) {
+        QTest::mouseClick(list->cancelButton(), Qt::LeftButton);
+        if (list->isVisible())
+            fail(QStringLiteral("walk"), QStringLiteral("the batch list stayed open at ｷｬﾝｾﾙ"));
+        return;
+    }
+    const int before = int(boxes_.size());
+    QTest::mouseClick(list->writeBackButton(), Qt::LeftButton);
+    const QStringList shownNow = boxes_.mid(before);
+    const auto shownHere = [&](const QString& start) {
+        return std::any_of(shownNow.begin(), shownNow.end(),
+                           [&](const QString& box) { return box.startsWith(start); });
+    };
+    const auto answeredHere = [&](const QString& start, Answer answer) {
+        const QString given = QStringLiteral(" → ") + answerName(answer);
+        return std::any_of(shownNow.begin(), shownNow.end(), [&](const QString& box) {
+            return box.startsWith(start) && box.endsWith(given);
+        });
+    };
+    const WriteBack merge(snapshot, grid, main);
+    bool expectWritten = false;
+    std::optional<List> result;
+    if (!gridChanged) {
+        if (shownHere(writeBackQuestion))
+            fail(QStringLiteral("batch list"), QStringLiteral("反映 asked with nothing edited"));
+    } else if (!shownHere(writeBackQuestion)) {
+        fail(QStringLiteral("batch list"), QStringLiteral("反映 did not ask"));
+    } else if (answeredHere(writeBackQuestion, Answer::Yes)) {
+        if (merge.asks() != shownHere(conflictQuestion))
+            fail(QStringLiteral("batch list write-back"),
+                 merge.asks() ? QStringLiteral("an entry changed on both sides was not asked about")
+                              : QStringLiteral("asked about a conflict there is none of"));
+        if (!merge.asks() || !answeredHere(conflictQuestion, Answer::Cancel)) {
+            result = merge.result(!merge.asks() || answeredHere(conflictQuestion, Answer::Yes));
+            expectWritten = !holdsTitleTwice(*result);
+        }
+    }
+    if (failure_)
+        return;
+    if (result && !expectWritten &&
+        !std::any_of(shownNow.begin(), shownNow.end(),
+                     [](const QString& box) { return box.endsWith(duplicateMessageEnd); }))
+        return fail(QStringLiteral("batch list write-back"),
+                    QStringLiteral("a title held twice after the merge was not refused"));
+    if (expectWritten == list->isVisible())
+        return fail(QStringLiteral("batch list write-back"),
+                    expectWritten ? QStringLiteral("the batch list stayed open after 反映")
+                                  : QStringLiteral("the batch list closed though nothing was "
+                                                   "written back"));
+    if (expectWritten) {
+        if (merge.mainChanged != shownHere(mergedMessage))
+            fail(QStringLiteral("batch list write-back"),
+                 merge.mainChanged ? QStringLiteral("no word that the main window's changes "
+                                                    "were merged")
+                                   : QStringLiteral("a merge message, though the main window "
+                                                    "changed nothing"));
+        // An entry renamed by the write-back is a new one to every later
+        // merge, which knows entries by title.
+        for (Entry& entry : *result) {
+            const Entry* base = withId(snapshot, entry.id);
+            const Entry* mainOne = withId(main, entry.id);
+            if (mainOne && entry.sameContent(*mainOne)) {
+                const auto real = std::find_if(mine_.begin(), mine_.end(), [&](const Entry& e) {
+                    return e.sameContent(entry);
+                });
+                if (real != mine_.end())
+                    entry.id = real->id;
+            } else if (base && titleKey(base->title()) != titleKey(entry.title())) {
+                entry.id = nextId_++;
+            }
+        }
+        // Where the merge placed each side's additions after a main window
+        // reorder is the program's choice: the list shows it.
+        if (merge.mainReordered && merge.mainChanged)
+            orderUnknown_ = UnseenOrder::OfMerge;
+        mine_ = *result;
+        return;
+    }
+    QTest::mouseClick(list->cancelButton(), Qt::LeftButton);
+    if (list->isVisible())
+        fail(QStringLiteral("walk"), QStringLiteral("the batch list stayed open at ｷｬﾝｾﾙ"));
 }
 
 void Walker::lockOverOpenBox()

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+class QWidget;
+class TAllEdit;
 class TMainForm;
 namespace platform {
 class FakeDialogs;
@@ -128,6 +130,10 @@ private:
     void failSave();
     void startAgain();
     void workBesideBatchList();
+    // Opens the batch list and makes it the active window: the list, or
+    // null (and the walk failed) when it did not open with a row per entry.
+    TAllEdit* openBatchList();
+    void activate(QWidget* window);
     void lockOverOpenBox();
     // Types into the login window's field, a key press for each character,
     // and Enter.
