@@ -28,7 +28,7 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
         {StepKind::Copy, 3},          {StepKind::Batch, 4},       {StepKind::CsvImport, 0},
         {StepKind::CsvExport, 0},     {StepKind::ImportOther, 0}, {StepKind::Defaults, 0},
         {StepKind::ConflictCopy, 0},  {StepKind::SaveFails, 0},   {StepKind::SecondStart, 0},
-        {StepKind::BatchLeftOpen, 3}, {StepKind::LockOverBox, 0},
+        {StepKind::BatchLeftOpen, 3}, {StepKind::LockOverBox, 3},
     };
     int total = 0;
     for (const auto& share : mix)

@@ -9,10 +9,12 @@
 #include "ui/options/option_form.h"
 #include "ui/password/kidoupass_form.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -335,6 +337,9 @@ void Walker::workBesideBatchList()
     const int change = below(12);
     QString mainLine;
     const QString gridLine = line_;
+    // The main window's steps read the boxes of their own part alone.
+    const QStringList gridBoxes = boxes_;
+    boxes_.clear();
     if (change < 3) {
         addEntry();
         mainLine = QStringLiteral("main adds ") + line_;
@@ -356,6 +361,7 @@ void Walker::workBesideBatchList()
         mainLine += QStringLiteral("main reloads");
     }
     line_ = gridLine;
+    boxes_ = gridBoxes + boxes_;
     if (failure_)
         return;
     List main = mine_;
@@ -454,9 +460,155 @@ void Walker::workBesideBatchList()
         fail(QStringLiteral("walk"), QStringLiteral("the batch list stayed open at ｷｬﾝｾﾙ"));
 }
 
+bool Walker::setLockOptions(int idleMinutes, bool onScreenLock)
+{
+    main()->action(QStringLiteral("option1"))->trigger();
+    TOption* options = run_->windows().option;
+    if (!options->isVisible()) {
+        fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
+        return false;
+    }
+    auto* minutes = options->findChild<QSpinBox*>(QStringLiteral("LockIdleMinutes"));
+    auto* screen = options->findChild<QAbstractButton*>(QStringLiteral("LockOnScreenLock"));
+    typeInto(minutes->findChild<QLineEdit*>(), QString::number(idleMinutes));
+    if (screen->isChecked() != onScreenLock)
+        QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(6, screen->height() / 2));
+    if (minutes->value() != idleMinutes || screen->isChecked() != onScreenLock) {
+        fail(QStringLiteral("walk"),
+             QStringLiteral("the lock options did not take what was typed"));
+        return false;
+    }
+    encryptionOn_ =
+        options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"))->isChecked();
+    QTest::mouseClick(options->findChild<QToolButton*>(QStringLiteral("ToolButton1")),
+                      Qt::LeftButton);
+    if (options->isVisible()) {
+        fail(QStringLiteral("options"), QStringLiteral("決定 left the options window open"));
+        return false;
+    }
+    return true;
+}
+
 void Walker::lockOverOpenBox()
 {
-    // not built yet: a lock while a box of the program is open
+    if (minePassword_.isEmpty()) {
+        line_ = QStringLiteral("without a start-up password");
+        return;
+    }
+    enum class Way { IdleTimeout, ScreenLock };
+    const Way way = chance(50) ? Way::IdleTimeout : Way::ScreenLock;
+    const int minutes = 1 + below(3);
+    if (!setLockOptions(way == Way::IdleTimeout ? minutes : 0, way == Way::ScreenLock))
+        return;
+    QString copied;
+    if (!mine_.empty() && chance(40)) {
+        copyPassword();
+        copied = QStringLiteral(", ") + line_ + QStringLiteral(" copied");
+    }
+    const QString how = way == Way::IdleTimeout
+                            ? QStringLiteral("%1 min without input").arg(minutes)
+                            : QStringLiteral("the screen locked");
+    const bool wrongFirst = chance(50);
+    // Locks and unlocks while the box (or window) is up; false when it did not lock.
+    const auto lockWhileUp = [&]() {
+        if (way == Way::IdleTimeout)
+            run_->fakes.clock.advanceSeconds(minutes * 60);
+        else
+            run_->fakes.screenLock.lockScreen();
+        if (!run_->program->lock().isLocked()) {
+            fail(QStringLiteral("lock"), how + QStringLiteral(" did not lock over an open box"));
+            return;
+        }
+        checkLocked();
+        if (wrongFirst) {
+            typeLogin("wrong");
+            if (!run_->program->lock().isLocked())
+                fail(QStringLiteral("locked means locked"),
+                     QStringLiteral("a wrong password unlocked"));
+            checkLocked();
+        }
+        typeLogin(minePassword_);
+        if (run_->program->lock().isLocked())
+            fail(QStringLiteral("unlock"), QStringLiteral("the right password did not unlock"));
+        else if (!main()->isVisible())
+            fail(QStringLiteral("unlock"), QStringLiteral("the main window did not come back"));
+    };
+    const QString lockLine =
+        how + (wrongFirst ? QStringLiteral(", 「wrong」 typed") : QString()) + copied;
+
+    enum class Over { DeleteQuestion, ReloadQuestion, CsvLoad, OptionsWindow };
+    const Over over = Over(below(4));
+    if (over == Over::OptionsWindow) {
+        main()->action(QStringLiteral("option1"))->trigger();
+        TOption* options = run_->windows().option;
+        if (!options->isVisible())
+            return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
+        lockWhileUp();
+        if (failure_)
+            return;
+        if (!options->isVisible())
+            return fail(QStringLiteral("unlock"),
+                        QStringLiteral("the options window did not come back"));
+        const bool confirm = chance(50) || mayNotCancelOptions();
+        line_ = QStringLiteral("over the options window: %1, %2")
+                    .arg(lockLine, confirm ? QStringLiteral("決定") : QStringLiteral("ｷｬﾝｾﾙ"));
+        if (confirm)
+            encryptionOn_ = options->findChild<QAbstractButton*>(QStringLiteral("EncryptDataFile"))
+                                ->isChecked();
+        QTest::mouseClick(options->findChild<QToolButton*>(confirm ? QStringLiteral("ToolButton1")
+                                                                   : QStringLiteral("ToolButton3")),
+                          Qt::LeftButton);
+        if (options->isVisible())
+            return fail(QStringLiteral("options"),
+                        QStringLiteral("the options window stayed open after the unlock"));
+    } else {
+        // The lock comes while the program waits for the box numbered
+        // `lockAt` of the command; every box is answered once it is back.
+        const int lockAt = below(over == Over::CsvLoad ? 3 : 1);
+        int shownCount = 0;
+        QString lockedOver;
+        platform::FakeDialogs& dialogs = run_->fakes.dialogs;
+        const auto answering = dialogs.watcher;
+        dialogs.watcher = [&](const QString& box) {
+            if (shownCount++ == lockAt) {
+                lockedOver = box;
+                lockWhileUp();
+            }
+            answer(dialogs, box);
+        };
+        const QStringList earlier = boxes_;
+        boxes_.clear();
+        if (over == Over::DeleteQuestion && !mine_.empty()) {
+            const int row = below(int(mine_.size()));
+            if (clickRow(row)) {
+                const QString question =
+                    QStringLiteral("confirm: 『%1』を削除してもよろしいですか？")
+                        .arg(shown(mine_[row].title()));
+                QTest::keyClick(main()->titleList(), Qt::Key_Delete);
+                if (answered(question, Answer::Yes))
+                    mine_.erase(mine_.begin() + row);
+            }
+        } else if (over == Over::ReloadQuestion) {
+            reload();
+        } else if (over == Over::CsvLoad) {
+            main()->action(QStringLiteral("CSV2"))->trigger();
+        }
+        dialogs.watcher = answering;
+        QStringList seen = boxes_;
+        boxes_ = earlier + boxes_;
+        line_ = lockedOver.isEmpty()
+                    ? QStringLiteral("no box to lock over")
+                    : QStringLiteral("over 「%1」: %2")
+                          .arg(lockedOver.section(QLatin1Char('\n'), 0, 0), lockLine);
+        seen.removeDuplicates();
+        if (seen.size() != shownCount)
+            fail(QStringLiteral("a box answered once"),
+                 QStringLiteral("a box came %1 times for %2 answers")
+                     .arg(shownCount)
+                     .arg(seen.size()));
+    }
+    if (!failure_)
+        setLockOptions(0, false);
 }
 
 } // namespace walk

@@ -135,6 +135,9 @@ private:
     TAllEdit* openBatchList();
     void activate(QWidget* window);
     void lockOverOpenBox();
+    // Sets the idle lock's minutes and the screen lock's switch in the
+    // options window, 決定; false (and the walk failed) when it did not take.
+    bool setLockOptions(int idleMinutes, bool onScreenLock);
     // Types into the login window's field, a key press for each character,
     // and Enter.
     void typeLogin(const QByteArray& password);
