@@ -73,7 +73,7 @@ bool sameList(const List& a, const List& b)
 // other, gone; changed on both sides differently, or deleted on one and
 // changed on the other, a conflict the answer decides. What either side added
 // is kept. The order is the grid's unless only the main window reordered the
-// entries all three share; what only the other side holds comes after, in its
+// snapshot's entries; what only the other side holds comes after, in its
 // order.
 struct WriteBack {
     WriteBack(const List& snapshot, const List& grid, const List& main)
@@ -88,9 +88,10 @@ struct WriteBack {
                 (!m && gChanged))
                 conflicts = true;
         }
-        const QList<int> baseOrder = sharedOrder(snapshot, grid, main);
-        gridReordered = sharedOrder(grid, snapshot, main) != baseOrder;
-        mainReordered = sharedOrder(main, snapshot, grid) != baseOrder;
+        // A side reordered when the snapshot's entries it kept stand in
+        // another order; where it placed what it added does not count.
+        gridReordered = sharedOrder(grid, snapshot, grid) != sharedOrder(snapshot, snapshot, grid);
+        mainReordered = sharedOrder(main, snapshot, main) != sharedOrder(snapshot, snapshot, main);
         mainChanged = !sameList(snapshot, main);
     }
 
@@ -302,15 +303,20 @@ void Walker::workBesideBatchList()
             QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
             gridChanged = true;
             List sorted;
+            List left = grid;
             for (int r = 0; r < cells->rowCount(); ++r) {
+                // A title may be there twice (another PC's file): its password tells.
                 const QString title = cells->index(r, titleColumn).data().toString();
-                const auto found = std::find_if(grid.begin(), grid.end(), [&](const Entry& e) {
-                    return shown(e.title()) == title;
+                const QString password = cells->index(r, passwordColumn).data().toString();
+                const auto found = std::find_if(left.begin(), left.end(), [&](const Entry& e) {
+                    return shown(e.title()) == title && shown(e.fields[2]) == password;
                 });
-                if (found == grid.end())
-                    return fail(QStringLiteral("batch list"),
-                                QStringLiteral("the sort made a row 『%1』").arg(title));
+                if (found == left.end())
+                    return fail(
+                        QStringLiteral("batch list"),
+                        QStringLiteral("the sort made a row 『%1』 「%2」").arg(title, password));
                 sorted.push_back(*found);
+                left.erase(found);
             }
             grid = sorted;
         }
@@ -404,6 +410,16 @@ void Walker::workBesideBatchList()
             fail(QStringLiteral("batch list"), QStringLiteral("反映 asked with nothing edited"));
     } else if (!shownHere(writeBackQuestion)) {
         fail(QStringLiteral("batch list"), QStringLiteral("反映 did not ask"));
+    } else if (answeredHere(writeBackQuestion, Answer::Yes) && holdsTitleTwice(grid)) {
+        // A title twice in the grid (another PC's file may hold one so) is
+        // refused before any merge.
+        if (shownHere(conflictQuestion) ||
+            !std::any_of(shownNow.begin(), shownNow.end(), [](const QString& box) {
+                return box.endsWith(QStringLiteral(
+                    "は他の場所でも同じ登録名が使われています。名前を変更して下さい！"));
+            }))
+            fail(QStringLiteral("batch list write-back"),
+                 QStringLiteral("a title held twice in the grid was not refused at once"));
     } else if (answeredHere(writeBackQuestion, Answer::Yes)) {
         if (merge.asks() != shownHere(conflictQuestion))
             fail(QStringLiteral("batch list write-back"),
@@ -600,12 +616,15 @@ void Walker::lockOverOpenBox()
                     ? QStringLiteral("no box to lock over")
                     : QStringLiteral("over 「%1」: %2")
                           .arg(lockedOver.section(QLatin1Char('\n'), 0, 0), lockLine);
-        seen.removeDuplicates();
-        if (seen.size() != shownCount)
+        // Each box of these commands is shown once: one shown again after
+        // the unlock would be answered twice.
+        QStringList texts;
+        for (const QString& box : seen)
+            texts.append(box.left(box.lastIndexOf(QStringLiteral(" → "))));
+        if (texts.count(lockedOver) > 1 || texts.removeDuplicates() > 0)
             fail(QStringLiteral("a box answered once"),
-                 QStringLiteral("a box came %1 times for %2 answers")
-                     .arg(shownCount)
-                     .arg(seen.size()));
+                 QStringLiteral("boxes shown again after the lock:\n  ") +
+                     seen.join(QStringLiteral("\n  ")));
     }
     if (!failure_)
         setLockOptions(0, false);
