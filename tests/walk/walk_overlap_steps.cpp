@@ -469,6 +469,7 @@ void Walker::workBesideBatchList()
         if (merge.mainReordered && merge.mainChanged)
             orderUnknown_ = UnseenOrder::OfMerge;
         mine_ = *result;
+        changedSinceStart_ = true; // the journal holds what was written back, changed or not
         return;
     }
     QTest::mouseClick(list->cancelButton(), Qt::LeftButton);
@@ -511,10 +512,14 @@ void Walker::lockOverOpenBox()
         line_ = QStringLiteral("without a start-up password");
         return;
     }
-    enum class Way { IdleTimeout, ScreenLock };
-    const Way way = chance(50) ? Way::IdleTimeout : Way::ScreenLock;
+    // The key reaches a window, never a box: the box takes the keys while it is up.
+    enum class Over { DeleteQuestion, ReloadQuestion, CsvLoad, OptionsWindow };
+    const Over over = Over(below(4));
+    enum class Way { IdleTimeout, ScreenLock, Key };
+    const Way way = Way(below(over == Over::OptionsWindow ? 3 : 2));
     const int minutes = 1 + below(3);
-    if (!setLockOptions(way == Way::IdleTimeout ? minutes : 0, way == Way::ScreenLock))
+    if (way != Way::Key &&
+        !setLockOptions(way == Way::IdleTimeout ? minutes : 0, way == Way::ScreenLock))
         return;
     QString copied;
     if (!mine_.empty() && chance(40)) {
@@ -523,14 +528,18 @@ void Walker::lockOverOpenBox()
     }
     const QString how = way == Way::IdleTimeout
                             ? QStringLiteral("%1 min without input").arg(minutes)
-                            : QStringLiteral("the screen locked");
+                        : way == Way::ScreenLock ? QStringLiteral("the screen locked")
+                                                 : QStringLiteral("Ctrl+Shift+L");
     const bool wrongFirst = chance(50);
     // Locks and unlocks while the box (or window) is up; false when it did not lock.
     const auto lockWhileUp = [&]() {
         if (way == Way::IdleTimeout)
             run_->fakes.clock.advanceSeconds(minutes * 60);
-        else
+        else if (way == Way::ScreenLock)
             run_->fakes.screenLock.lockScreen();
+        else
+            QTest::keyClick(QApplication::activeWindow(), Qt::Key_L,
+                            Qt::ControlModifier | Qt::ShiftModifier);
         if (!run_->program->lock().isLocked()) {
             fail(QStringLiteral("lock"), how + QStringLiteral(" did not lock over an open box"));
             return;
@@ -552,13 +561,12 @@ void Walker::lockOverOpenBox()
     const QString lockLine =
         how + (wrongFirst ? QStringLiteral(", 「wrong」 typed") : QString()) + copied;
 
-    enum class Over { DeleteQuestion, ReloadQuestion, CsvLoad, OptionsWindow };
-    const Over over = Over(below(4));
     if (over == Over::OptionsWindow) {
         main()->action(QStringLiteral("option1"))->trigger();
         TOption* options = run_->windows().option;
         if (!options->isVisible())
             return fail(QStringLiteral("walk"), QStringLiteral("the options window did not open"));
+        activate(options);
         lockWhileUp();
         if (failure_)
             return;
@@ -626,7 +634,7 @@ void Walker::lockOverOpenBox()
                  QStringLiteral("boxes shown again after the lock:\n  ") +
                      seen.join(QStringLiteral("\n  ")));
     }
-    if (!failure_)
+    if (!failure_ && way != Way::Key)
         setLockOptions(0, false);
 }
 
