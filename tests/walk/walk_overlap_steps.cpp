@@ -298,9 +298,12 @@ void Walker::workBesideBatchList()
                 std::swap(grid[row], grid[other]);
             gridChanged = true;
         } else {
-            // The title sort, by its key; the order it makes is read off the grid.
+            // The sort menu's title item (the grid's headers do not sort); the
+            // order it makes is read off the grid. Its directions alternate, so
+            // a sort right after another one reverses the rows.
             done.append(QStringLiteral("sorted by title"));
-            QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+            const List before = grid;
+            list->sortItem(TAllEdit::Field::Title)->trigger();
             gridChanged = true;
             List sorted;
             List left = grid;
@@ -319,6 +322,13 @@ void Walker::workBesideBatchList()
                 left.erase(found);
             }
             grid = sorted;
+            const bool again = i > 0 && done.size() > 1 &&
+                               done[done.size() - 2] == QStringLiteral("sorted by title");
+            if (again && !holdsTitleTwice(grid) &&
+                !std::equal(grid.begin(), grid.end(), before.rbegin(), before.rend(),
+                            [](const Entry& a, const Entry& b) { return a.id == b.id; }))
+                return fail(QStringLiteral("batch list"),
+                            QStringLiteral("a second title sort did not reverse the rows"));
         }
     }
     if (failure_)
