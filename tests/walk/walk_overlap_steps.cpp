@@ -49,12 +49,12 @@ const Entry* withId(const List& list, int id)
     return found == list.end() ? nullptr : &*found;
 }
 
-// The ids of `list` that `a` and `b` hold too, in the order of `list`.
-QList<int> sharedOrder(const List& list, const List& a, const List& b)
+// The ids of `list` that `among` holds too, in the order of `list`.
+QList<int> orderWithin(const List& list, const List& among)
 {
     QList<int> ids;
     for (const Entry& entry : list)
-        if (withId(a, entry.id) && withId(b, entry.id))
+        if (withId(among, entry.id))
             ids.append(entry.id);
     return ids;
 }
@@ -79,20 +79,25 @@ struct WriteBack {
     WriteBack(const List& snapshot, const List& grid, const List& main)
         : snapshot(snapshot), grid(grid), main(main)
     {
-        for (const Entry& base : snapshot) {
-            const Entry* g = withId(grid, base.id);
-            const Entry* m = withId(main, base.id);
-            const bool gChanged = g && !g->sameContent(base);
-            const bool mChanged = m && !m->sameContent(base);
-            if ((gChanged && mChanged && !g->sameContent(*m)) || (!g && mChanged) ||
-                (!m && gChanged))
-                conflicts = true;
-        }
+        conflicts = std::any_of(snapshot.begin(), snapshot.end(),
+                                [this](const Entry& base) { return conflicted(base.id); });
         // A side reordered when the snapshot's entries it kept stand in
         // another order; where it placed what it added does not count.
-        gridReordered = sharedOrder(grid, snapshot, grid) != sharedOrder(snapshot, snapshot, grid);
-        mainReordered = sharedOrder(main, snapshot, main) != sharedOrder(snapshot, snapshot, main);
+        gridReordered = orderWithin(grid, snapshot) != orderWithin(snapshot, grid);
+        mainReordered = orderWithin(main, snapshot) != orderWithin(snapshot, main);
         mainChanged = !sameList(snapshot, main);
+    }
+
+    // Changed on both sides differently, or gone on one and changed on the other.
+    bool conflicted(int id) const
+    {
+        const Entry* base = withId(snapshot, id);
+        const Entry* g = withId(grid, id);
+        const Entry* m = withId(main, id);
+        const bool gChanged = g && !g->sameContent(*base);
+        const bool mChanged = m && !m->sameContent(*base);
+        return (gChanged && mChanged && !g->sameContent(*m)) || (!g && mChanged) ||
+               (!m && gChanged);
     }
 
     bool asks() const { return conflicts || (gridReordered && mainReordered); }
@@ -106,22 +111,15 @@ struct WriteBack {
             const Entry* m = withId(main, id);
             if (!base)
                 return g ? *g : *m;
-            const bool gChanged = g && !g->sameContent(*base);
-            const bool mChanged = m && !m->sameContent(*base);
-            if (!g || !m) {
-                // Gone on one side: a change on the other one is a conflict.
-                if (!g && mChanged && !gridPreferred)
-                    return *m;
-                if (!m && gChanged && gridPreferred)
-                    return *g;
-                return std::nullopt;
-            }
-            if (gChanged && mChanged && !g->sameContent(*m))
-                return gridPreferred ? *g : *m;
-            return gChanged ? *g : *m;
+            // The preferred side's version, also where it is gone.
+            const Entry* kept = g && !g->sameContent(*base) ? g : m;
+            if (conflicted(id))
+                kept = gridPreferred ? g : m;
+            else if (!g || !m)
+                kept = nullptr; // gone on one side, untouched on the other
+            return kept ? std::optional<Entry>(*kept) : std::nullopt;
         };
-        const bool followMain =
-            mainReordered && (!gridReordered || (gridReordered && !gridPreferred));
+        const bool followMain = mainReordered && (!gridReordered || !gridPreferred);
         const List& leading = followMain ? main : grid;
         const List& other = followMain ? grid : main;
         List merged;
