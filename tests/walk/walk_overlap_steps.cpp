@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QListView>
 #include <QSpinBox>
@@ -378,11 +379,50 @@ void Walker::workBesideBatchList()
     boxes_ = gridBoxes + boxes_;
     if (failure_)
         return;
+    // The main window's entries as the write-back knows them. A rename
+    // there keeps the entry's identity; a reload gives every entry a new
+    // one. An entry whose identity the snapshot lacks is the snapshot's entry
+    // of the same content, or else of the same title, that no other took.
+    // `realId` gives each identity so lent its own.
     List main = mine_;
-    if (change >= 5 && change < 8 && main.size() == beforeMain.size())
+    QHash<int, int> realId;
+    const bool replaced =
+        change >= 9 &&
+        std::any_of(boxes_.begin() + gridBoxes.size(), boxes_.end(), [](const QString& box) {
+            return box.startsWith(QStringLiteral("confirm: ")) &&
+                   box.endsWith(QStringLiteral(" → はい"));
+        });
+    if (replaced) {
+        for (Entry& entry : main) {
+            realId.insert(nextId_, entry.id);
+            entry.id = nextId_++;
+        }
+    } else if (change >= 5 && change < 8 && main.size() == beforeMain.size()) {
         for (size_t i = 0; i < main.size(); ++i)
-            if (main[i].id != beforeMain[i].id)
+            if (main[i].id != beforeMain[i].id) {
+                realId.insert(beforeMain[i].id, main[i].id);
                 main[i].id = beforeMain[i].id;
+            }
+    }
+    QSet<int> taken;
+    for (const Entry& entry : main)
+        if (withId(snapshot, entry.id))
+            taken.insert(entry.id);
+    for (const bool byContent : {true, false})
+        for (Entry& entry : main) {
+            if (withId(snapshot, entry.id))
+                continue;
+            const auto same = std::find_if(snapshot.begin(), snapshot.end(), [&](const Entry& s) {
+                return !taken.contains(s.id) &&
+                       (byContent ? s.sameContent(entry)
+                                  : titleKey(s.title()) == titleKey(entry.title()));
+            });
+            if (same == snapshot.end())
+                continue;
+            taken.insert(same->id);
+            realId.insert(same->id, realId.value(entry.id, entry.id));
+            entry.id = same->id;
+        }
     if (!list->isVisible())
         return fail(QStringLiteral("batch list"),
                     QStringLiteral("the batch list closed while the main window changed"));
@@ -457,25 +497,20 @@ void Walker::workBesideBatchList()
                                                     "were merged")
                                    : QStringLiteral("a merge message, though the main window "
                                                     "changed nothing"));
-        // An entry renamed by the write-back is a new one to every later
-        // merge, which knows entries by title.
+        // Every later merge knows entries by title: a written-back entry
+        // keeps the identity of the main window's or the snapshot's entry of
+        // its title, and one renamed is a new entry.
         for (Entry& entry : *result) {
             const Entry* base = withId(snapshot, entry.id);
-            const Entry* mainOne = withId(main, entry.id);
-            if (mainOne && entry.sameContent(*mainOne)) {
-                const auto real = std::find_if(mine_.begin(), mine_.end(), [&](const Entry& e) {
-                    return e.sameContent(entry);
-                });
-                if (real != mine_.end())
-                    entry.id = real->id;
-            } else if (base && titleKey(base->title()) != titleKey(entry.title())) {
+            const auto lent = realId.constFind(entry.id);
+            const Entry* mainOne = lent == realId.constEnd() ? nullptr : withId(mine_, *lent);
+            if (mainOne && titleKey(mainOne->title()) == titleKey(entry.title()))
+                entry.id = mainOne->id;
+            else if (base && titleKey(base->title()) == titleKey(entry.title()))
+                continue;
+            else if (base || mainOne)
                 entry.id = nextId_++;
-            }
         }
-        // Where the merge placed each side's additions after a main window
-        // reorder is the program's choice: the list shows it.
-        if (merge.mainReordered && merge.mainChanged)
-            orderUnknown_ = UnseenOrder::OfMerge;
         mine_ = *result;
         changedSinceStart_ = true; // the journal holds what was written back, changed or not
         return;
