@@ -13,6 +13,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QListView>
@@ -185,6 +186,55 @@ void Walker::activate(QWidget* window)
              QStringLiteral("the window %1 did not become active").arg(window->objectName()));
 }
 
+bool Walker::replaceListFromCsv()
+{
+    // The list as a spreadsheet gave it back: one password changed, one row
+    // gone, one row new.
+    List rows = mine_;
+    if (!rows.empty() && chance(60))
+        rows[below(int(rows.size()))].fields[2] = "s" + QByteArray::number(rng_() % 100000);
+    if (rows.size() > 1 && chance(40))
+        rows.erase(rows.begin() + below(int(rows.size())));
+    if (chance(60))
+        rows.push_back(Entry{nextId_++,
+                             {freshTitle(), "carol", "s" + QByteArray::number(rng_() % 100000), "",
+                              "c@z.jp", "web", "2024/03/01", ""}});
+    QByteArray csv;
+    for (const Entry& row : rows)
+        csv += row.line() + "\r\n";
+    const QString path = folder_->file(QStringLiteral("exchange.csv"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(csv) != csv.size()) {
+        fail(QStringLiteral("walk"), QStringLiteral("cannot write exchange.csv"));
+        return false;
+    }
+    out.close();
+    // The import question at random; then 「いいえ」 (make the list anew) or
+    // キャンセル, and the file chosen.
+    platform::FakeDialogs& dialogs = run_->fakes.dialogs;
+    const auto answering = dialogs.watcher;
+    dialogs.watcher = [&](const QString& box) {
+        if (box.startsWith(QStringLiteral("confirmWithCancel: 現在のリストに追加しますか？"))) {
+            const Answer mode = chance(80) ? Answer::No : Answer::Cancel;
+            dialogs.queueAnswer(mode);
+            boxes_.append(box + QStringLiteral(" → ") + answerName(mode));
+        } else if (box.startsWith(QStringLiteral("open: "))) {
+            dialogs.queueText(path);
+            boxes_.append(box + QStringLiteral(" → exchange.csv"));
+        } else {
+            answer(dialogs, box);
+        }
+    };
+    main()->action(QStringLiteral("CSV2"))->trigger();
+    dialogs.watcher = answering;
+    line_ = QStringLiteral("(%1 rows)").arg(rows.size());
+    if (!asked(QStringLiteral("open: ")))
+        return false;
+    mine_ = rows;
+    changedSinceStart_ = true; // the journal holds the list made anew
+    return true;
+}
+
 void Walker::workBesideBatchList()
 {
     if (mine_.empty())
@@ -349,12 +399,14 @@ void Walker::workBesideBatchList()
     // The main window changes while the grid stays open. Its entries keep
     // their identity through a rename there, as the program keeps it.
     const List beforeMain = mine_;
-    const int change = below(12);
+    const int change = below(13);
     QString mainLine;
     const QString gridLine = line_;
     // The main window's steps read the boxes of their own part alone.
     const QStringList gridBoxes = boxes_;
     boxes_.clear();
+    // Whether the main list was made anew: its entries lose their identities.
+    bool replaced = false;
     if (change < 3) {
         addEntry();
         mainLine = QStringLiteral("main adds ") + line_;
@@ -367,12 +419,19 @@ void Walker::workBesideBatchList()
     } else if (change < 9) {
         moveEntry();
         mainLine = QStringLiteral("main moves ") + line_;
+    } else if (change == 12) {
+        replaced = replaceListFromCsv();
+        mainLine = QStringLiteral("main replaces the list from a CSV file ") + line_;
     } else {
         if (change < 11) {
             otherPc();
             mainLine = QStringLiteral("other PC ") + line_ + QStringLiteral(", ");
         }
         reload();
+        replaced = std::any_of(boxes_.begin(), boxes_.end(), [](const QString& box) {
+            return box.startsWith(QStringLiteral("confirm: ")) &&
+                   box.endsWith(QStringLiteral(" → はい"));
+        });
         mainLine += QStringLiteral("main reloads");
     }
     line_ = gridLine;
@@ -386,12 +445,6 @@ void Walker::workBesideBatchList()
     // `realId` gives each identity so lent its own.
     List main = mine_;
     QHash<int, int> realId;
-    const bool replaced =
-        change >= 9 &&
-        std::any_of(boxes_.begin() + gridBoxes.size(), boxes_.end(), [](const QString& box) {
-            return box.startsWith(QStringLiteral("confirm: ")) &&
-                   box.endsWith(QStringLiteral(" → はい"));
-        });
     if (replaced) {
         for (Entry& entry : main) {
             realId.insert(nextId_, entry.id);

@@ -133,6 +133,9 @@ private:
     // Opens the batch list and makes it the active window: the list, or
     // null (and the walk failed) when it did not open with a row per entry.
     TAllEdit* openBatchList();
+    // 「CSV からの読み込み」 making the list anew from a CSV file of it,
+    // slightly changed; whether the list was replaced.
+    bool replaceListFromCsv();
     void activate(QWidget* window);
     void lockOverOpenBox();
     // Sets the idle lock's minutes and the screen lock's switch in the
