@@ -608,9 +608,9 @@ void Walker::lockOverOpenBox()
         line_ = QStringLiteral("without a start-up password");
         return;
     }
-    // The key reaches a window, never a box: the box takes the keys while it is up.
     enum class Over { DeleteQuestion, ReloadQuestion, CsvLoad, OptionsWindow };
     const Over over = Over(below(4));
+    // The key reaches a window, never a box: the box takes the keys while it is up.
     enum class Way { IdleTimeout, ScreenLock, Key };
     const Way way = Way(below(over == Over::OptionsWindow ? 3 : 2));
     const int minutes = 1 + below(3);
@@ -627,7 +627,7 @@ void Walker::lockOverOpenBox()
                         : way == Way::ScreenLock ? QStringLiteral("the screen locked")
                                                  : QStringLiteral("Ctrl+Shift+L");
     const bool wrongFirst = chance(50);
-    // Locks and unlocks while the box (or window) is up; false when it did not lock.
+    // Locks and unlocks while the box (or window) is up.
     const auto lockWhileUp = [&]() {
         if (way == Way::IdleTimeout)
             run_->fakes.clock.advanceSeconds(minutes * 60);
