@@ -35,6 +35,9 @@ cmake --build "$build_dir" --target test_walk --parallel "$(nproc)"
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 echo "walking from seed $seed for $minutes minute(s), $steps steps a walk"
+# QtTest stops a test function after 5 minutes unless told otherwise: the
+# walking goes on for the minutes asked, then one walk and its shrinking.
 QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" \
+    QTEST_FUNCTION_TIMEOUT="$(((minutes + 30) * 60000))" \
     WALK_MINUTES="$minutes" WALK_FIRST_SEED="$seed" WALK_STEPS="$steps" WALK_ALL="$all" \
     "$build_dir/tests/test_walk" walksForAsLongAsAsked -maxwarnings 0
