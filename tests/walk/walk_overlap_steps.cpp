@@ -189,8 +189,14 @@ void Walker::activate(QWidget* window)
 bool Walker::replaceListFromCsv()
 {
     // The list as a spreadsheet gave it back: one password changed, one row
-    // gone, one row new.
-    List rows = mine_;
+    // gone, one row new. A title the list holds twice (another PC's file)
+    // is there once: what an import makes of repeated titles is not this step's.
+    List rows;
+    for (const Entry& entry : mine_)
+        if (std::none_of(rows.begin(), rows.end(), [&](const Entry& row) {
+                return titleKey(row.title()) == titleKey(entry.title());
+            }))
+            rows.push_back(entry);
     if (!rows.empty() && chance(60))
         rows[below(int(rows.size()))].fields[2] = "s" + QByteArray::number(rng_() % 100000);
     if (rows.size() > 1 && chance(40))
