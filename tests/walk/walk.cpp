@@ -22,7 +22,7 @@ std::vector<Step> stepsOf(std::uint64_t seed, int count)
         {StepKind::Copy, 3},          {StepKind::Batch, 4},       {StepKind::CsvImport, 3},
         {StepKind::CsvExport, 2},     {StepKind::ImportOther, 3}, {StepKind::Defaults, 3},
         {StepKind::ConflictCopy, 3},  {StepKind::SaveFails, 3},   {StepKind::SecondStart, 3},
-        {StepKind::BatchLeftOpen, 0}, {StepKind::LockOverBox, 0}, {StepKind::ClearTimer, 3},
+        {StepKind::BatchLeftOpen, 3}, {StepKind::LockOverBox, 3}, {StepKind::ClearTimer, 3},
     };
     int total = 0;
     for (const auto& share : mix)

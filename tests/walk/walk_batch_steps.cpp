@@ -39,21 +39,11 @@ void Walker::editBatchList()
 {
     if (mine_.empty())
         return;
-    main()->action(QStringLiteral("alllist1"))->trigger();
-    TAllEdit* list = run_->windows().allEdit;
-    if (!list->isVisible())
-        return fail(QStringLiteral("walk"), QStringLiteral("the batch list did not open"));
-    // The user works in the window that opened: it is the active one.
-    list->activateWindow();
-    if (!QTest::qWaitForWindowActive(list))
-        return fail(QStringLiteral("walk"), QStringLiteral("the batch list did not become active"));
+    TAllEdit* list = openBatchList();
+    if (!list)
+        return;
     QTableView* view = list->gridView();
     const QAbstractItemModel* grid = view->model();
-    if (grid->rowCount() != int(mine_.size()))
-        return fail(QStringLiteral("nothing lost, nothing back"),
-                    QStringLiteral("the batch list has %1 rows for %2 entries")
-                        .arg(grid->rowCount())
-                        .arg(mine_.size()));
     // The password column: the one that shows every entry's password.
     int column = -1;
     for (int c = 0; c < grid->columnCount() && column < 0; ++c) {

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+class QWidget;
+class TAllEdit;
 class TMainForm;
 namespace platform {
 class FakeDialogs;
@@ -200,7 +202,17 @@ private:
     void modelDataFileSaved(bool merged);
     void startAgain();
     void workBesideBatchList();
+    // Opens the batch list and makes it the active window: the list, or
+    // null (and the walk failed) when it did not open with a row per entry.
+    TAllEdit* openBatchList();
+    // 「CSV からの読み込み」 making the list anew from a CSV file of it,
+    // slightly changed; whether the list was replaced.
+    bool replaceListFromCsv();
+    void activate(QWidget* window);
     void lockOverOpenBox();
+    // Sets the idle lock's minutes and the screen lock's switch in the
+    // options window, 決定; false (and the walk failed) when it did not take.
+    bool setLockOptions(int idleMinutes, bool onScreenLock);
     // Types into the login window's field, a key press for each character,
     // and Enter.
     void typeLogin(const QByteArray& password);
