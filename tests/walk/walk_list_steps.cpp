@@ -120,12 +120,14 @@ void Walker::deleteEntry()
     if (!clickRow(row))
         return;
     line_ = QStringLiteral("row %1 『%2』").arg(row).arg(shown(mine_[row].title()));
+    const qsizetype before = boxes_.size();
     QTest::keyClick(main()->titleList(), Qt::Key_Delete);
     const QString question = QStringLiteral("confirm: 『%1』を削除してもよろしいですか？")
                                  .arg(shown(mine_[row].title()));
-    if (!asked(question))
+    // This question's own answer: a step may have asked about the title before.
+    if (boxes_.size() == before || !boxes_.last().startsWith(question))
         return fail(QStringLiteral("walk"), QStringLiteral("Del asked nothing"));
-    if (answered(question, Answer::Yes))
+    if (boxes_.last().endsWith(QStringLiteral(" → はい")))
         mine_.erase(mine_.begin() + row);
 }
 

@@ -337,7 +337,8 @@ void Walker::workBesideBatchList()
                          QStringLiteral("the last row's deletion said nothing"));
             } else if (int(boxes_.size()) == asks || !boxes_.last().startsWith(question)) {
                 fail(QStringLiteral("batch list"), QStringLiteral("no question ") + question);
-            } else if (answered(question, Answer::Yes)) {
+            } else if (boxes_.last().endsWith(QStringLiteral(" → はい"))) {
+                // This question's answer: the same title may have been asked about before.
                 grid.erase(grid.begin() + row);
                 gridChanged = true;
             }
