@@ -153,7 +153,11 @@ private Q_SLOTS:
     void changeModeRatesTheStoredPassword()
     {
         EditorRun run(defaultsLine, oneEntry);
-        run.setOptions([](Options& o) { o.autoGenerateOnNew = true; });
+        // Forty generated characters always rate strong (eight at times rate fair).
+        run.setOptions([](Options& o) {
+            o.autoGenerateOnNew = true;
+            o.genLength = Options::maxGenLength;
+        });
         run.main().addEntry();
         QCOMPARE(run.editor().strengthMeter()->word(), strong);
         run.editor().cancel();
