@@ -571,7 +571,12 @@ void Walker::checkFiles()
         while (all.hasNext()) {
             const QString path = all.next();
             const QString name = QFileInfo(path).fileName();
-            if (!backupsBeforeEncryption_.contains(name) && !outsideFiles_.contains(name))
+            // The folder's lock file holds the process and the computer's
+            // name and id, whose hex digits a short password may match.
+            const bool lockFile = name.startsWith(QStringLiteral("tovalune.")) &&
+                                  name.endsWith(QStringLiteral(".lock"));
+            if (!backupsBeforeEncryption_.contains(name) && !outsideFiles_.contains(name) &&
+                !lockFile)
                 checkNoSecretsIn(path);
         }
     }
