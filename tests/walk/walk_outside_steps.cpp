@@ -299,7 +299,8 @@ void Walker::failJournalWrite()
     passTime(1);
     run_->program->journal().waitUntilWritten();
     QCoreApplication::processEvents();
-    const bool journalled = changedSinceStart_ || journal_;
+    // Written in this run at the last change, or the one the start left.
+    const bool writtenThisRun = changedSinceStart_;
     const List mineBefore = mine_;
     const QByteArray passwordBefore = minePassword_;
     const QByteArray journalBefore = fileBytes(journal);
@@ -332,7 +333,7 @@ void Walker::failJournalWrite()
         return fail(QStringLiteral("a failed save keeps the program open"),
                     QStringLiteral("the main window is gone"));
     // A crash now finds the journal as it was before the delete.
-    if (journalled)
+    if (writtenThisRun)
         journal_ =
             Journal{read_, mineBefore, readPassword_, passwordBefore, readDefaults_, mineDefaults_};
     run_->fakes.dialogs.watcher = [this](const QString& box) { boxes_.append(box); };
