@@ -277,8 +277,7 @@ Vault::mergeChangesOnDisk(const QDate& today, const std::function<bool()>& mayTa
     // out of a later merge, a journal's restore too.
     know(Fingerprint::of(onDisk),
          KnownData::of(theirs.defaultsLine, theirs.startupPassword, theirs.entries));
-    if (!taking)
-        Q_EMIT baseChanged();
+    Q_EMIT baseChanged();
     return merge;
 }
 

@@ -221,8 +221,9 @@ Q_SIGNALS:
     // The data text changed: entries added, changed, moved or removed, the
     // defaults line or the start-up password set.
     void changed();
-    // The data file this run knows changed while the data text did not (a
-    // file that arrived and was declined): a journal records the new base.
+    // The data file this run knows is another now (one that arrived, merged
+    // or declined), whether the data text changed or not: a journal records
+    // the new base.
     void baseChanged();
     // The data file was read with its defaults line (an encrypted one once
     // unlocked): windows that took the defaults take them again.
